@@ -35,10 +35,11 @@ function(tessary_test name)
   if(NOT _sources)
     return()
   endif()
-  add_executable(${name} ${_sources})
+  add_executable(${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Each test runs in a process of its own, which gives itself a fresh registry directory.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_REGISTRY_DIR=${CMAKE_CURRENT_BINARY_DIR}/registry-${name}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # A libFuzzer target from one source file.

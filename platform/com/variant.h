@@ -117,6 +117,11 @@ HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID lcid, USHORT
 
 namespace platform::com {
 
+// Copies src into dest with by-reference values dereferenced and objects replaced by the value
+// of their default member (DISPID_VALUE, property get), repeatedly, at most maxDepth times; an
+// object still left after that fails with DISP_E_TYPEMISMATCH. dest is cleared first.
+HRESULT ResolveDefaultValue(VARIANT* dest, const VARIANT* src, int maxDepth = 16);
+
 // Owning VARIANT holder.
 class Variant : public VARIANT {
  public:
