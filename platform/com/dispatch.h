@@ -49,7 +49,7 @@ struct IDispatch : IUnknown {
  protected:
   ~IDispatch() = default;
 };
-constexpr const IID& IID_IDispatch = IDispatch::kIid;
+inline constexpr const IID& IID_IDispatch = IDispatch::kIid;
 
 // Frees the texts of an EXCEPINFO and zeroes it.
 void ClearExcepInfo(EXCEPINFO* info);

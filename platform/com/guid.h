@@ -27,7 +27,7 @@ using REFCLSID = const CLSID&;
 using REFGUID = const GUID&;
 
 constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-constexpr const IID& IID_NULL = GUID_NULL;
+inline constexpr const IID& IID_NULL = GUID_NULL;
 
 namespace platform::com {
 

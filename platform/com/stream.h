@@ -41,6 +41,12 @@ constexpr DWORD STGM_SHARE_DENY_WRITE = 0x00000020;
 constexpr DWORD STGM_SHARE_EXCLUSIVE = 0x00000010;
 constexpr DWORD STGM_CREATE = 0x00001000;
 constexpr DWORD STGM_FAILIFTHERE = 0x00000000;
+constexpr DWORD STGM_TRANSACTED = 0x00010000;
+constexpr DWORD STGM_PRIORITY = 0x00040000;
+constexpr DWORD STGM_DELETEONRELEASE = 0x04000000;
+
+// Commit flags. (Region lock types are left out: glibc's <fcntl.h> takes their names as macros.)
+constexpr DWORD STGC_DEFAULT = 0;
 
 void* CoTaskMemAlloc(std::size_t bytes);
 void CoTaskMemFree(void* p);
@@ -81,7 +87,13 @@ HRESULT CreateMemoryStream(IStream** out, const void* initial = nullptr, std::si
 // The whole contents of a memory stream made by CreateMemoryStream; false for other streams.
 bool GetMemoryStreamBytes(IStream* stream, std::vector<BYTE>* out);
 // A stream over a file. mode: STGM_READ, STGM_WRITE or STGM_READWRITE, with STGM_CREATE to create
-// or truncate. Missing file: STG_E_FILENOTFOUND; no permission: STG_E_ACCESSDENIED.
+// or truncate (not with STGM_READ alone); STGM_DELETEONRELEASE removes the file when the last
+// clone is released; STGM_TRANSACTED and STGM_PRIORITY are not supported
+// (STG_E_INVALIDFUNCTION); sharing flags are accepted and not enforced. Missing
+// file: STG_E_FILENOTFOUND; missing folder: STG_E_PATHNOTFOUND; no permission or a folder:
+// STG_E_ACCESSDENIED; access bits 3 or STGM_CREATE with STGM_READ: STG_E_INVALIDFLAG; an empty
+// path: STG_E_INVALIDPARAMETER. Read at the end gives S_OK with 0 bytes; Write to a read-only
+// stream STG_E_ACCESSDENIED; a full disk STG_E_MEDIUMFULL; other write errors STG_E_WRITEFAULT.
 HRESULT CreateFileStream(const std::string& path, DWORD mode, IStream** out);
 
 }  // namespace platform::com

@@ -19,7 +19,7 @@ struct IUnknown {
  protected:
   ~IUnknown() = default;
 };
-constexpr const IID& IID_IUnknown = IUnknown::kIid;
+inline constexpr const IID& IID_IUnknown = IUnknown::kIid;
 
 template <class I>
 constexpr const IID& IidOf() {
@@ -64,10 +64,7 @@ class ComObject : public Interfaces... {
     if (iid == IUnknown::kIid) {
       *out = static_cast<IUnknown*>(static_cast<First*>(this));
     } else {
-      ((*out == nullptr && detail::MatchesIid<Interfaces>(iid)
-            ? (*out = static_cast<Interfaces*>(this), true)
-            : false),
-       ...);
+      (void)(TryInterface<Interfaces>(iid, out) || ...);
     }
     if (*out == nullptr) *out = QueryExtraInterface(iid);
     if (*out == nullptr) return E_NOINTERFACE;
@@ -87,6 +84,13 @@ class ComObject : public Interfaces... {
   IUnknown* GetUnknown() { return static_cast<IUnknown*>(static_cast<First*>(this)); }
 
  private:
+  template <class I>
+  bool TryInterface(REFIID iid, void** out) {
+    if (!detail::MatchesIid<I>(iid)) return false;
+    *out = static_cast<I*>(this);
+    return true;
+  }
+
   std::atomic<ULONG> refs_{1};
 };
 

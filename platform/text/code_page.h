@@ -21,11 +21,13 @@ bool IsValidCodePage(unsigned codePage);
 
 // As Windows MultiByteToWideChar with flags 0: srcLen < 0 converts up to and including the NUL.
 // dst null or dstLen 0: returns the length needed. Returns 0 on failure (unknown page, short
-// buffer). Undecodable bytes become U+FFFD (UTF-8) or the page's default mapping.
+// buffer). Undecodable bytes become U+FFFD; a lead byte whose pair is undefined takes its trail
+// byte along unless that is below 0x40. No flags are defined: pass 0.
 int MultiByteToWideChar(unsigned codePage, std::uint32_t flags, const char* src, int srcLen,
                         char16_t* dst, int dstLen);
 // As Windows WideCharToMultiByte: unmappable characters become '?' (or defaultChar) and
-// *usedDefault is set. Returns 0 on failure.
+// *usedDefault is set (to 0 otherwise); no best-fit mapping. UTF-8 writes lone surrogates as
+// U+FFFD (and sets *usedDefault). Returns 0 on failure.
 int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* src, int srcLen,
                         char* dst, int dstLen, const char* defaultChar, int* usedDefault);
 

@@ -1,0 +1,119 @@
+// Registry reads and writes per second on a store in a temporary directory.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/registry/registry.h"
+
+namespace {
+
+// Points the registry at a fresh directory for the life of one benchmark.
+class TempRegistry {
+ public:
+  TempRegistry() {
+    dir_ = (std::filesystem::temp_directory_path() / "tessary-registry-bench-XXXXXX").string();
+    if (!mkdtemp(dir_.data())) dir_.clear();
+    setenv("TESSARY_REGISTRY_DIR", dir_.c_str(), 1);
+    RegistryResetForTesting();
+  }
+  ~TempRegistry() {
+    RegistryResetForTesting();
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  TempRegistry(const TempRegistry&) = delete;
+  TempRegistry& operator=(const TempRegistry&) = delete;
+
+ private:
+  std::string dir_;
+};
+
+HKEY OpenBenchKey() {
+  HKEY key = nullptr;
+  RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessary", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                  nullptr);
+  return key;
+}
+
+void BM_SetDword(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  DWORD value = 0;
+  for (auto _ : state) {
+    ++value;
+    if (RegSetValueExA(key, "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) != ERROR_SUCCESS) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  RegCloseKey(key);
+}
+BENCHMARK(BM_SetDword);
+
+void BM_QueryDword(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  DWORD value = 19;
+  RegSetValueExA(key, "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+  for (auto _ : state) {
+    DWORD size = 4;
+    if (RegQueryValueExA(key, "bindflags", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+        ERROR_SUCCESS) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations());
+  RegCloseKey(key);
+}
+BENCHMARK(BM_QueryDword);
+
+// The callers' usual pattern: open a key by path, read a string value, close.
+void BM_OpenQueryClose(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  const char url[] = "http://example.test/home";
+  RegSetValueExA(key, "HomeURL", 0, REG_SZ, reinterpret_cast<const BYTE*>(url), sizeof url);
+  RegCloseKey(key);
+  char buffer[64];
+  for (auto _ : state) {
+    HKEY k = nullptr;
+    DWORD size = sizeof buffer;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessary", 0, KEY_READ, &k) != ERROR_SUCCESS ||
+        RegQueryValueExA(k, "HomeURL", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    RegCloseKey(k);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenQueryClose);
+
+// Enumerating the values of a key of 100 values, index by index.
+void BM_EnumValues(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  for (DWORD i = 0; i < 100; ++i) {
+    const std::string name = std::to_string(i);
+    RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+  }
+  for (auto _ : state) {
+    char name[16];
+    DWORD i = 0;
+    for (;; ++i) {
+      DWORD count = sizeof name;
+      if (RegEnumValueA(key, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    }
+    benchmark::DoNotOptimize(i);
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+  RegCloseKey(key);
+}
+BENCHMARK(BM_EnumValues);
+
+}  // namespace

@@ -1,0 +1,100 @@
+#pragma once
+// One registry root kept in one SQLite database file. Not thread-safe by itself: the registry
+// functions call it under their lock.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/com/types.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::registry {
+
+// Id of a root's own key in its database.
+constexpr std::int64_t kRootKeyId = 1;
+
+struct StoredValue {
+  std::string name;  // UTF-8, original spelling
+  DWORD type = 0;
+  std::string data;  // the stored bytes (UTF-16 for the string types)
+};
+
+struct StoredKey {
+  std::string name;       // UTF-8, original spelling
+  std::string className;  // UTF-8
+  std::int64_t written = 0;  // FILETIME ticks
+};
+
+// A path below a key: its names as given and their folded forms.
+struct KeyPath {
+  std::vector<std::string> names;
+  std::vector<std::string> folded;
+};
+
+class Store {
+ public:
+  explicit Store(std::string path);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Drops the connection without closing it (after a fork: the parent still uses it).
+  void Abandon();
+
+  // False when the file (or its directory) is not writable by this process.
+  bool FileWritable() const { return fileWritable_; }
+
+  // ERROR_SUCCESS when the key exists, else ERROR_KEY_DELETED.
+  LONG KeyAlive(std::int64_t key);
+  // Finds the key at path below parent (ERROR_FILE_NOT_FOUND when a part is missing).
+  LONG Find(std::int64_t parent, const KeyPath& path, std::int64_t* id);
+  // Finds or creates it; *created tells whether the last key is new.
+  LONG Create(std::int64_t parent, const KeyPath& path, std::string_view className,
+              std::int64_t* id, bool* created);
+
+  LONG GetValue(std::int64_t key, std::string_view folded, StoredValue* out);
+  LONG SetValue(std::int64_t key, std::string_view name, std::string_view folded, DWORD type,
+                std::string_view data);
+  LONG DeleteValue(std::int64_t key, std::string_view folded);
+  LONG ValueAt(std::int64_t key, DWORD index, StoredValue* out);
+  LONG SubkeyAt(std::int64_t key, DWORD index, StoredKey* out);
+
+  // Deletes the key at path below parent: refused (ERROR_ACCESS_DENIED) when it has subkeys,
+  // unless tree is set.
+  LONG DeleteKey(std::int64_t parent, const KeyPath& path, bool tree);
+  // Deletes every value and subkey of the key.
+  LONG ClearKey(std::int64_t key);
+
+  // Everything RegQueryInfoKey reports, read in one transaction.
+  LONG Info(std::int64_t key, StoredKey* self, std::vector<StoredKey>* subkeys,
+            std::vector<StoredValue>* values);
+
+ private:
+  class Statement;
+  class Transaction;
+
+  bool Connect();
+  bool HasSchema();
+  LONG EmptyOr(LONG emptyResult) const;
+  sqlite3_stmt* Prepare(const char* sql);
+  LONG ReadError() const;
+  LONG WriteError() const;
+  LONG WriteBegin();
+  LONG Commit();
+  void Rollback();
+  LONG FindIn(std::int64_t parent, const KeyPath& path, std::int64_t* id);
+  LONG Touch(std::int64_t key);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  bool fileWritable_ = false;
+  bool schema_ = false;
+  LONG schemaError_ = 0;
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+}  // namespace platform::registry
