@@ -32,8 +32,8 @@ class TempRegistry {
 
 HKEY OpenBenchKey() {
   HKEY key = nullptr;
-  RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessary", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                  nullptr);
+  RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessary", 0, nullptr, 0, KEY_ALL_ACCESS,
+                  nullptr, &key, nullptr);
   return key;
 }
 
@@ -43,7 +43,8 @@ void BM_SetDword(benchmark::State& state) {
   DWORD value = 0;
   for (auto _ : state) {
     ++value;
-    if (RegSetValueExA(key, "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) != ERROR_SUCCESS) {
+    if (RegSetValueExA(key, "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) !=
+        ERROR_SUCCESS) {
       state.SkipWithError("write failed");
       break;
     }
@@ -60,8 +61,8 @@ void BM_QueryDword(benchmark::State& state) {
   RegSetValueExA(key, "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
   for (auto _ : state) {
     DWORD size = 4;
-    if (RegQueryValueExA(key, "bindflags", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, "bindflags", nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                         &size) != ERROR_SUCCESS) {
       state.SkipWithError("read failed");
       break;
     }
@@ -83,8 +84,10 @@ void BM_OpenQueryClose(benchmark::State& state) {
   for (auto _ : state) {
     HKEY k = nullptr;
     DWORD size = sizeof buffer;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessary", 0, KEY_READ, &k) != ERROR_SUCCESS ||
-        RegQueryValueExA(k, "HomeURL", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessary", 0, KEY_READ, &k) !=
+            ERROR_SUCCESS ||
+        RegQueryValueExA(k, "HomeURL", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS) {
       state.SkipWithError("read failed");
       break;
     }
@@ -107,7 +110,8 @@ void BM_EnumValues(benchmark::State& state) {
     DWORD i = 0;
     for (;; ++i) {
       DWORD count = sizeof name;
-      if (RegEnumValueA(key, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      if (RegEnumValueA(key, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        break;
     }
     benchmark::DoNotOptimize(i);
   }

@@ -34,7 +34,8 @@ bool ListNameOk(const char* name) { return !Has(name, "[=\r\n"); }
 bool BlockNameOk(const char* name) {
   return (Empty(name) || !IsBlank(name[0])) && !Has(name, "[:;\r\n");
 }
-bool ValueNameOk(const char* name) { return !Has(name, "[]=:;\r\n"); }
+bool ValueNameOk(const char* name) { return !Has(name, "[]=\r\n"); }
+bool BlockValueNameOk(const char* name) { return !Has(name, "[]=:;\r\n"); }
 bool TextOk(const char* text) { return !Has(text, "\r\n"); }
 
 // The directory part of a path, for the temporary file and its flush.
@@ -205,7 +206,7 @@ int TextArchive::EndSection() {
 
 int TextArchive::BeginBlock(const char* listName, const char* valueName) {
   if (!file_ || !Writing() || blockOpen_) return 0;
-  if (!BlockNameOk(listName) || !ValueNameOk(valueName)) return Refuse();
+  if (!BlockNameOk(listName) || !BlockValueNameOk(valueName)) return Refuse();
   std::string name = listName ? listName : "";
   if (!Empty(valueName)) {
     name += '[';

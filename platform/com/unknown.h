@@ -46,17 +46,22 @@ bool MatchesIid(REFIID iid) {
 }  // namespace detail
 
 // Reference-counted implementation of the listed interfaces. The count starts at 1: the creator
-// owns the first reference. IUnknown is answered by the first interface.
-template <class... Interfaces>
-class ComObject : public Interfaces... {
+// owns the first reference. IUnknown is answered by the first interface. With kHoldsModuleLock
+// the object counts toward the module lock while it lives (objects a component serves).
+template <bool kHoldsModuleLock, class... Interfaces>
+class RefCountedObject : public Interfaces... {
   static_assert(sizeof...(Interfaces) > 0);
   using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
 
  public:
-  ComObject() { ModuleLock(); }
-  ComObject(const ComObject&) = delete;
-  ComObject& operator=(const ComObject&) = delete;
-  virtual ~ComObject() { ModuleUnlock(); }
+  RefCountedObject() {
+    if constexpr (kHoldsModuleLock) ModuleLock();
+  }
+  RefCountedObject(const RefCountedObject&) = delete;
+  RefCountedObject& operator=(const RefCountedObject&) = delete;
+  virtual ~RefCountedObject() {
+    if constexpr (kHoldsModuleLock) ModuleUnlock();
+  }
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -93,6 +98,10 @@ class ComObject : public Interfaces... {
 
   std::atomic<ULONG> refs_{1};
 };
+
+// The objects a component serves: they hold the module lock while they live.
+template <class... Interfaces>
+using ComObject = RefCountedObject<true, Interfaces...>;
 
 // Owning smart pointer for interface references.
 template <class I>

@@ -4,6 +4,7 @@
 // than followed. An object that a device context has selected (in its current state or in a
 // saved one) cannot be deleted; stock objects are never deleted.
 #include <cstddef>
+#include <string>
 
 #include "platform/gdi/gdi_types.h"
 

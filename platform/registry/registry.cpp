@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -191,7 +192,9 @@ LONG ParsePath(const std::u16string& path, KeyPath* out) {
   return ERROR_SUCCESS;
 }
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 // The bytes a caller of the A (ansi) or W functions sees of a stored value.
 std::string View(bool ansi, DWORD type, const std::string& stored) {
@@ -254,6 +257,16 @@ REGSAM Rights(REGSAM desired, bool writable) {
   return rights;
 }
 
+// Runs an operation; running out of memory is an error code, never an exception.
+template <typename F>
+LONG Guard(F&& operation) {
+  try {
+    return operation();
+  } catch (const std::bad_alloc&) {
+    return ERROR_OUTOFMEMORY;
+  }
+}
+
 // --- the operations, for both widths ---
 
 template <typename C>
@@ -282,7 +295,8 @@ LONG CreateKey(HKEY key, const C* subKey, DWORD reserved, const C* className, DW
                REGSAM desired, HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  if (!subKey || reserved != 0 || options != REG_OPTION_NON_VOLATILE) return ERROR_INVALID_PARAMETER;
+  if (!subKey || reserved != 0 || options != REG_OPTION_NON_VOLATILE)
+    return ERROR_INVALID_PARAMETER;
   Session session;
   Handle parent;
   if (const LONG rc = session.Resolve(key, &parent); rc != ERROR_SUCCESS) return rc;
@@ -340,8 +354,9 @@ LONG SetValue(HKEY key, const C* name, DWORD reserved, DWORD type, const BYTE* d
   Handle handle;
   if (const LONG rc = session.Use(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS) return rc;
   if (!session.Writable(handle.root)) return ERROR_ACCESS_DENIED;
-  return session.store(handle.root).SetValue(handle.key, platform::registry::Utf16ToUtf8(wide), folded,
-                                             type, ToStored(sizeof(C) == 1, type, data, size));
+  return session.store(handle.root)
+      .SetValue(handle.key, platform::registry::Utf16ToUtf8(wide), folded, type,
+                ToStored(sizeof(C) == 1, type, data, size));
 }
 
 template <typename C>
@@ -384,15 +399,18 @@ LONG EnumKey(HKEY key, DWORD index, C* name, DWORD* nameCount, DWORD* reserved, 
   if (!name || !nameCount || reserved || (className && !classCount)) return ERROR_INVALID_PARAMETER;
   Session session;
   Handle handle;
-  if (const LONG rc = session.Use(key, KEY_ENUMERATE_SUB_KEYS, &handle); rc != ERROR_SUCCESS) return rc;
+  if (const LONG rc = session.Use(key, KEY_ENUMERATE_SUB_KEYS, &handle); rc != ERROR_SUCCESS)
+    return rc;
   StoredKey subkey;
   if (const LONG rc = session.store(handle.root).SubkeyAt(handle.key, index, &subkey);
       rc != ERROR_SUCCESS) {
     return rc;
   }
-  if (const LONG rc = CopyName(Out<C>(subkey.name), name, nameCount); rc != ERROR_SUCCESS) return rc;
+  if (const LONG rc = CopyName(Out<C>(subkey.name), name, nameCount); rc != ERROR_SUCCESS)
+    return rc;
   if (className) {
-    if (const LONG rc = CopyName(Out<C>(subkey.className), className, classCount); rc != ERROR_SUCCESS) {
+    if (const LONG rc = CopyName(Out<C>(subkey.className), className, classCount);
+        rc != ERROR_SUCCESS) {
       return rc;
     }
   }
@@ -465,96 +483,132 @@ LONG QueryInfo(HKEY key, C* className, DWORD* classCount, DWORD* reserved, DWORD
 
 LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
                    HKEY* phkResult) {
-  return OpenKey(hKey, lpSubKey, ulOptions, samDesired, phkResult);
+  return Guard([&] { return OpenKey(hKey, lpSubKey, ulOptions, samDesired, phkResult); });
 }
 LONG RegOpenKeyExW(HKEY hKey, const char16_t* lpSubKey, DWORD ulOptions, REGSAM samDesired,
                    HKEY* phkResult) {
-  return OpenKey(hKey, lpSubKey, ulOptions, samDesired, phkResult);
+  return Guard([&] { return OpenKey(hKey, lpSubKey, ulOptions, samDesired, phkResult); });
 }
 
 LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, const char* lpClass,
-                     DWORD dwOptions, REGSAM samDesired, const SECURITY_ATTRIBUTES*, HKEY* phkResult,
-                     DWORD* lpdwDisposition) {
-  return CreateKey(hKey, lpSubKey, Reserved, lpClass, dwOptions, samDesired, phkResult,
-                   lpdwDisposition);
+                     DWORD dwOptions, REGSAM samDesired, const SECURITY_ATTRIBUTES*,
+                     HKEY* phkResult, DWORD* lpdwDisposition) {
+  return Guard([&] {
+    return CreateKey(hKey, lpSubKey, Reserved, lpClass, dwOptions, samDesired, phkResult,
+                     lpdwDisposition);
+  });
 }
 LONG RegCreateKeyExW(HKEY hKey, const char16_t* lpSubKey, DWORD Reserved, const char16_t* lpClass,
                      DWORD dwOptions, REGSAM samDesired, const SECURITY_ATTRIBUTES*,
                      HKEY* phkResult, DWORD* lpdwDisposition) {
-  return CreateKey(hKey, lpSubKey, Reserved, lpClass, dwOptions, samDesired, phkResult,
-                   lpdwDisposition);
+  return Guard([&] {
+    return CreateKey(hKey, lpSubKey, Reserved, lpClass, dwOptions, samDesired, phkResult,
+                     lpdwDisposition);
+  });
 }
 
 LONG RegCloseKey(HKEY hKey) {
   Session session;
-  return session.Close(hKey);
+  return Guard([&] { return session.Close(hKey); });
 }
 
 LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWORD* lpType,
                       BYTE* lpData, DWORD* lpcbData) {
-  return QueryValue(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+  return Guard([&] { return QueryValue(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData); });
 }
 LONG RegQueryValueExW(HKEY hKey, const char16_t* lpValueName, DWORD* lpReserved, DWORD* lpType,
                       BYTE* lpData, DWORD* lpcbData) {
-  return QueryValue(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+  return Guard([&] { return QueryValue(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData); });
 }
 
 LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType,
                     const BYTE* lpData, DWORD cbData) {
-  return SetValue(hKey, lpValueName, Reserved, dwType, lpData, cbData);
+  return Guard([&] { return SetValue(hKey, lpValueName, Reserved, dwType, lpData, cbData); });
 }
 LONG RegSetValueExW(HKEY hKey, const char16_t* lpValueName, DWORD Reserved, DWORD dwType,
                     const BYTE* lpData, DWORD cbData) {
-  return SetValue(hKey, lpValueName, Reserved, dwType, lpData, cbData);
+  return Guard([&] { return SetValue(hKey, lpValueName, Reserved, dwType, lpData, cbData); });
 }
 
-LONG RegDeleteValueA(HKEY hKey, const char* lpValueName) { return DeleteValue(hKey, lpValueName); }
-LONG RegDeleteValueW(HKEY hKey, const char16_t* lpValueName) { return DeleteValue(hKey, lpValueName); }
+LONG RegDeleteValueA(HKEY hKey, const char* lpValueName) {
+  return Guard([&] { return DeleteValue(hKey, lpValueName); });
+}
+LONG RegDeleteValueW(HKEY hKey, const char16_t* lpValueName) {
+  return Guard([&] { return DeleteValue(hKey, lpValueName); });
+}
 
-LONG RegDeleteKeyA(HKEY hKey, const char* lpSubKey) { return DeleteKey(hKey, lpSubKey, false); }
-LONG RegDeleteKeyW(HKEY hKey, const char16_t* lpSubKey) { return DeleteKey(hKey, lpSubKey, false); }
-LONG RegDeleteTreeA(HKEY hKey, const char* lpSubKey) { return DeleteKey(hKey, lpSubKey, true); }
-LONG RegDeleteTreeW(HKEY hKey, const char16_t* lpSubKey) { return DeleteKey(hKey, lpSubKey, true); }
+LONG RegDeleteKeyA(HKEY hKey, const char* lpSubKey) {
+  return Guard([&] { return DeleteKey(hKey, lpSubKey, false); });
+}
+LONG RegDeleteKeyW(HKEY hKey, const char16_t* lpSubKey) {
+  return Guard([&] { return DeleteKey(hKey, lpSubKey, false); });
+}
+LONG RegDeleteTreeA(HKEY hKey, const char* lpSubKey) {
+  return Guard([&] { return DeleteKey(hKey, lpSubKey, true); });
+}
+LONG RegDeleteTreeW(HKEY hKey, const char16_t* lpSubKey) {
+  return Guard([&] { return DeleteKey(hKey, lpSubKey, true); });
+}
 
 LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName, DWORD* lpReserved,
                    char* lpClass, DWORD* lpcchClass, FILETIME* lpftLastWriteTime) {
-  return EnumKey(hKey, dwIndex, lpName, lpcchName, lpReserved, lpClass, lpcchClass, lpftLastWriteTime);
+  return Guard([&] {
+    return EnumKey(hKey, dwIndex, lpName, lpcchName, lpReserved, lpClass, lpcchClass,
+                   lpftLastWriteTime);
+  });
 }
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD* lpcchName, DWORD* lpReserved,
                    char16_t* lpClass, DWORD* lpcchClass, FILETIME* lpftLastWriteTime) {
-  return EnumKey(hKey, dwIndex, lpName, lpcchName, lpReserved, lpClass, lpcchClass, lpftLastWriteTime);
+  return Guard([&] {
+    return EnumKey(hKey, dwIndex, lpName, lpcchName, lpReserved, lpClass, lpcchClass,
+                   lpftLastWriteTime);
+  });
 }
 LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, char* lpName, DWORD cchName) {
-  return EnumKey<char>(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+  return Guard([&] {
+    return EnumKey<char>(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 LONG RegEnumKeyW(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD cchName) {
-  return EnumKey<char16_t>(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+  return Guard([&] {
+    return EnumKey<char16_t>(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, char* lpValueName, DWORD* lpcchValueName,
                    DWORD* lpReserved, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
-  return EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpReserved, lpType, lpData, lpcbData);
+  return Guard([&] {
+    return EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpReserved, lpType, lpData,
+                     lpcbData);
+  });
 }
 LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, char16_t* lpValueName, DWORD* lpcchValueName,
                    DWORD* lpReserved, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
-  return EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpReserved, lpType, lpData, lpcbData);
+  return Guard([&] {
+    return EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpReserved, lpType, lpData,
+                     lpcbData);
+  });
 }
 
 LONG RegQueryInfoKeyA(HKEY hKey, char* lpClass, DWORD* lpcchClass, DWORD* lpReserved,
                       DWORD* lpcSubKeys, DWORD* lpcbMaxSubKeyLen, DWORD* lpcbMaxClassLen,
                       DWORD* lpcValues, DWORD* lpcbMaxValueNameLen, DWORD* lpcbMaxValueLen,
                       DWORD* lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime) {
-  return QueryInfo(hKey, lpClass, lpcchClass, lpReserved, lpcSubKeys, lpcbMaxSubKeyLen,
-                   lpcbMaxClassLen, lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen,
-                   lpcbSecurityDescriptor, lpftLastWriteTime);
+  return Guard([&] {
+    return QueryInfo(hKey, lpClass, lpcchClass, lpReserved, lpcSubKeys, lpcbMaxSubKeyLen,
+                     lpcbMaxClassLen, lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen,
+                     lpcbSecurityDescriptor, lpftLastWriteTime);
+  });
 }
 LONG RegQueryInfoKeyW(HKEY hKey, char16_t* lpClass, DWORD* lpcchClass, DWORD* lpReserved,
                       DWORD* lpcSubKeys, DWORD* lpcbMaxSubKeyLen, DWORD* lpcbMaxClassLen,
                       DWORD* lpcValues, DWORD* lpcbMaxValueNameLen, DWORD* lpcbMaxValueLen,
                       DWORD* lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime) {
-  return QueryInfo(hKey, lpClass, lpcchClass, lpReserved, lpcSubKeys, lpcbMaxSubKeyLen,
-                   lpcbMaxClassLen, lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen,
-                   lpcbSecurityDescriptor, lpftLastWriteTime);
+  return Guard([&] {
+    return QueryInfo(hKey, lpClass, lpcchClass, lpReserved, lpcSubKeys, lpcbMaxSubKeyLen,
+                     lpcbMaxClassLen, lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen,
+                     lpcbSecurityDescriptor, lpftLastWriteTime);
+  });
 }
 
 LONG RegFlushKey(HKEY hKey) {

@@ -131,9 +131,8 @@ LONG RegDeleteTreeW(HKEY hKey, const char16_t* lpSubKey);
 // Past the end: ERROR_NO_MORE_ITEMS. lpClass, lpcchClass and lpftLastWriteTime may be null.
 LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName, DWORD* lpReserved,
                    char* lpClass, DWORD* lpcchClass, FILETIME* lpftLastWriteTime);
-LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD* lpcchName,
-                   DWORD* lpReserved, char16_t* lpClass, DWORD* lpcchClass,
-                   FILETIME* lpftLastWriteTime);
+LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD* lpcchName, DWORD* lpReserved,
+                   char16_t* lpClass, DWORD* lpcchClass, FILETIME* lpftLastWriteTime);
 LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, char* lpName, DWORD cchName);
 LONG RegEnumKeyW(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD cchName);
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "platform/registry/error_codes.h"
@@ -94,9 +95,11 @@ class Store::Statement {
   void Bind(int i, std::string_view text) {
     sqlite3_bind_text(s_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
-  void BindBlob(int i, std::string_view bytes) {
-    sqlite3_bind_blob(s_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_TRANSIENT);
+  // False when the bytes are more than SQLite takes.
+  bool BindBlob(int i, std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    return sqlite3_bind_blob(s_, i, bytes.empty() ? "" : bytes.data(),
+                             static_cast<int>(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK;
   }
   int Step() { return sqlite3_step(s_); }
 
@@ -151,11 +154,13 @@ bool Store::Connect() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const bool exists = ::access(path_.c_str(), F_OK) == 0;
-  fileWritable_ = ::access(dir.c_str(), W_OK) == 0 && (!exists || ::access(path_.c_str(), W_OK) == 0);
+  fileWritable_ =
+      ::access(dir.c_str(), W_OK) == 0 && (!exists || ::access(path_.c_str(), W_OK) == 0);
   if (!exists && !fileWritable_) return false;  // nothing to read and nothing may be created
 
-  const int flags = (fileWritable_ ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags =
+      (fileWritable_ ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+      SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -191,10 +196,11 @@ bool Store::HasSchema() {
       v = version();
       bool ok = true;
       if (v == 0) {
-        const std::string init =
-            std::string(kSchema) +
-            "INSERT OR IGNORE INTO keys(id, parent, name, folded, written) VALUES(1, NULL, '', '', " +
-            std::to_string(Now()) + ");PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+        const std::string init = std::string(kSchema) +
+                                 "INSERT OR IGNORE INTO keys(id, parent, name, folded, written) "
+                                 "VALUES(1, NULL, '', '', " +
+                                 std::to_string(Now()) +
+                                 ");PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
         ok = sqlite3_exec(db_, init.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
       }
       if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -207,7 +213,8 @@ bool Store::HasSchema() {
   schema_ = v >= kSchemaVersion;
   // A file without our tables that we may not write reads as an empty root; an unreadable or
   // foreign file is an error.
-  schemaError_ = schema_ || v == 0 ? ERROR_SUCCESS : (v < 0 ? MapError(versionError, ERROR_BADDB) : ERROR_BADDB);
+  schemaError_ = schema_ || v == 0 ? ERROR_SUCCESS
+                                   : (v < 0 ? MapError(versionError, ERROR_BADDB) : ERROR_BADDB);
   return schema_;
 }
 
@@ -356,15 +363,16 @@ LONG Store::SetValue(std::int64_t key, std::string_view name, std::string_view f
   if (tx.result() != ERROR_SUCCESS) return tx.result();
   auto body = [&]() -> LONG {
     if (const LONG alive = KeyAlive(key); alive != ERROR_SUCCESS) return alive;
-    Statement s(*this,
-                "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-                "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+    Statement s(
+        *this,
+        "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
     if (!s.ok()) return WriteError();
     s.Bind(1, key);
     s.Bind(2, name);
     s.Bind(3, folded);
     s.Bind(4, static_cast<std::int64_t>(type));
-    s.BindBlob(5, data);
+    if (!s.BindBlob(5, data)) return ERROR_OUTOFMEMORY;  // too large to keep
     if (s.Step() != SQLITE_DONE) return WriteError();
     return Touch(key);
   };
@@ -389,7 +397,8 @@ LONG Store::DeleteValue(std::int64_t key, std::string_view folded) {
 
 LONG Store::ValueAt(std::int64_t key, DWORD index, StoredValue* out) {
   if (!HasSchema()) return EmptyOr(ERROR_NO_MORE_ITEMS);
-  Statement s(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2");
+  Statement s(*this,
+              "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2");
   if (!s.ok()) return ReadError();
   s.Bind(1, key);
   s.Bind(2, static_cast<std::int64_t>(index));
@@ -404,8 +413,9 @@ LONG Store::ValueAt(std::int64_t key, DWORD index, StoredValue* out) {
 
 LONG Store::SubkeyAt(std::int64_t key, DWORD index, StoredKey* out) {
   if (!HasSchema()) return EmptyOr(ERROR_NO_MORE_ITEMS);
-  Statement s(*this,
-              "SELECT name, class, written FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+  Statement s(
+      *this,
+      "SELECT name, class, written FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
   if (!s.ok()) return ReadError();
   s.Bind(1, key);
   s.Bind(2, static_cast<std::int64_t>(index));
@@ -443,10 +453,12 @@ LONG Store::DeleteKey(std::int64_t parent, const KeyPath& path, bool tree) {
       if (rc != SQLITE_DONE) return WriteError();
     }
     static constexpr const char* kDeleteValues =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id) "
+        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
+        "t.id) "
         "DELETE FROM vals WHERE key IN t";
     static constexpr const char* kDeleteKeys =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id) "
+        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
+        "t.id) "
         "DELETE FROM keys WHERE id IN t";
     for (const char* sql : {kDeleteValues, kDeleteKeys}) {
       Statement s(*this, sql);
@@ -465,10 +477,12 @@ LONG Store::ClearKey(std::int64_t key) {
   auto body = [&]() -> LONG {
     if (const LONG alive = KeyAlive(key); alive != ERROR_SUCCESS) return alive;
     static constexpr const char* kDeleteValues =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id) "
+        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
+        "t.id) "
         "DELETE FROM vals WHERE key IN t";
     static constexpr const char* kDeleteKeys =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id) "
+        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
+        "t.id) "
         "DELETE FROM keys WHERE id IN t AND id <> ?1";
     for (const char* sql : {kDeleteValues, kDeleteKeys}) {
       Statement s(*this, sql);
@@ -508,7 +522,8 @@ LONG Store::Info(std::int64_t key, StoredKey* self, std::vector<StoredKey>* subk
       s.Bind(1, key);
       int rc;
       while ((rc = s.Step()) == SQLITE_ROW) {
-        subkeys->push_back({ColumnText(s.get(), 0), ColumnText(s.get(), 1), sqlite3_column_int64(s.get(), 2)});
+        subkeys->push_back(
+            {ColumnText(s.get(), 0), ColumnText(s.get(), 1), sqlite3_column_int64(s.get(), 2)});
       }
       if (rc != SQLITE_DONE) return ReadError();
     }
@@ -517,7 +532,8 @@ LONG Store::Info(std::int64_t key, StoredKey* self, std::vector<StoredKey>* subk
     s.Bind(1, key);
     int rc;
     while ((rc = s.Step()) == SQLITE_ROW) {
-      values->push_back({ColumnText(s.get(), 0), static_cast<DWORD>(sqlite3_column_int64(s.get(), 1)),
+      values->push_back({ColumnText(s.get(), 0),
+                         static_cast<DWORD>(sqlite3_column_int64(s.get(), 1)),
                          ColumnBlob(s.get(), 2)});
     }
     return rc == SQLITE_DONE ? ERROR_SUCCESS : ReadError();

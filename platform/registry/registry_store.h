@@ -24,8 +24,8 @@ struct StoredValue {
 };
 
 struct StoredKey {
-  std::string name;       // UTF-8, original spelling
-  std::string className;  // UTF-8
+  std::string name;          // UTF-8, original spelling
+  std::string className;     // UTF-8
   std::int64_t written = 0;  // FILETIME ticks
 };
 

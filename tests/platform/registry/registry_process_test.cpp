@@ -1,15 +1,14 @@
 // Several processes on one store: concurrent writers, a writer killed mid-write, and a machine
 // file the caller may not write.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -47,7 +46,8 @@ std::string IntegrityCheck(const std::string& path) {
   std::string result = "cannot open";
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
       result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     }
     sqlite3_finalize(s);
@@ -58,21 +58,23 @@ std::string IntegrityCheck(const std::string& path) {
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kValues = 500;
-  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Shared"));  // the parent's connection is open across fork
+  RegCloseKey(Create(HKEY_CURRENT_USER,
+                     "Software\\Shared"));  // the parent's connection is open across fork
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);
   pid_t children[2];
   for (int p = 0; p < 2; ++p) {
     children[p] = Spawn(gate, [p] {
       HKEY key = nullptr;
-      if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                          nullptr) != ERROR_SUCCESS) {
+      if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS,
+                          nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return 1;
       }
       for (int i = 0; i < kValues; ++i) {
         const std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
         const DWORD value = static_cast<DWORD>(p * 10000 + i);
-        if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) != ERROR_SUCCESS) {
+        if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                           4) != ERROR_SUCCESS) {
           return 2;
         }
       }
@@ -85,8 +87,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
 
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
   DWORD values = 0;
-  ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                             nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                             nullptr, nullptr, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(values, 2u * kValues);
   for (int p = 0; p < 2; ++p) {
@@ -94,7 +96,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
       const std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
       DWORD value = 0;
       DWORD size = 4;
-      ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+      ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr,
+                                 reinterpret_cast<BYTE*>(&value), &size),
                 ERROR_SUCCESS);
       EXPECT_EQ(value, static_cast<DWORD>(p * 10000 + i));
     }
@@ -111,8 +114,8 @@ TEST_F(RegistryTest, WriterKilledMidWriteLeavesAConsistentStore) {
   const pid_t child = Spawn(nullptr, [&] {
     close(ready[0]);
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
       return 1;
     }
     std::string data(kSize, '\0');
@@ -121,13 +124,15 @@ TEST_F(RegistryTest, WriterKilledMidWriteLeavesAConsistentStore) {
       std::memset(data.data(), i % 251, kSize);
       std::memcpy(data.data(), &i, 4);
       const std::string name = "v" + std::to_string(i);
-      if (RegSetValueExA(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
+      if (RegSetValueExA(key, name.c_str(), 0, REG_BINARY,
+                         reinterpret_cast<const BYTE*>(data.data()),
                          static_cast<DWORD>(kSize)) != ERROR_SUCCESS) {
         return 2;
       }
       // Rewrites of earlier values too, so that a transaction in flight changes old pages.
-      if (i > 0 && RegSetValueExA(key, "v0", 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
-                                  static_cast<DWORD>(kSize)) != ERROR_SUCCESS) {
+      if (i > 0 &&
+          RegSetValueExA(key, "v0", 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
+                         static_cast<DWORD>(kSize)) != ERROR_SUCCESS) {
         return 3;
       }
       if (i == 5) {
@@ -157,13 +162,15 @@ TEST_F(RegistryTest, WriterKilledMidWriteLeavesAConsistentStore) {
     EXPECT_EQ(names[n], "v" + std::to_string(n));  // written in order: no gap
     DWORD size = static_cast<DWORD>(buffer.size());
     DWORD type = 0;
-    ASSERT_EQ(RegQueryValueExA(key, names[n].c_str(), nullptr, &type, buffer.data(), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, names[n].c_str(), nullptr, &type, buffer.data(), &size),
+              ERROR_SUCCESS);
     ASSERT_EQ(size, kSize);
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     int i = 0;
     std::memcpy(&i, buffer.data(), 4);
     const auto fill = static_cast<BYTE>(i % 251);
-    EXPECT_TRUE(std::all_of(buffer.begin() + 4, buffer.begin() + kSize, [fill](BYTE b) { return b == fill; }));
+    EXPECT_TRUE(std::all_of(buffer.begin() + 4, buffer.begin() + kSize,
+                            [fill](BYTE b) { return b == fill; }));
   }
   RegCloseKey(key);
   RegistryResetForTesting();
@@ -188,31 +195,35 @@ TEST_F(RegistryTest, MachineFileNotWritableRefusesWritesButReads) {
   auto check = [] {
     int failures = 0;
     HKEY k = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quorvane\\ZEP\\SelfSignatures", 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &k, nullptr) != ERROR_ACCESS_DENIED) {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quorvane\\ZEP\\SelfSignatures", 0, nullptr,
+                        0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_ACCESS_DENIED) {
       failures |= 1;
     }
     const DWORD one = 1;
-    if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4) !=
-        ERROR_ACCESS_DENIED) {
+    if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                       4) != ERROR_ACCESS_DENIED) {
       failures |= 2;
     }
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quorvane\\ZEP\\SelfSignatures", 0, KEY_READ, &k) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quorvane\\ZEP\\SelfSignatures", 0, KEY_READ,
+                      &k) != ERROR_SUCCESS) {
       return failures | 4;
     }
     char text[8] = {};
     DWORD size = sizeof text;
-    if (RegQueryValueExA(k, "pkg", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(k, "pkg", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) !=
+            ERROR_SUCCESS ||
         std::strcmp(text, "7") != 0) {
       failures |= 8;
     }
-    if (RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Quorvane\\ZEP\\SelfSignatures") != ERROR_ACCESS_DENIED) {
+    if (RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Quorvane\\ZEP\\SelfSignatures") !=
+        ERROR_ACCESS_DENIED) {
       failures |= 16;
     }
     // The classes file does not exist and cannot be made: an empty root that refuses writes.
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &k) != ERROR_FILE_NOT_FOUND) failures |= 32;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr) !=
-        ERROR_ACCESS_DENIED) {
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &k) != ERROR_FILE_NOT_FOUND)
+      failures |= 32;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, nullptr, 0, KEY_READ, nullptr, &k,
+                        nullptr) != ERROR_ACCESS_DENIED) {
       failures |= 64;
     }
     return failures;
