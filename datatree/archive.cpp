@@ -53,7 +53,7 @@ int Archive::RestartSection() { return 0; }
 int Archive::FindValue(const char*, int, int) { return 0; }
 int Archive::FindBlock(const char*, int) { return 0; }
 int Archive::OpenPath(const char*) { return 0; }
-void Archive::Flush() {}
+LONG Archive::Flush() { return 0; }
 
 unsigned ExtendedArchive::GetUInt() { return 0; }
 const char* ExtendedArchive::GetLineText() { return nullptr; }

@@ -82,7 +82,7 @@ class Archive : public NamedObject {
   virtual int FindValue(const char* name, int token, int unused);                 // 56
   virtual int FindBlock(const char* name, int unused);                            // 57
   virtual int OpenPath(const char* path);                                         // 58
-  virtual void Flush();                                                           // 59
+  virtual LONG Flush();                                                           // 59
 };
 
 class ExtendedArchive : public Archive {

@@ -91,7 +91,7 @@ void RegistryArchive::PopKey() {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-int RegistryArchive::Fail(int) {
+int RegistryArchive::Fail() {
   writeError_ = 1;
   return 0;
 }
@@ -100,11 +100,11 @@ int RegistryArchive::BeginSection(const char* name) {
   if (!TopKey()) return 0;
   // A '\' would make a path of several keys; the tree would not read back as written.
   if (Empty(name) || std::strchr(name, '\\') || static_cast<int>(keys_.size()) > kMaxDepth)
-    return Fail(0);
+    return Fail();
   HKEY key = nullptr;
   if (RegCreateKeyExA(TopKey(), name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
-    return Fail(0);
+    return Fail();
   keys_.push_back(key);
   names_.emplace_back(name);
   return 1;
@@ -115,12 +115,12 @@ int RegistryArchive::BeginSectionWithClassName(const char* name, const char* cla
   if (SetDefaultValue(className)) return 1;
   // The section stays unwritten: its key is closed again, so nothing lands in the parent.
   PopKey();
-  return Fail(0);
+  return Fail();
 }
 
 int RegistryArchive::BeginSectionWithClassId(const char*, unsigned) {
   // Class ids cannot be stored; the section is refused whole.
-  return TopKey() ? Fail(0) : 0;
+  return TopKey() ? Fail() : 0;
 }
 
 int RegistryArchive::EndSection() {
@@ -133,7 +133,7 @@ int RegistryArchive::BeginBlock(const char* listName, const char*) {
   if (!TopKey() || InBlock()) return 0;
   block_.Reset(kBlockLimitHint, kBlockStep);
   blockName_.Assign(listName);
-  if (Empty(listName)) return Fail(0);
+  if (Empty(listName)) return Fail();
   return 1;
 }
 
@@ -149,7 +149,7 @@ int RegistryArchive::EndBlock() {
   }
   ClearBlock();
   if (overflowed) writeError_ = 1;
-  return result ? 1 : Fail(0);
+  return result ? 1 : Fail();
 }
 
 int RegistryArchive::WriteBytes(const void* bytes, unsigned n) {
@@ -163,10 +163,10 @@ int RegistryArchive::WriteBytes(const void* bytes, unsigned n) {
 
 int RegistryArchive::WriteValue(const char* listName, DWORD type, const void* data, DWORD size) {
   if (!TopKey()) return 0;
-  if (Empty(listName)) return Fail(0);
+  if (Empty(listName)) return Fail();
   if (RegSetValueExA(TopKey(), listName, 0, type, static_cast<const BYTE*>(data), size) !=
       ERROR_SUCCESS)
-    return Fail(0);
+    return Fail();
   return 1;
 }
 
@@ -183,11 +183,11 @@ int RegistryArchive::WriteString(const char* listName, const char* text, const c
   return WriteValue(listName, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
 }
 
-int RegistryArchive::WriteDouble(const char*, double, const char*) { return TopKey() ? Fail(0) : 0; }
+int RegistryArchive::WriteDouble(const char*, double, const char*) { return TopKey() ? Fail() : 0; }
 
-int RegistryArchive::WriteFloat(const char*, float, const char*) { return TopKey() ? Fail(0) : 0; }
+int RegistryArchive::WriteFloat(const char*, float, const char*) { return TopKey() ? Fail() : 0; }
 
-void RegistryArchive::Flush() { flushResult_ = keys_.empty() ? 0 : RegFlushKey(keys_.front()); }
+LONG RegistryArchive::Flush() { return keys_.empty() ? 0 : RegFlushKey(keys_.front()); }
 
 // ---------------------------------------------------------------------------------------------
 // Reading

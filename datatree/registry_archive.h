@@ -64,14 +64,12 @@ class RegistryArchive : public Archive {
   int Next() override;                                                            // 42
   int Rewind() override;                                                          // 43
   int HasError() override;                                                        // 44
-  void Flush() override;                                                          // 59
-  // The result code of the last Flush.
-  LONG LastFlushResult() const { return flushResult_; }
+  LONG Flush() override;                                                          // 59
 
  private:
   enum State { kValues = 1, kSubkeys = 2, kEnd = 4 };
   int WriteValue(const char* listName, DWORD type, const void* data, DWORD size);
-  int Fail(int readFailure);
+  int Fail();
   void ClearBlock();
   void PopKey();
 
@@ -90,5 +88,4 @@ class RegistryArchive : public Archive {
   int deleteBeforeWrite_ = 0;
   // Not part of the reading state: set by a failed write, cleared by Open and Close.
   int writeError_ = 0;
-  LONG flushResult_ = 0;
 };

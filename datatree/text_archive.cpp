@@ -353,6 +353,7 @@ int TextArchive::Next() {
   lineTooLong_ = false;
   tokenDone_ = false;
   token_ = 0;
+  const bool atStart = Tell() == 0;
   bool any = false;
   for (;;) {
     if (bufferPos_ == bufferLength_ && !FillBuffer()) break;
@@ -379,6 +380,8 @@ int TextArchive::Next() {
     if (sectionNames_.Count() > 0 || blockOpen_) readError_ = true;
     return 0;
   }
+  // A byte-order mark that an editor put in front of a UTF-8 file is not part of the first line.
+  if (atStart && line_.compare(0, 3, "\xEF\xBB\xBF") == 0) line_.erase(0, 3);
   if (!line_.empty() && line_.back() == '\n') line_.pop_back();
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   if (lineTooLong_) {

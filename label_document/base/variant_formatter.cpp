@@ -9,7 +9,6 @@
 
 #include "platform/com/hresult.h"
 
-
 namespace {
 
 enum class Kind {
@@ -429,6 +428,7 @@ class Engine {
     if (!Fetch(VT_R8, d.allowNull, &v)) return false;
     if (v.vt == VT_NULL) return EmitNull(d);
     double value = v.dblVal;
+    // NaN and the infinities never reach the scaling loop: the text alone, without a sign.
     if (!std::isfinite(value)) return EmitNotANumber(d);
 
     int precision = d.precision < 0 ? 6 : d.precision;
@@ -469,7 +469,7 @@ class Engine {
         --exponent;
       }
     }
-    if (exponent < -350 || exponent > 350) return EmitNotANumber(d);
+    if (exponent < -350 || exponent > 350) return EmitNotANumber(d);  // guard only
 
     if (row.kind != Kind::kFixed) {
       value += r;

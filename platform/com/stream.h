@@ -5,11 +5,6 @@
 
 #include "platform/com/unknown.h"
 
-struct FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
-};
-
 struct STATSTG {
   LPOLESTR pwcsName;  // allocated with CoTaskMemAlloc unless STATFLAG_NONAME
   DWORD type;

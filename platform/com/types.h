@@ -40,6 +40,12 @@ struct CY {
   LONGLONG int64;
 };
 
+// 100-nanosecond intervals since 1601-01-01 UTC.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
 union LARGE_INTEGER {
   LONGLONG QuadPart;
 };

@@ -33,12 +33,11 @@
 #include <cstdint>
 
 #include "platform/com/types.h"
-#include "platform/registry/error_codes.h"
+#include "platform/com/error_codes.h"
 
 struct HKEY__;
 using HKEY = HKEY__*;
 using REGSAM = DWORD;
-struct FILETIME;             // platform/com/stream.h
 struct SECURITY_ATTRIBUTES;  // accepted and ignored
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000000u)))

@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/registry/error_codes.h"
+#include "platform/com/error_codes.h"
 
 namespace platform::registry {
 namespace {

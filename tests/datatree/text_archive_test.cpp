@@ -256,6 +256,8 @@ TEST_F(TextArchiveTest, SectionReadingRules) {
   EXPECT_EQ(LoadText(Lines({"{ S:", "} S;", "{ s:", "} s;"})), "section S\nsection s\n");
   // Class id text parsed as hexadecimal.
   EXPECT_EQ(LoadText(Lines({"{ X: {1F}", "} X;"})), "section X id 31\n");
+  // An editor's UTF-8 byte-order mark does not hide the first line.
+  EXPECT_EQ(LoadText("\xEF\xBB\xBF" + Lines({"{ S:", "} S;"})), "section S\n");
   // A line without a line end at the end of the file still counts.
   EXPECT_EQ(LoadText("(int)A=1"), "list A: {int 1}\n");
 }
@@ -348,6 +350,8 @@ TEST_F(TextArchiveTest, AFailedSaveKeepsThePreviousFile) {
       {"unnamed section", [](Section& s) { s.Add(new Section("")); }},
       {"class name with ')'", [](Section& s) { s.CreateSection("x", nullptr)->SetClassName("a)b"); }},
       {"block name with ';'", [](Section& s) { s.AddBinary("a;b", "x", 1, nullptr); }},
+      {"line over the limit",
+       [](Section& s) { s.AddString("k", std::string(TextArchive::kMaxLine, 'x').c_str(), nullptr); }},
       {"too deep", [](Section& s) {
          Section* at = &s;
          for (int i = 0; i <= TextArchive::kMaxDepth; ++i) at = at->CreateSection("d", nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// Win32 error codes (the values Windows uses) returned by the registry functions.
+// Win32 error codes (the values Windows uses) shared by the file-system, registry and other Win32-shaped calls.
 #include "platform/com/types.h"
 
 constexpr LONG ERROR_SUCCESS = 0;
