@@ -5,6 +5,7 @@
 
 #include "datatree/comparator.h"
 #include "datatree/name_compare.h"
+#include "platform/text/code_page.h"
 
 namespace {
 // Below this size a look-up by name scans the slots; above it the name index serves.
@@ -156,7 +157,8 @@ int Collection::IndexOfName(const char* name) {
   const int count = static_cast<int>(slots_.size());
   if (count >= kIndexThreshold) {
     try {
-      if (!indexValid_ || indexEpoch_ != datatree::NameEpoch()) {
+      const unsigned codePage = platform::text::GetAnsiCodePage();
+      if (!indexValid_ || indexEpoch_ != datatree::NameEpoch() || indexCodePage_ != codePage) {
         index_.clear();
         for (int i = count; i >= 1; --i) {
           NamedObject* object = slots_[i - 1];
@@ -165,6 +167,7 @@ int Collection::IndexOfName(const char* name) {
         }
         indexValid_ = true;
         indexEpoch_ = datatree::NameEpoch();
+        indexCodePage_ = codePage;
       }
       auto it = index_.find(datatree::FoldName(name));
       return it == index_.end() ? 0 : it->second;

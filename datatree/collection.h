@@ -57,6 +57,7 @@ class Collection : public NamedObject {
   std::unordered_map<std::string, int> index_;
   bool indexValid_ = false;
   std::uint64_t indexEpoch_ = 0;
+  unsigned indexCodePage_ = 0;
 };
 
 // ICollection (id 18). The ...Copy slots store a Clone made through the given interface.

@@ -1,5 +1,6 @@
 #include "datatree/name_compare.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/text/code_page.h"
@@ -7,7 +8,7 @@
 namespace datatree {
 
 namespace {
-std::uint64_t g_nameEpoch = 0;
+std::atomic<std::uint64_t> g_nameEpoch{0};
 }
 
 int CompareNoCase(const char* a, const char* b) {
@@ -46,7 +47,7 @@ std::string FoldName(const char* name) {
   return key;
 }
 
-std::uint64_t NameEpoch() { return g_nameEpoch; }
-void BumpNameEpoch() { ++g_nameEpoch; }
+std::uint64_t NameEpoch() { return g_nameEpoch.load(std::memory_order_relaxed); }
+void BumpNameEpoch() { g_nameEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace datatree

@@ -248,7 +248,9 @@ int RegistryArchive::Next() {
   current_.Clear();
 
   if (state_ == kValues) {
-    std::vector<char> name(kValueNameRoom, '\0');
+    std::vector<char>& name = nameRoom_;
+    if (name.size() < kValueNameRoom) name.resize(kValueNameRoom);
+    name[0] = '\0';
     DWORD room = kValueNameRoom;
     DWORD type = 0;
     LONG rc = RegEnumValueA(TopKey(), valueIndex_, name.data(), &room, nullptr, &type, nullptr, nullptr);
@@ -332,7 +334,9 @@ int RegistryArchive::Next() {
   }
 
   if (state_ == kSubkeys) {
-    std::vector<char> name(kKeyNameRoom, '\0');
+    std::vector<char>& name = nameRoom_;
+    if (name.size() < kKeyNameRoom) name.resize(kKeyNameRoom);
+    name[0] = '\0';
     DWORD room = kKeyNameRoom;
     LONG rc = RegEnumKeyExA(TopKey(), enumIndexes_.back(), name.data(), &room, nullptr, nullptr,
                             nullptr, nullptr);

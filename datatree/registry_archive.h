@@ -88,4 +88,6 @@ class RegistryArchive : public Archive {
   int deleteBeforeWrite_ = 0;
   // Not part of the reading state: set by a failed write, cleared by Open and Close.
   int writeError_ = 0;
+  // Room for the names that the enumeration gives.
+  std::vector<char> nameRoom_;
 };

@@ -63,6 +63,8 @@ TextArchive::TextArchive(const char* path, int mode) : ExtendedArchive(path) {
         std::free(real);
       }
     }
+    // A file that may not be written is not replaced either.
+    if (access(targetPath_.c_str(), F_OK) == 0 && access(targetPath_.c_str(), W_OK) != 0) return;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       tempPath_ = targetPath_ + ".tmp" + std::to_string(getpid()) + "_" +
@@ -74,7 +76,13 @@ TextArchive::TextArchive(const char* path, int mode) : ExtendedArchive(path) {
       tempPath_.clear();
       return;
     }
-    if (stat(targetPath_.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+    // The replacement keeps the mode and, where allowed, the owner of the file it replaces.
+    if (stat(targetPath_.c_str(), &st) == 0) {
+      fchmod(fd, st.st_mode & 07777);
+      if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Not permitted: the file then belongs to whoever saves it.
+      }
+    }
     file_ = fdopen(fd, "wb");
     if (!file_) {
       close(fd);
@@ -334,6 +342,13 @@ bool TextArchive::FillBuffer() {
 
 bool TextArchive::Seek(std::int64_t position) {
   if (!file_ || position < 0) return false;
+  haveLine_ = false;
+  tokenDone_ = false;
+  // Within the bytes already read: no need to ask the file again.
+  if (position >= bufferOffset_ && position <= bufferOffset_ + static_cast<std::int64_t>(bufferLength_)) {
+    bufferPos_ = static_cast<std::size_t>(position - bufferOffset_);
+    return true;
+  }
   if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
     readError_ = true;
     return false;

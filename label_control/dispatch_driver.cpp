@@ -210,7 +210,8 @@ HRESULT DispatchDriver::InvokeById(DISPID dispid, VARIANT* result, EXCEPINFO* ex
 
 HRESULT DispatchDriver::InvokeByName(const char* name, VARIANT* result, EXCEPINFO* excep,
                                      WORD flags) {
-  if (object_ == nullptr) return InvokeById(DISPID_UNKNOWN, result, excep, flags);
+  ComPtr<IDispatch> object(object_);
+  if (!object) return InvokeById(DISPID_UNKNOWN, result, excep, flags);
   HRESULT hr = E_INVALIDARG;
   DISPID dispid = DISPID_UNKNOWN;
   if (name != nullptr) {
@@ -219,7 +220,7 @@ HRESULT DispatchDriver::InvokeByName(const char* name, VARIANT* result, EXCEPINF
       hr = E_OUTOFMEMORY;
     } else {
       LPOLESTR names[1] = {wide.Get()};
-      hr = object_->GetIDsOfNames(IID_NULL, names, 1, kLocale, &dispid);
+      hr = object->GetIDsOfNames(IID_NULL, names, 1, kLocale, &dispid);
     }
   }
   if (FAILED(hr)) {
@@ -491,8 +492,8 @@ HRESULT FormatExcepInfo(const EXCEPINFO* info, char* buffer, int size, unsigned 
     }
   }
   if (description != nullptr && description[0] != '\0') {
-    if (used > 0 && used < limit) buffer[used++] = ' ';
-    if (used == 0 || used < limit) {
+    if (used > 0 && used + 1 < limit) buffer[used++] = ' ';
+    if (used == 0 || buffer[used - 1] == ' ') {
       std::size_t n = FitLength(description, std::strlen(description), limit - used, codePage);
       std::memcpy(buffer + used, description, n);
       used += n;

@@ -289,7 +289,7 @@ TextBlock DeviceContext::LayoutText(std::u16string_view text, const RECT& rect, 
 
   const int lineHeight = std::abs(MeasureFont().tmHeight);
   const int dir = state_.mapMode == MM_TEXT ? 1 : -1;  // the direction of "down"
-  const int width = rect.right - rect.left;
+  const std::int64_t width = std::int64_t{rect.right} - rect.left;
 
   std::vector<std::u16string> lines;
   if (format & DT_SINGLELINE) {
@@ -325,8 +325,9 @@ TextBlock DeviceContext::LayoutText(std::u16string_view text, const RECT& rect, 
     }
   }
 
-  const int height = (rect.bottom - rect.top) * dir;
-  int top = rect.top;
+  // In 64 bits: a rectangle may span the whole 32-bit range.
+  const std::int64_t height = (std::int64_t{rect.bottom} - rect.top) * dir;
+  std::int64_t top = rect.top;
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER) {
       top = rect.top + dir * ((height - lineHeight) / 2);
@@ -335,15 +336,15 @@ TextBlock DeviceContext::LayoutText(std::u16string_view text, const RECT& rect, 
     }
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int cx = MeasureText(lines[i]).cx;
-    int x = rect.left;
+    const std::int64_t cx = MeasureText(lines[i]).cx;
+    std::int64_t x = rect.left;
     if (format & DT_CENTER) {
       x = rect.left + (width - cx) / 2;
     } else if (format & DT_RIGHT) {
       x = rect.right - cx;
     }
-    const int y = top + dir * lineHeight * static_cast<int>(i);
-    block.lines.push_back(TextLine{POINT{x, y}, std::move(lines[i])});
+    const std::int64_t y = top + std::int64_t{dir} * lineHeight * static_cast<std::int64_t>(i);
+    block.lines.push_back(TextLine{POINT{Clamp32(x), Clamp32(y)}, std::move(lines[i])});
   }
   return block;
 }
@@ -354,13 +355,14 @@ int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
   if (block.lines.empty()) return 0;
   const int dir = state_.mapMode == MM_TEXT ? 1 : -1;
   const int lineHeight = std::abs(MeasureFont().tmHeight);
-  const int last = block.lines.back().origin.y;
-  const int result = (last - rect->top) * dir + lineHeight;
+  const std::int64_t last = block.lines.back().origin.y;
+  const LONG result = Clamp32((last - rect->top) * dir + lineHeight);
   if (format & DT_CALCRECT) {
-    int widest = 0;
-    for (const TextLine& line : block.lines) widest = std::max(widest, MeasureText(line.text).cx);
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + dir * result;
+    std::int64_t widest = 0;
+    for (const TextLine& line : block.lines)
+      widest = std::max<std::int64_t>(widest, MeasureText(line.text).cx);
+    rect->right = Clamp32(rect->left + widest);
+    rect->bottom = Clamp32(rect->top + std::int64_t{dir} * result);
     return result;
   }
   PaintTextBlock(block);

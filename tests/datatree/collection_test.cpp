@@ -70,6 +70,10 @@ TEST(CollectionTest, NameLookupIgnoresCaseAndTheLowestSlotWins) {
     EXPECT_EQ(c.IndexOfName("B"), filler + 1);
     EXPECT_EQ(c.IndexOfName(nullptr), 0);
     EXPECT_EQ(c.IndexOfName("missing"), 0);
+    NamedObject* umlaut = new NamedObject("\xC3\x84pfel");  // "Äpfel" in UTF-8
+    const int at = c.Add(umlaut);
+    EXPECT_EQ(c.IndexOfName("\xC3\xA4PFEL"), at);
+    c.RemoveAt(at);
     // Removing the first match lets the second be found; renaming is seen too.
     c.RemoveAt(filler + 1);
     EXPECT_EQ(c.IndexOfName("B"), filler + 2);

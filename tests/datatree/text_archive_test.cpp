@@ -139,6 +139,27 @@ TEST_F(TextArchiveTest, EveryValueTypeRoundTripsByteForByte) {
   EXPECT_EQ(loaded.ValueListByName("Blob")->ValueByName("none")->GetType(), TypedValue::kBinary);
 }
 
+TEST_F(TextArchiveTest, LargeBlocksAndManyListsRoundTrip) {
+  // Blocks that span many read buffers, and more lists than a section scans by name.
+  Section tree("t");
+  std::vector<unsigned char> big(100000);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<unsigned char>(i * 7);
+  tree.AddBinary("Big", big.data(), static_cast<unsigned>(big.size()), nullptr);
+  Section* many = tree.CreateSection("Many", nullptr);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "/opt/dir" + std::to_string(i % 1000);
+    many->AddInt(name.c_str(), i, nullptr);
+    many->AddBinary(("b" + std::to_string(i)).c_str(), &big[static_cast<std::size_t>(i)], 3, nullptr);
+  }
+  const std::string first = SaveBytes(tree);
+  Section loaded(path_.c_str(), 0);
+  ASSERT_EQ(loaded.Load(), 1);
+  EXPECT_EQ(loaded.SectionByName("many")->Count(), 3000);
+  EXPECT_EQ(Dump(&loaded), Dump(&tree));
+  ASSERT_EQ(loaded.Save(), 1);
+  EXPECT_EQ(ReadAll(path_), first);
+}
+
 TEST_F(TextArchiveTest, CommentsAndTextLinesRoundTripThroughTheArchive) {
   {
     TextArchive out(path_.c_str(), 1);
@@ -369,6 +390,16 @@ TEST_F(TextArchiveTest, AFailedSaveKeepsThePreviousFile) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir_.Path())) entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(TextArchiveTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteAll(path_, "old");
+  chmod(path_.c_str(), 0444);
+  Section root(path_.c_str(), 0);
+  root.AddInt("A", 1, nullptr);
+  EXPECT_EQ(root.Save(), 0);
+  EXPECT_EQ(ReadAll(path_), "old");
 }
 
 TEST_F(TextArchiveTest, SaveKeepsTheFilesModeAndWritesThroughALink) {

@@ -1,5 +1,5 @@
 #pragma once
-// The control module's error convention: a failing automation member returns an HRESULT and,
+// The error convention of the label's automation classes: a failing member returns an HRESULT and,
 // for the module's own errors, sets the thread's error information (source = the ProgID of the
 // reporting class, description = an error text). The error texts live in one table here; the
 // module's string table is filled from it.
@@ -8,8 +8,6 @@
 #include <string>
 
 #include "platform/com/guid.h"
-
-namespace label_control {
 
 struct ErrorText {
   unsigned id;
@@ -72,4 +70,3 @@ HRESULT ReportError(REFCLSID clsid, unsigned textId, HRESULT code = S_OK);
 // default code is DISP_E_EXCEPTION.
 HRESULT ReportError(REFCLSID clsid, const char* description, HRESULT code = S_OK);
 
-}  // namespace label_control

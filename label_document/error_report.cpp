@@ -1,4 +1,4 @@
-#include "label_control/error_report.h"
+#include "label_document/error_report.h"
 
 #include <algorithm>
 #include <string_view>
@@ -9,7 +9,6 @@
 #include "platform/com/stream.h"
 #include "platform/text/code_page.h"
 
-namespace label_control {
 namespace {
 
 using platform::com::ComPtr;
@@ -116,4 +115,3 @@ HRESULT ReportError(REFCLSID clsid, const char* description, HRESULT code) {
   return FAILED(code) ? code : DISP_E_EXCEPTION;
 }
 
-}  // namespace label_control

@@ -1,0 +1,80 @@
+#pragma once
+// LabelHost: what the document's classes reach on the control that owns them (the
+// back-pointer of elements and sub-objects). The control implements it.
+#include "platform/com/dispatch.h"
+#include "platform/com/stream.h"
+#include "platform/gdi/gdi_types.h"
+
+class ElementList;
+class FormatLocale;
+struct LabelSettings;
+
+class LabelHost {
+ public:
+  virtual ~LabelHost() = default;
+
+  // The element list, by the element's IDispatch.
+  virtual HRESULT GetElementName(IDispatch* element, BSTR* name) = 0;
+  virtual HRESULT SetElementName(IDispatch* element, BSTR name) = 0;
+  virtual int IndexOfElement(IDispatch* element) = 0;
+
+  // Settings.
+  virtual int Units() const = 0;  // Misc.Units: 0 MM_HIMETRIC, 1 MM_HIENGLISH, 2 MM_LOMETRIC, 3 MM_LOENGLISH
+  virtual int Zoom() const = 0;   // Edit.Zoom, percent
+  virtual bool ProtectLockedElements() const = 0;
+  virtual bool AddElementsForbidden() const = 0;
+  virtual unsigned TextCodePage() const = 0;  // TextDefaults.CodePage
+
+  // Requests and events.
+  virtual void RequestRedraw() = 0;
+  virtual void FireElementSelected(int index) = 0;  // OnElementSelected
+  // Sets the error information of the string-table id and returns its HRESULT.
+  virtual HRESULT ReportError(unsigned id) = 0;
+
+  // Loading and saving the label (LabelDocument). Not pure, so that hosts which never load a
+  // label need not answer them; the control overrides every one.
+  // OnDownloadCompleted: element index (-1 the label itself) and the outcome.
+  virtual void FireDownloadCompleted(int /*element*/, bool /*success*/) {}
+  // OnDebugEvent with a progress or diagnostic text.
+  virtual void FireDebugEvent(const OLECHAR* /*text*/) {}
+  // The control's own ObjectState: 1 loading, 2 data not usable, 3 error, 4 complete.
+  virtual void SetObjectState(LONG /*state*/) {}
+  // The control's needs-saving flag.
+  virtual void SetModified(bool /*modified*/) {}
+  // Sets the error information with a composed text and returns code.
+  virtual HRESULT ReportErrorText(const OLECHAR* /*text*/, HRESULT code) { return code; }
+  // Hands a DATASOURCE, DATAFIELD, CACHEDATA or FIRSTCACHEDATA line whole to the data source
+  // (created first when there is none) and returns the result of its Load.
+  virtual HRESULT LoadDataSourceLine(BSTR /*line*/) { return E_NOTIMPL; }
+  // Appends the data source's lines to the stream; S_OK when there is no data source.
+  virtual HRESULT SaveDataSource(IStream* /*stream*/) { return S_OK; }
+  // Starts loading the label from the current Src as Reload(FALSE) does; its start result.
+  virtual HRESULT StartLabelDownload() { return E_NOTIMPL; }
+  // The system tick count in milliseconds (GetTickCount).
+  virtual DWORD TickCount() { return 0; }
+  // A system colour as a COLORREF (GetSysColor; index 8 window text, 12 application workspace).
+  virtual DWORD SystemColor(int /*index*/) { return 0; }
+
+  // Element objects. Not pure either; the control overrides every one.
+  // The label's settings (text defaults, layout, page, misc, edit); null when there are none.
+  virtual const LabelSettings* Settings() const { return nullptr; }
+  // The format locale the label's lines are written with; null when there is none.
+  virtual const FormatLocale* Locale() const { return nullptr; }
+  // The element list; null when there is none.
+  virtual ElementList* Elements() { return nullptr; }
+  // The control's own IDispatch with a reference of the caller's.
+  virtual HRESULT GetControlDispatch(IDispatch** out) {
+    if (out != nullptr) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  // OnElementChanged with the element's index.
+  virtual void FireElementChanged(int /*index*/) {}
+  // Opens the modal property frame on object with the caption (ANSI); the frame's result.
+  virtual HRESULT ShowPropertyFrame(IUnknown* /*object*/, const char* /*caption*/) {
+    return E_NOTIMPL;
+  }
+  // While an interactive placement completes: the click point, and the dragged rectangle, in
+  // label-relative logical units at the current zoom (y up); false when no placement runs.
+  virtual bool PlacementPoint(POINT* /*point*/) const { return false; }
+  virtual bool PlacementRect(RECT* /*rect*/) const { return false; }
+};

@@ -1,0 +1,42 @@
+#include "platform/gdi/qt_application.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+namespace platform::gdi {
+namespace {
+
+bool HasDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int& QtArgumentCount() {
+  static int count = [] { return HasDisplay() ? 1 : 3; }();
+  return count;
+}
+
+char** QtArguments() {
+  static char name[] = "tessary";
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* arguments[] = {name, option, platform, nullptr};
+  return arguments;
+}
+
+bool EnsureGuiApplication() {
+  if (QCoreApplication::instance() == nullptr) {
+    // Kept for the life of the program: Qt objects made later may outlive any owner here.
+    new QGuiApplication(QtArgumentCount(), QtArguments());
+  }
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace platform::gdi

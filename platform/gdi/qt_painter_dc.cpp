@@ -1,0 +1,585 @@
+#include "platform/gdi/qt_painter_dc.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygon>
+#include <QRawFont>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/pixel_raster.h"
+#include "platform/gdi/qt_application.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF ToColorref(QRgb c) {
+  return RGB(static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c)));
+}
+
+// Colours as a raster operation leaves them where the destination cannot be read: on paper.
+struct Ink {
+  int rop = R2_COPYPEN;
+  bool paper = false;
+  QColor operator()(COLORREF c) const {
+    return ToQColor(paper ? ApplyRop2(rop, c, kWhite) : (c & 0xFFFFFF));
+  }
+};
+
+// A GDI hatch as an 8 x 8 tile anchored at device pixel (0, 0).
+bool HatchPixel(int hatch, int x, int y) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return y == 0;
+    case HS_VERTICAL: return x == 0;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 0 || y == 0;
+    case HS_DIAGCROSS: return x == y || x + y == 7;
+    default: return false;
+  }
+}
+
+QImage HatchTile(int hatch, const QColor& ink, std::optional<QColor> background) {
+  QImage tile(8, 8, QImage::Format_ARGB32);
+  const QRgb bk = background ? background->rgba() : qRgba(0, 0, 0, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchPixel(hatch, x, y) ? ink.rgba() : bk);
+  return tile;
+}
+
+QVector<qreal> DashPattern(int style) {
+  switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+double NormalisedDegrees(LONG tenths) {
+  double a = std::fmod(static_cast<double>(tenths) / 10.0, 360.0);
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+}  // namespace
+
+// The painting routines, with access to the context's state.
+class QtPainterDC::Core {
+ public:
+  explicit Core(QtPainterDC& dc) : dc_(dc), state_(dc.State()) {}
+
+  // Pens and brushes in device pixels.
+  struct DevicePen {
+    bool none = true;
+    int width = 1;
+    int style = PS_SOLID;
+    COLORREF color = 0;
+    bool styled() const { return style >= PS_DASH && style <= PS_DASHDOTDOT; }
+  };
+  struct DeviceBrush {
+    bool none = true;
+    int hatch = -1;  // -1 solid
+    COLORREF color = 0;
+  };
+
+  int DeviceLength(int logical, bool horizontal) const {
+    const int upi = dc_.UnitsPerInch();
+    const std::int64_t v = std::llabs(static_cast<std::int64_t>(logical));
+    if (upi == 0) return static_cast<int>(std::min<std::int64_t>(v, 1 << 24));
+    const int dpi = horizontal ? dc_.Caps().logPixelsX : dc_.Caps().logPixelsY;
+    const std::int64_t d = (v * dpi * 2 + upi) / (2 * upi);
+    return static_cast<int>(std::min<std::int64_t>(d, 1 << 24));
+  }
+  int LogicalLength(int device, bool horizontal) const {
+    const int upi = dc_.UnitsPerInch();
+    if (upi == 0) return device;
+    const int dpi = horizontal ? dc_.Caps().logPixelsX : dc_.Caps().logPixelsY;
+    return MulDivRound(device, upi, dpi);
+  }
+  static int MulDivRound(int v, int num, int den) {
+    const std::int64_t p = static_cast<std::int64_t>(v) * num;
+    const std::int64_t q = (std::llabs(p) * 2 + den) / (2 * den);
+    return static_cast<int>(p < 0 ? -q : q);
+  }
+
+  DevicePen Pen() const {
+    const LOGPEN lp = dc_.CurrentPen();
+    DevicePen pen;
+    pen.style = static_cast<int>(lp.lopnStyle & 0xF);
+    pen.none = pen.style == PS_NULL || pen.style > PS_INSIDEFRAME;
+    pen.width = std::max(1, lp.lopnWidth.x <= 0 ? 1 : DeviceLength(lp.lopnWidth.x, true));
+    if (pen.width > 1 && pen.styled()) pen.style = PS_SOLID;
+    pen.color = lp.lopnColor;
+    return pen;
+  }
+  static DeviceBrush BrushOf(const LOGBRUSH& lb) {
+    DeviceBrush brush;
+    brush.color = lb.lbColor;
+    if (lb.lbStyle == BS_SOLID) {
+      brush.none = false;
+    } else if (lb.lbStyle == BS_HATCHED && lb.lbHatch >= HS_HORIZONTAL &&
+               lb.lbHatch <= HS_DIAGCROSS) {
+      brush.none = false;
+      brush.hatch = static_cast<int>(lb.lbHatch);
+    }
+    return brush;
+  }
+
+  QRect DeviceBox(const RECT& r) const {
+    const POINT a = dc_.ToDevice(POINT{r.left, r.top});
+    const POINT b = dc_.ToDevice(POINT{r.right, r.bottom});
+    const int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+    const int rr = std::max(a.x, b.x), bb = std::max(a.y, b.y);
+    return QRect(QPoint(l, t), QPoint(rr - 1, bb - 1));  // may be empty
+  }
+  std::vector<QPoint> DevicePoints(const POINT* points, int count) const {
+    std::vector<QPoint> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const POINT d = dc_.ToDevice(points[i]);
+      out.emplace_back(d.x, d.y);
+    }
+    return out;
+  }
+
+  QBrush FillBrush(const DeviceBrush& b, const Ink& ink) const {
+    if (b.hatch < 0) return QBrush(ink(b.color));
+    std::optional<QColor> bk;
+    if (state_.bkMode == OPAQUE) bk = ink(state_.bkColor);
+    return QBrush(HatchTile(b.hatch, ink(b.color), bk));
+  }
+
+  QPen OutlinePen(const DevicePen& pen, const Ink& ink, COLORREF color) const {
+    QPen q(ink(color));
+    if (pen.width <= 1) {
+      q.setWidth(0);
+      q.setCapStyle(Qt::FlatCap);
+      q.setJoinStyle(Qt::MiterJoin);
+    } else {
+      q.setWidth(pen.width);
+      q.setCapStyle(Qt::RoundCap);
+      q.setJoinStyle(Qt::RoundJoin);
+    }
+    return q;
+  }
+
+  // Strokes a path with the pen: dashed styles over the background colour in OPAQUE mode.
+  void Stroke(QPainter& p, const QPainterPath& path, const DevicePen& pen, const Ink& ink) const {
+    if (pen.none) return;
+    p.setBrush(Qt::NoBrush);
+    if (pen.styled()) {
+      if (state_.bkMode == OPAQUE) {
+        p.setPen(OutlinePen(pen, ink, state_.bkColor));
+        p.drawPath(path);
+      }
+      QPen q = OutlinePen(pen, ink, pen.color);
+      q.setDashPattern(DashPattern(pen.style));
+      p.setPen(q);
+    } else {
+      p.setPen(OutlinePen(pen, ink, pen.color));
+    }
+    p.drawPath(path);
+  }
+
+  // Runs a drawing on the surface with the state's clip and raster operation. bounds is the
+  // device area the drawing may touch (null: anywhere).
+  template <class Draw>
+  void Render(const std::optional<QRect>& bounds, Draw draw) {
+    Render(bounds, state_.rop2, draw);
+  }
+  template <class Draw>
+  void Render(const std::optional<QRect>& bounds, int rop, Draw draw) {
+    QPainter* p = dc_.Painter();
+    if (p == nullptr || rop == R2_NOP) return;
+    QImage* image = dc_.SurfaceImage();
+    std::optional<QRect> clip;
+    if (state_.clip) {
+      const RECT& c = *state_.clip;
+      clip = QRect(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1));
+      if (clip->isEmpty()) return;
+    }
+    p->save();
+    p->resetTransform();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setBackgroundMode(Qt::TransparentMode);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setClipping(false);
+    if (rop == R2_COPYPEN || image == nullptr) {
+      if (clip) p->setClipRect(*clip);
+      draw(*p, Ink{rop, rop != R2_COPYPEN}, false);
+      p->restore();
+      return;
+    }
+    // Exact raster operation: draw into a scratch image, then combine it pixel by pixel.
+    QRect area = image->rect();
+    if (bounds) area &= *bounds;
+    if (clip) area &= *clip;
+    if (area.isEmpty()) {
+      p->restore();
+      return;
+    }
+    QImage scratch(area.size(), QImage::Format_ARGB32);
+    scratch.fill(Qt::transparent);
+    {
+      QPainter sp(&scratch);
+      sp.setRenderHint(QPainter::Antialiasing, false);
+      sp.setRenderHint(QPainter::TextAntialiasing, false);
+      sp.translate(-area.left(), -area.top());
+      draw(sp, Ink{}, true);
+    }
+    for (int y = 0; y < area.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+      const auto* dest = reinterpret_cast<const QRgb*>(image->constScanLine(y + area.top()));
+      for (int x = 0; x < area.width(); ++x) {
+        if (qAlpha(line[x]) < 128) {
+          line[x] = 0;
+          continue;
+        }
+        const COLORREF r =
+            ApplyRop2(rop, ToColorref(line[x]), ToColorref(dest[x + area.left()]));
+        line[x] = qRgba(GetRValue(r), GetGValue(r), GetBValue(r), 255);
+      }
+    }
+    p->drawImage(area.topLeft(), scratch);
+    p->restore();
+  }
+
+  static QRect Grow(const QRect& r, int by) { return r.adjusted(-by, -by, by, by); }
+
+  // Fill and outline of a shape whose outline path depends on the pen width.
+  template <class OutlinePath>
+  void Shape(const QRect& box, const QPainterPath& fillPath, OutlinePath outline) {
+    const DevicePen pen = Pen();
+    const DeviceBrush brush = BrushOf(dc_.CurrentBrush());
+    if (box.isEmpty() || (pen.none && brush.none)) return;
+    Render(Grow(box, pen.width + 2), [&](QPainter& p, const Ink& ink, bool) {
+      if (!brush.none) {
+        p.setPen(Qt::NoPen);
+        p.fillPath(fillPath, FillBrush(brush, ink));
+      }
+      if (!pen.none) Stroke(p, outline(pen), pen, ink);
+    });
+  }
+
+  void Rectangle(const RECT& r) {
+    const QRect box = DeviceBox(r);
+    const DevicePen pen = Pen();
+    const DeviceBrush brush = BrushOf(dc_.CurrentBrush());
+    if (box.isEmpty() || (pen.none && brush.none)) return;
+    Render(Grow(box, pen.width + 2), [&](QPainter& p, const Ink& ink, bool) {
+      if (!brush.none) p.fillRect(box, FillBrush(brush, ink));
+      if (pen.none) return;
+      if (pen.styled()) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QPolygon({box.topLeft(), box.topRight(), box.bottomRight(),
+                                            box.bottomLeft(), box.topLeft()})));
+        Stroke(p, path, pen, ink);
+        return;
+      }
+      // A solid frame of whole pixels: inside the box for PS_INSIDEFRAME, else centred on it.
+      const int w = pen.width;
+      const QRect outer = pen.style == PS_INSIDEFRAME
+                              ? box
+                              : box.adjusted(-(w / 2), -(w / 2), (w - 1) / 2, (w - 1) / 2);
+      const QColor c = ink(pen.color);
+      const int bw = std::min(w, outer.width()), bh = std::min(w, outer.height());
+      p.fillRect(QRect(outer.left(), outer.top(), outer.width(), bh), c);
+      p.fillRect(QRect(outer.left(), outer.bottom() - bh + 1, outer.width(), bh), c);
+      p.fillRect(QRect(outer.left(), outer.top(), bw, outer.height()), c);
+      p.fillRect(QRect(outer.right() - bw + 1, outer.top(), bw, outer.height()), c);
+    });
+  }
+
+  // The outline path of a shape in box for a pen: on the pixel centres of the box's edge, or
+  // half the pen width inside it for PS_INSIDEFRAME.
+  static QRectF OutlineBox(const QRect& box, const DevicePen& pen) {
+    const double inset = pen.style == PS_INSIDEFRAME ? pen.width / 2.0 : 0.5;
+    const QRectF f(box.left(), box.top(), box.width(), box.height());
+    return f.adjusted(inset, inset, -inset, -inset);
+  }
+
+  void Ellipse(const RECT& r) {
+    const QRect box = DeviceBox(r);
+    QPainterPath fill;
+    fill.addEllipse(QRectF(box.left(), box.top(), box.width(), box.height()));
+    Shape(box, fill, [&](const DevicePen& pen) {
+      QPainterPath path;
+      path.addEllipse(OutlineBox(box, pen));
+      return path;
+    });
+  }
+
+  void RoundRect(const RECT& r, int width, int height) {
+    const QRect box = DeviceBox(r);
+    const double rx = std::min<double>(DeviceLength(width, true), box.width()) / 2.0;
+    const double ry = std::min<double>(DeviceLength(height, false), box.height()) / 2.0;
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(box.left(), box.top(), box.width(), box.height()), rx, ry);
+    Shape(box, fill, [&](const DevicePen& pen) {
+      QPainterPath path;
+      path.addRoundedRect(OutlineBox(box, pen), rx, ry);
+      return path;
+    });
+  }
+
+  static QRect BoundsOf(const std::vector<QPoint>& pts) {
+    QRect b;
+    for (const QPoint& q : pts) b |= QRect(q, QSize(1, 1));
+    return b;
+  }
+
+  void Polyline(const POINT* points, int count) {
+    const DevicePen pen = Pen();
+    if (pen.none || count < 2) return;
+    const std::vector<QPoint> pts = DevicePoints(points, count);
+    QPainterPath path;
+    // Pixel centres, so one-pixel lines cover the pixels their end points name.
+    const double c = pen.width <= 1 ? 0.5 : 0.0;
+    path.moveTo(pts[0].x() + c, pts[0].y() + c);
+    for (std::size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].x() + c, pts[i].y() + c);
+    Render(Grow(BoundsOf(pts), pen.width + 2),
+           [&](QPainter& p, const Ink& ink, bool) { Stroke(p, path, pen, ink); });
+  }
+
+  void Polygon(const POINT* points, int count) {
+    const DevicePen pen = Pen();
+    const DeviceBrush brush = BrushOf(dc_.CurrentBrush());
+    if (count < 2 || (pen.none && brush.none)) return;
+    const std::vector<QPoint> pts = DevicePoints(points, count);
+    QPolygonF poly;
+    for (const QPoint& q : pts) poly << QPointF(q.x() + 0.5, q.y() + 0.5);
+    QPainterPath fill;
+    fill.setFillRule(Qt::OddEvenFill);
+    fill.addPolygon(poly);
+    fill.closeSubpath();
+    Render(Grow(BoundsOf(pts), pen.width + 2), [&](QPainter& p, const Ink& ink, bool) {
+      if (!brush.none) {
+        p.setPen(Qt::NoPen);
+        p.fillPath(fill, FillBrush(brush, ink));
+      }
+      if (!pen.none) Stroke(p, fill, pen, ink);
+    });
+  }
+
+  void FillRect(const RECT& r, HBRUSH handle) {
+    const QRect box = DeviceBox(r);
+    const DeviceBrush brush = BrushOf(handle->Info());
+    if (box.isEmpty() || brush.none) return;
+    // FillRect copies the brush whatever the raster operation.
+    Render(box, R2_COPYPEN,
+           [&](QPainter& p, const Ink& ink, bool) { p.fillRect(box, FillBrush(brush, ink)); });
+  }
+
+  // Fonts.
+  struct DeviceFont {
+    QFont font;
+    double ascent = 0;
+    double descent = 0;
+    double leading = 0;
+    double em = 0;
+  };
+
+  QFont BaseFont(const LOGFONTW& lf, int pixelSize) const {
+    QFont f;
+    const std::size_t n = std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0') - lf.lfFaceName;
+    const QString face = QString::fromUtf16(lf.lfFaceName, static_cast<qsizetype>(n));
+    switch (lf.lfPitchAndFamily & 0xF0) {
+      case 0x10: f.setStyleHint(QFont::Serif); break;
+      case 0x30: f.setStyleHint(QFont::Monospace); break;
+      case 0x40: f.setStyleHint(QFont::Cursive); break;
+      case 0x50: f.setStyleHint(QFont::Decorative); break;
+      default: f.setStyleHint((lf.lfPitchAndFamily & 3) == 1 ? QFont::Monospace : QFont::SansSerif);
+    }
+    if (!face.isEmpty()) f.setFamilies({face});
+    f.setPixelSize(std::max(1, pixelSize));
+    const LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    f.setKerning(false);
+    if (dc_.Caps().technology == DT_RASPRINTER || dc_.Caps().technology == DT_PLOTTER)
+      f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+  }
+
+  DeviceFont Font() const {
+    const LOGFONTW lf = dc_.CurrentFont();
+    int height = lf.lfHeight == 0 ? -MulDivRound(12, dc_.Caps().logPixelsY, 72)
+                                  : (lf.lfHeight < 0 ? -DeviceLength(lf.lfHeight, false)
+                                                     : DeviceLength(lf.lfHeight, false));
+    if (lf.lfHeight == 0 && dc_.UnitsPerInch() == 0) height = -16;
+    DeviceFont df;
+    int em = std::max(1, std::abs(height));
+    if (height > 0) {
+      // A cell height: find the character height whose ascent + descent make it.
+      const QFont probe = BaseFont(lf, 1000);
+      const QFontMetricsF m(probe);
+      const double cell = m.ascent() + m.descent();
+      if (cell > 0) em = std::max(1, static_cast<int>(std::lround(height * 1000.0 / cell)));
+    }
+    df.font = BaseFont(lf, em);
+    const QFontMetricsF m(df.font);
+    df.ascent = m.ascent();
+    df.descent = m.descent();
+    df.leading = m.leading();
+    df.em = em;
+    return df;
+  }
+
+  // The text as it is drawn: a symbol font's characters move to the private-use page where
+  // symbol-encoded fonts keep them.
+  static QString DrawnText(const DeviceFont& df, std::u16string_view text, BYTE charSet) {
+    QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    if (charSet != SYMBOL_CHARSET) return s;
+    const QFontMetricsF m(df.font);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      const char16_t c = s[i].unicode();
+      if (c < 0x100 && !m.inFontUcs4(c) && m.inFontUcs4(0xF000u + c))
+        s[i] = QChar(static_cast<char16_t>(0xF000u + c));
+    }
+    return s;
+  }
+
+  // Extent of a line in device pixels: advance width (rounded up) by cell height.
+  static QSize DeviceExtent(const DeviceFont& df, const QString& s) {
+    const QFontMetricsF m(df.font);
+    const int cx = s.isEmpty() ? 0 : static_cast<int>(std::ceil(m.horizontalAdvance(s) - 1e-6));
+    const int cy = static_cast<int>(std::lround(df.ascent + df.descent));
+    return QSize(cx, cy);
+  }
+
+  SIZE MeasureText(std::u16string_view text) {
+    if (!EnsureGuiApplication()) return FixedExtent(text);
+    const DeviceFont df = Font();
+    const QSize d = DeviceExtent(df, DrawnText(df, text, dc_.CurrentFont().lfCharSet));
+    return SIZE{LogicalLength(d.width(), true), LogicalLength(d.height(), false)};
+  }
+
+  SIZE FixedExtent(std::u16string_view text) const {
+    const LOGFONTW lf = dc_.CurrentFont();
+    const int h = lf.lfHeight == 0 ? 16 : std::abs(static_cast<int>(lf.lfHeight));
+    return SIZE{static_cast<LONG>(text.size()) * ((h + 1) / 2), h};
+  }
+
+  TEXTMETRICW MeasureFont() {
+    const LOGFONTW lf = dc_.CurrentFont();
+    TEXTMETRICW tm{};
+    tm.tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
+    tm.tmItalic = lf.lfItalic;
+    tm.tmUnderlined = lf.lfUnderline;
+    tm.tmStruckOut = lf.lfStrikeOut;
+    tm.tmCharSet = lf.lfCharSet;
+    tm.tmPitchAndFamily = lf.lfPitchAndFamily;
+    tm.tmDigitizedAspectX = dc_.Caps().logPixelsX;
+    tm.tmDigitizedAspectY = dc_.Caps().logPixelsY;
+    tm.tmFirstChar = u' ';
+    tm.tmLastChar = u'\xFFFD';
+    tm.tmDefaultChar = u'?';
+    tm.tmBreakChar = u' ';
+    if (!EnsureGuiApplication()) {
+      const SIZE s = FixedExtent(u"x");
+      tm.tmHeight = s.cy;
+      tm.tmAscent = s.cy - s.cy / 5;
+      tm.tmDescent = s.cy / 5;
+      tm.tmAveCharWidth = tm.tmMaxCharWidth = s.cx;
+      return tm;
+    }
+    const DeviceFont df = Font();
+    const QFontMetricsF m(df.font);
+    const int ascent = static_cast<int>(std::lround(df.ascent));
+    const int height = static_cast<int>(std::lround(df.ascent + df.descent));
+    tm.tmHeight = LogicalLength(height, false);
+    tm.tmAscent = LogicalLength(ascent, false);
+    tm.tmDescent = tm.tmHeight - tm.tmAscent;
+    tm.tmInternalLeading = LogicalLength(std::max(0, height - static_cast<int>(df.em)), false);
+    tm.tmExternalLeading = LogicalLength(static_cast<int>(std::lround(df.leading)), false);
+    tm.tmAveCharWidth = LogicalLength(static_cast<int>(std::lround(m.averageCharWidth())), true);
+    tm.tmMaxCharWidth = LogicalLength(static_cast<int>(std::lround(m.maxWidth())), true);
+    return tm;
+  }
+
+  void Text(POINT origin, std::u16string_view text) {
+    if (text.empty() || !EnsureGuiApplication()) return;
+    const LOGFONTW lf = dc_.CurrentFont();
+    const DeviceFont df = Font();
+    const QString s = DrawnText(df, text, lf.lfCharSet);
+    const QSize extent = DeviceExtent(df, s);
+    const POINT ref = dc_.ToDevice(origin);
+
+    // The reference point on the unturned cell (x right, y down, cell from (0, 0)).
+    const UINT align = state_.textAlign;
+    double ax = 0;
+    if ((align & TA_CENTER) == TA_CENTER) {
+      ax = extent.width() / 2;
+    } else if (align & TA_RIGHT) {
+      ax = extent.width();
+    }
+    double ay = 0;
+    if ((align & TA_BASELINE) == TA_BASELINE) {
+      ay = df.ascent;
+    } else if (align & TA_BOTTOM) {
+      ay = extent.height();
+    }
+    // Turn as the logical axes turn: in y-up modes that is clockwise on the device.
+    const double degrees = NormalisedDegrees(lf.lfEscapement);
+    const double turn = dc_.UnitsPerInch() == 0 ? -degrees : degrees;
+    QTransform place;
+    place.translate(ref.x, ref.y);
+    place.rotate(turn);
+    place.translate(-ax, -ay);
+
+    const QRectF cell(0, 0, extent.width(), extent.height());
+    const QRect bounds =
+        Grow(place.mapRect(QRectF(-df.em, -df.em, extent.width() + 2 * df.em,
+                                  extent.height() + 2 * df.em)).toAlignedRect(), 2);
+    const bool opaque = state_.bkMode == OPAQUE;
+    Render(bounds, [&](QPainter& p, const Ink& ink, bool exact) {
+      QTransform t = place * p.transform();
+      p.setTransform(t);
+      if (opaque) p.fillRect(cell, ink(state_.bkColor));
+      QFont f = df.font;
+      if (exact) f.setStyleStrategy(QFont::NoAntialias);
+      p.setFont(f);
+      p.setPen(ink(state_.textColor));
+      p.drawText(QPointF(0, df.ascent), s);
+    });
+  }
+
+ private:
+  QtPainterDC& dc_;
+  const DcState& state_;
+};
+
+QtPainterDC::QtPainterDC(const DeviceCaps& caps) : DeviceContext(caps) {}
+QtPainterDC::~QtPainterDC() = default;
+
+void QtPainterDC::PaintPolyline(const POINT* points, int count) { Core(*this).Polyline(points, count); }
+void QtPainterDC::PaintPolygon(const POINT* points, int count) { Core(*this).Polygon(points, count); }
+void QtPainterDC::PaintRectangle(const RECT& rect) { Core(*this).Rectangle(rect); }
+void QtPainterDC::PaintEllipse(const RECT& rect) { Core(*this).Ellipse(rect); }
+void QtPainterDC::PaintRoundRect(const RECT& rect, int width, int height) {
+  Core(*this).RoundRect(rect, width, height);
+}
+void QtPainterDC::PaintFillRect(const RECT& rect, HBRUSH brush) { Core(*this).FillRect(rect, brush); }
+void QtPainterDC::PaintText(POINT origin, std::u16string_view text) { Core(*this).Text(origin, text); }
+SIZE QtPainterDC::MeasureText(std::u16string_view text) { return Core(*this).MeasureText(text); }
+TEXTMETRICW QtPainterDC::MeasureFont() { return Core(*this).MeasureFont(); }
+
+}  // namespace platform::gdi

@@ -1,0 +1,152 @@
+#include "platform/ui/window_object.h"
+
+#include <QObject>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/ui/dialog_window.h"
+
+namespace platform::ui {
+namespace {
+
+std::unordered_set<const Window*>& LiveWindows() {
+  static auto* windows = new std::unordered_set<const Window*>;
+  return *windows;
+}
+
+std::vector<std::unique_ptr<Window>>& Graveyard() {
+  static auto* graves = new std::vector<std::unique_ptr<Window>>;
+  return *graves;
+}
+
+int g_dispatchDepth = 0;
+int g_qtCallbackDepth = 0;
+
+}  // namespace
+
+Window::Window(int id, DWORD style) : id_(id), style_(style), guard_(new QObject) {}
+
+Window::~Window() {
+  delete guard_;
+  if (widget_ != nullptr) {
+    if (detail::InQtCallback()) {
+      widget_->hide();
+      widget_->deleteLater();
+    } else {
+      delete widget_;
+    }
+  }
+}
+
+LRESULT Window::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<const char16_t*>(lParam);
+      return SetText(text != nullptr ? std::u16string(text) : std::u16string()) ? TRUE : FALSE;
+    }
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<char16_t*>(lParam);
+      const auto max = static_cast<std::size_t>(wParam);
+      if (buffer == nullptr || max == 0) return 0;
+      const std::u16string text = Text();
+      const std::size_t count = std::min(text.size(), max - 1);
+      std::copy_n(text.data(), count, buffer);
+      buffer[count] = u'\0';
+      return static_cast<LRESULT>(count);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(Text().size());
+    default:
+      return 0;
+  }
+}
+
+std::u16string Window::Text() const { return {}; }
+bool Window::SetText(const std::u16string&) { return true; }
+
+bool Window::UserSetText(const std::u16string&, std::string* error) {
+  *error = "control " + std::to_string(id_) + " takes no typed text";
+  return false;
+}
+bool Window::UserSetCheck(UINT, std::string* error) {
+  *error = "control " + std::to_string(id_) + " has no check";
+  return false;
+}
+bool Window::UserSelect(int, std::string* error) {
+  *error = "control " + std::to_string(id_) + " has no entries to choose";
+  return false;
+}
+bool Window::UserClick(std::string* error) {
+  *error = "control " + std::to_string(id_) + " cannot be clicked";
+  return false;
+}
+
+void Window::Describe(scripted::ControlState* state) const {
+  state->id = id_;
+  state->controlClass = Class();
+  state->text = Text();
+  state->enabled = Enabled();
+  state->visible = Visible();
+}
+
+void Window::ApplyVisible() {
+  if (widget_ != nullptr) widget_->setVisible(Visible());
+}
+
+void Window::ApplyEnabled() {
+  if (widget_ == nullptr) return;
+  const bool dialogEnabled = dialog_ == nullptr || dialog_->Enabled();
+  widget_->setEnabled(Enabled() && dialogEnabled);
+}
+
+void Window::SetStyleBits(DWORD bits, bool on) { style_ = on ? (style_ | bits) : (style_ & ~bits); }
+
+void Window::Notify(WORD code) {
+  if (dialog_ == nullptr) return;
+  detail::Dispatch(dialog_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id_), code),
+                   reinterpret_cast<LPARAM>(this));
+}
+
+namespace detail {
+
+void RegisterWindow(Window* window) { LiveWindows().insert(window); }
+void UnregisterWindow(Window* window) { LiveWindows().erase(window); }
+bool IsLiveWindow(const Window* window) {
+  return window != nullptr && LiveWindows().count(window) != 0 && !window->Destroyed();
+}
+Window* Live(HWND hwnd) { return IsLiveWindow(hwnd) ? hwnd : nullptr; }
+
+LRESULT Dispatch(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsLiveWindow(window)) return 0;
+  const DispatchScope scope;
+  return window->Proc(message, wParam, lParam);
+}
+
+void Bury(std::unique_ptr<Window> window) {
+  Graveyard().push_back(std::move(window));
+  if (g_dispatchDepth == 0) FlushGraveyard();
+}
+
+void FlushGraveyard() {
+  while (!Graveyard().empty()) {
+    std::vector<std::unique_ptr<Window>> dead = std::move(Graveyard());
+    Graveyard().clear();
+    dead.clear();
+  }
+}
+
+DispatchScope::DispatchScope() { ++g_dispatchDepth; }
+DispatchScope::~DispatchScope() {
+  if (--g_dispatchDepth == 0) FlushGraveyard();
+}
+
+QtCallbackScope::QtCallbackScope() { ++g_qtCallbackDepth; }
+QtCallbackScope::~QtCallbackScope() { --g_qtCallbackDepth; }
+bool InQtCallback() { return g_qtCallbackDepth > 0; }
+
+}  // namespace detail
+
+}  // namespace platform::ui
