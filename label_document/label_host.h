@@ -3,6 +3,7 @@
 // back-pointer of elements and sub-objects). The control implements it.
 #include "platform/com/dispatch.h"
 #include "platform/com/stream.h"
+#include "platform/system/tick_count.h"
 #include "platform/gdi/gdi_types.h"
 
 class ElementList;
@@ -51,7 +52,7 @@ class LabelHost {
   // Starts loading the label from the current Src as Reload(FALSE) does; its start result.
   virtual HRESULT StartLabelDownload() { return E_NOTIMPL; }
   // The system tick count in milliseconds (GetTickCount).
-  virtual DWORD TickCount() { return 0; }
+  virtual DWORD TickCount() { return ::GetTickCount(); }
   // A system colour as a COLORREF (GetSysColor; index 8 window text, 12 application workspace).
   virtual DWORD SystemColor(int /*index*/) { return 0; }
 
@@ -74,7 +75,8 @@ class LabelHost {
     return E_NOTIMPL;
   }
   // While an interactive placement completes: the click point, and the dragged rectangle, in
-  // label-relative logical units at the current zoom (y up); false when no placement runs.
+  // label-relative logical units at the current zoom (x from the label's left edge, y down from
+  // its top edge); false when no placement of that kind runs.
   virtual bool PlacementPoint(POINT* /*point*/) const { return false; }
   virtual bool PlacementRect(RECT* /*rect*/) const { return false; }
 };

@@ -40,3 +40,19 @@ bool EnsureGuiApplication() {
 }
 
 }  // namespace platform::gdi
+
+// Under LeakSanitizer: fontconfig keeps a few blocks for the life of the process, which Qt's
+// font lookup makes it allocate. Weak, so a program's own suppressions take precedence.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARY_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARY_LEAK_CHECKED 1
+#endif
+#ifdef TESSARY_LEAK_CHECKED
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif

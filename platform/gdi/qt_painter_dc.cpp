@@ -179,14 +179,16 @@ class QtPainterDC::Core {
     return q;
   }
 
-  // Strokes a path with the pen: dashed styles over the background colour in OPAQUE mode.
-  void Stroke(QPainter& p, const QPainterPath& path, const DevicePen& pen, const Ink& ink) const {
+  // Strokes an outline with the pen: dashed styles over the background colour in OPAQUE mode.
+  // draw(painter) draws the outline with the painter's pen and no brush.
+  template <class Outline>
+  void Stroke(QPainter& p, const DevicePen& pen, const Ink& ink, Outline draw) const {
     if (pen.none) return;
     p.setBrush(Qt::NoBrush);
     if (pen.styled()) {
       if (state_.bkMode == OPAQUE) {
         p.setPen(OutlinePen(pen, ink, state_.bkColor));
-        p.drawPath(path);
+        draw(p);
       }
       QPen q = OutlinePen(pen, ink, pen.color);
       q.setDashPattern(DashPattern(pen.style));
@@ -194,7 +196,10 @@ class QtPainterDC::Core {
     } else {
       p.setPen(OutlinePen(pen, ink, pen.color));
     }
-    p.drawPath(path);
+    draw(p);
+  }
+  void Stroke(QPainter& p, const QPainterPath& path, const DevicePen& pen, const Ink& ink) const {
+    Stroke(p, pen, ink, [&](QPainter& q) { q.drawPath(path); });
   }
 
   // Runs a drawing on the surface with the state's clip and raster operation. bounds is the
@@ -286,10 +291,9 @@ class QtPainterDC::Core {
       if (!brush.none) p.fillRect(box, FillBrush(brush, ink));
       if (pen.none) return;
       if (pen.styled()) {
-        QPainterPath path;
-        path.addPolygon(QPolygonF(QPolygon({box.topLeft(), box.topRight(), box.bottomRight(),
-                                            box.bottomLeft(), box.topLeft()})));
-        Stroke(p, path, pen, ink);
+        const QPolygon frame({box.topLeft(), box.topRight(), box.bottomRight(),
+                              box.bottomLeft(), box.topLeft()});
+        Stroke(p, pen, ink, [&](QPainter& q) { q.drawPolyline(frame); });
         return;
       }
       // A solid frame of whole pixels: inside the box for PS_INSIDEFRAME, else centred on it.
@@ -348,13 +352,12 @@ class QtPainterDC::Core {
     const DevicePen pen = Pen();
     if (pen.none || count < 2) return;
     const std::vector<QPoint> pts = DevicePoints(points, count);
-    QPainterPath path;
-    // Pixel centres, so one-pixel lines cover the pixels their end points name.
-    const double c = pen.width <= 1 ? 0.5 : 0.0;
-    path.moveTo(pts[0].x() + c, pts[0].y() + c);
-    for (std::size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].x() + c, pts[i].y() + c);
-    Render(Grow(BoundsOf(pts), pen.width + 2),
-           [&](QPainter& p, const Ink& ink, bool) { Stroke(p, path, pen, ink); });
+    // Whole-pixel points: one-pixel lines cover the pixels from the first point up to the last,
+    // which is left out.
+    const QPolygon line(QList<QPoint>(pts.begin(), pts.end()));
+    Render(Grow(BoundsOf(pts), pen.width + 2), [&](QPainter& p, const Ink& ink, bool) {
+      Stroke(p, pen, ink, [&](QPainter& q) { q.drawPolyline(line); });
+    });
   }
 
   void Polygon(const POINT* points, int count) {
@@ -362,6 +365,7 @@ class QtPainterDC::Core {
     const DeviceBrush brush = BrushOf(dc_.CurrentBrush());
     if (count < 2 || (pen.none && brush.none)) return;
     const std::vector<QPoint> pts = DevicePoints(points, count);
+    const QPolygon outline(QList<QPoint>(pts.begin(), pts.end()));
     QPolygonF poly;
     for (const QPoint& q : pts) poly << QPointF(q.x() + 0.5, q.y() + 0.5);
     QPainterPath fill;
@@ -373,7 +377,7 @@ class QtPainterDC::Core {
         p.setPen(Qt::NoPen);
         p.fillPath(fill, FillBrush(brush, ink));
       }
-      if (!pen.none) Stroke(p, fill, pen, ink);
+      Stroke(p, pen, ink, [&](QPainter& q) { q.drawPolygon(outline); });
     });
   }
 

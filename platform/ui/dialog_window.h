@@ -18,6 +18,7 @@ class DialogWidget;
 // The state of one modal run; it outlives the dialog object.
 struct ModalRun {
   bool ended = false;
+  bool destroyed = false;
   INT_PTR result = 0;
   QEventLoop* loop = nullptr;
 };
@@ -56,6 +57,13 @@ class DialogWindow : public Window {
   // Shown on screen; false while a scripted answer runs the dialog.
   void SetShowOnScreen(bool show) { showOnScreen_ = show; }
 
+  LONG_PTR DialogUser() const { return dialogUser_; }
+  void SetDialogUser(LONG_PTR value) { dialogUser_ = value; }
+  LONG_PTR MessageResult() const { return messageResult_; }
+  void SetMessageResult(LONG_PTR value) { messageResult_ = value; }
+  DLGPROC Procedure() const { return proc_; }
+  void SetProcedure(DLGPROC proc) { proc_ = proc; }
+
   // What Enter, Esc and WM_CLOSE lead to.
   void DefaultCommand();
   void CancelCommand();
@@ -76,11 +84,15 @@ class DialogWindow : public Window {
   DialogWidget* dialogWidget_ = nullptr;
   ModalRun* run_ = nullptr;
   bool showOnScreen_ = true;
+  LONG_PTR dialogUser_ = 0;
+  LONG_PTR messageResult_ = 0;
 };
 
 namespace detail {
 // Destroys a window (a dialog with its owned dialogs and controls, or a single control).
 bool DestroyWindowObject(Window* window);
+// The live dialogs whose owner is the window.
+std::vector<DialogWindow*> LiveDialogsOwnedBy(const Window* owner);
 }  // namespace detail
 
 }  // namespace platform::ui

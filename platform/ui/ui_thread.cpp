@@ -4,32 +4,33 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "platform/gdi/qt_application.h"
+
 namespace platform::ui::detail {
 
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "tessary";
-  static char* argv[] = {name, nullptr};
-  // Lives as long as the program; widgets may be torn down after static destructors ran.
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
+bool EnsureApplication() {
+  if (QCoreApplication::instance() == nullptr) {
+    // Kept for the life of the program; it runs offscreen when there is no display.
+    new QApplication(gdi::QtArgumentCount(), gdi::QtArguments());
+  }
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 bool IsHeadless() {
-  EnsureApplication();
+  if (!EnsureApplication()) return true;
   const QString platform = QGuiApplication::platformName();
   return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-void RunOnUiThread(const std::function<void()>& fn) {
-  EnsureApplication();
+bool RunOnUiThread(const std::function<void()>& fn) {
+  if (!EnsureApplication()) return false;
   QCoreApplication* app = QCoreApplication::instance();
   if (QThread::currentThread() == app->thread()) {
     fn();
-    return;
+  } else {
+    QMetaObject::invokeMethod(app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
   }
-  QMetaObject::invokeMethod(app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+  return true;
 }
 
 }  // namespace platform::ui::detail

@@ -17,6 +17,18 @@ BOOL ShowWindow(HWND hwnd, int command);
 // True only when the window and every parent are shown.
 BOOL IsWindowVisible(HWND hwnd);
 
+// Window data: GWL_STYLE, GWLP_ID, GWLP_USERDATA on every window; on dialogs also DWLP_USER
+// (where a dialog procedure keeps its object) and DWLP_MSGRESULT. Set returns the old value;
+// an unknown index gives 0.
+constexpr int GWL_STYLE = -16;
+constexpr int GWLP_ID = -12;
+constexpr int GWLP_USERDATA = -21;
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = 8;
+constexpr int DWLP_USER = 16;
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+
 // A control's dialog, or a dialog's owner.
 HWND GetParent(HWND hwnd);
 int GetDlgCtrlID(HWND hwnd);

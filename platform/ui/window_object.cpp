@@ -12,8 +12,8 @@
 namespace platform::ui {
 namespace {
 
-std::unordered_set<const Window*>& LiveWindows() {
-  static auto* windows = new std::unordered_set<const Window*>;
+std::unordered_set<Window*>& LiveWindows() {
+  static auto* windows = new std::unordered_set<Window*>;
   return *windows;
 }
 
@@ -115,9 +115,30 @@ namespace detail {
 void RegisterWindow(Window* window) { LiveWindows().insert(window); }
 void UnregisterWindow(Window* window) { LiveWindows().erase(window); }
 bool IsLiveWindow(const Window* window) {
-  return window != nullptr && LiveWindows().count(window) != 0 && !window->Destroyed();
+  return window != nullptr && LiveWindows().count(const_cast<Window*>(window)) != 0 &&
+         !window->Destroyed();
 }
 Window* Live(HWND hwnd) { return IsLiveWindow(hwnd) ? hwnd : nullptr; }
+
+Window* WindowOfWidget(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    for (Window* window : LiveWindows()) {
+      if (window->Widget() == w && !window->Destroyed()) return window;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<DialogWindow*> LiveDialogsOwnedBy(const Window* owner) {
+  std::vector<DialogWindow*> owned;
+  for (Window* window : LiveWindows()) {
+    if (window->IsDialog() && !window->Destroyed() &&
+        static_cast<DialogWindow*>(window)->Owner() == owner) {
+      owned.push_back(static_cast<DialogWindow*>(window));
+    }
+  }
+  return owned;
+}
 
 LRESULT Dispatch(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsLiveWindow(window)) return 0;

@@ -64,6 +64,9 @@ class Window {
   bool Destroyed() const { return destroyed_; }
   void MarkDestroyed() { destroyed_ = true; }
 
+  LONG_PTR UserData() const { return userData_; }
+  void SetUserData(LONG_PTR value) { userData_ = value; }
+
   // WM_COMMAND with this control's id and the code to its dialog.
   void Notify(WORD code);
 
@@ -77,6 +80,7 @@ class Window {
   QWidget* widget_ = nullptr;
   QObject* guard_ = nullptr;
   bool destroyed_ = false;
+  LONG_PTR userData_ = 0;
 };
 
 namespace detail {
@@ -86,6 +90,9 @@ void UnregisterWindow(Window* window);
 bool IsLiveWindow(const Window* window);
 // The live window for a handle, or null.
 Window* Live(HWND hwnd);
+
+// The live window whose widget is or holds the widget, or null.
+Window* WindowOfWidget(const QWidget* widget);
 
 // Sends a message to a live window's procedure (0 for a dead one).
 LRESULT Dispatch(Window* window, UINT message, WPARAM wParam, LPARAM lParam);

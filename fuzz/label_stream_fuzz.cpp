@@ -1,0 +1,175 @@
+// Arbitrary bytes as a label stream (as given, and behind each form's signature) and as
+// command text. A label that loads completely must save in form 1 and load again to the same
+// lines.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "label_document/base/stream_records.h"
+#include "label_document/element_interfaces.h"
+#include "label_document/element_record.h"
+#include "label_document/label_document.h"
+#include "label_document/label_host.h"
+#include "platform/com/bstr.h"
+#include "platform/com/hresult.h"
+#include "platform/com/stream.h"
+
+namespace {
+
+using platform::com::Bstr;
+using platform::com::ComPtr;
+
+class FuzzHost : public LabelHost {
+ public:
+  HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
+  HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
+  int IndexOfElement(IDispatch*) override { return -1; }
+  int Units() const override { return 0; }
+  int Zoom() const override { return 100; }
+  bool ProtectLockedElements() const override { return false; }
+  bool AddElementsForbidden() const override { return false; }
+  unsigned TextCodePage() const override { return 0; }
+  void RequestRedraw() override {}
+  void FireElementSelected(int) override {}
+  HRESULT ReportError(unsigned id) override { return HResultFromErrorId(id); }
+  HRESULT LoadDataSourceLine(BSTR line) override {
+    dataLines.emplace_back(line ? line : u"", SysStringLen(line));
+    return S_OK;
+  }
+  HRESULT SaveDataSource(IStream* stream) override {
+    for (const std::u16string& l : dataLines) {
+      Bstr b(l);
+      WriteLengthPrefixedString(b.Get(), stream);
+    }
+    return S_OK;
+  }
+  HRESULT StartLabelDownload() override { return S_OK; }
+  DWORD TickCount() override { return 1; }
+
+  std::vector<std::u16string> dataLines;
+};
+
+// Keeps the line it loads and writes it back.
+class KeptLine : public platform::com::ComObject<IDispatch, IElementLink, IElementPersist> {
+ public:
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    if (n) *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                 UINT*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT Detach() override {
+    base.SetOwner(nullptr);
+    return S_OK;
+  }
+  HRESULT SetDefaults() override { return S_OK; }
+  HRESULT Save(IStream* stream) override {
+    Bstr b(line);
+    return WriteLengthPrefixedString(b.Get(), stream);
+  }
+  HRESULT Load(BSTR text) override {
+    line.assign(text ? text : u"", SysStringLen(text));
+    return S_OK;
+  }
+  LabelElement base;
+  std::u16string line;
+};
+
+HRESULT CreateKeptLine(IUnknown** object, LabelElement** element) {
+  auto* e = new KeptLine();
+  *object = static_cast<IDispatch*>(e);
+  *element = &e->base;
+  return S_OK;
+}
+
+struct Document {
+  Document() : doc(&host) { doc.SetDefaults(); }
+  FuzzHost host;
+  LabelDocument doc;
+};
+
+ComPtr<IStream> Memory(const std::vector<BYTE>& bytes) {
+  ComPtr<IStream> s;
+  if (platform::com::CreateMemoryStream(s.Put(), bytes.data(), bytes.size()) != S_OK) std::abort();
+  return s;
+}
+
+std::vector<BYTE> Commands(LabelDocument& doc) {
+  ComPtr<IStream> s = Memory({});
+  if (FAILED(doc.WriteCommands(s.Get()))) std::abort();
+  std::vector<BYTE> out;
+  platform::com::GetMemoryStreamBytes(s.Get(), &out);
+  return out;
+}
+
+void Exercise(Document& d) {
+  for (int form = 1; form <= 3; ++form) {
+    d.doc.Settings().misc.saveFormat = form;
+    ComPtr<IStream> s = Memory({});
+    d.doc.SaveToStream(s.Get());
+  }
+  Bstr text;
+  d.doc.get_TextCommands(text.Put());
+  d.doc.get_ObjectParams(text.Put());
+}
+
+void LoadStream(const std::vector<BYTE>& bytes, LONG codePage) {
+  Document d;
+  d.doc.Settings().textDefaults.codePage = codePage;
+  ComPtr<IStream> s = Memory(bytes);
+  const HRESULT hr = d.doc.LoadFromStream(s.Get());
+  if (hr != S_OK && hr != S_FALSE) std::abort();
+
+  if (hr == S_OK) {
+    d.doc.Settings().misc.saveFormat = 1;
+    ComPtr<IStream> saved = Memory({});
+    if (d.doc.SaveToStream(saved.Get()) == S_FALSE) {
+      if (saved->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr) != S_OK) std::abort();
+      Document again;
+      if (again.doc.LoadFromStream(saved.Get()) != S_OK) std::abort();
+      if (Commands(again.doc) != Commands(d.doc)) std::abort();
+    }
+  }
+  Exercise(d);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool registered = [] {
+    for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, CreateKeptLine);
+    return true;
+  }();
+  (void)registered;
+  if (size == 0) return 0;
+
+  static constexpr LONG kCodePages[] = {0, 1252, 1251, 65001, 932, 12345};
+  const LONG codePage = kCodePages[data[0] % 6];
+  const std::vector<BYTE> payload(data + 1, data + size);
+
+  LoadStream(payload, codePage);
+  static const std::vector<BYTE> kSignatures[] = {
+      {0, 0, 'P', 'D', 1}, {'P', 'D', '0', '1'}, {0xFF, 0xFE, 'P', 0, 'D', 0, '0', 0, '1', 0}};
+  for (const std::vector<BYTE>& signature : kSignatures) {
+    std::vector<BYTE> bytes = signature;
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    LoadStream(bytes, codePage);
+  }
+
+  // The payload as UTF-16LE command text.
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < payload.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(payload[i] | payload[i + 1] << 8));
+  }
+  Document d;
+  Bstr b(text);
+  d.doc.put_TextCommands(b.Get());
+  Exercise(d);
+  return 0;
+}

@@ -1,0 +1,258 @@
+#include "label_document/shape_element.h"
+
+#include <iterator>
+
+#include "label_document/base/ansi_string.h"
+#include "label_document/base/command_tokens.h"
+#include "label_document/base/format_locale.h"
+#include "label_document/base/stream_records.h"
+#include "label_document/base/variant_formatter.h"
+#include "label_document/element_record.h"
+#include "label_document/label_settings.h"
+#include "platform/com/variant.h"
+#include "platform/text/code_page.h"
+
+namespace {
+
+using platform::com::Bstr;
+namespace d = element_dispid;
+using platform::com::DispGet;
+using platform::com::DispMethod;
+using platform::com::DispPut;
+using platform::com::In;
+using platform::com::Retval;
+using I = IPDSimpleShape;
+
+constexpr platform::com::MemberEntry kEntries[] = {
+    DispGet<&I::get_X, Retval(VT_I4)>(u"X", d::kX),
+    DispPut<&I::put_X, In(VT_I4)>(u"X", d::kX),
+    DispGet<&I::get_Y, Retval(VT_I4)>(u"Y", d::kY),
+    DispPut<&I::put_Y, In(VT_I4)>(u"Y", d::kY),
+    DispGet<&I::get_Width, Retval(VT_I4)>(u"Width", d::kWidth),
+    DispPut<&I::put_Width, In(VT_I4)>(u"Width", d::kWidth),
+    DispGet<&I::get_Height, Retval(VT_I4)>(u"Height", d::kHeight),
+    DispPut<&I::put_Height, In(VT_I4)>(u"Height", d::kHeight),
+    DispGet<&I::get_Color, Retval(VT_UI4)>(u"Color", d::kColor),
+    DispPut<&I::put_Color, In(VT_UI4)>(u"Color", d::kColor),
+    DispGet<&I::get_FillColor, Retval(VT_UI4)>(u"FillColor", 117),
+    DispPut<&I::put_FillColor, In(VT_UI4)>(u"FillColor", 117),
+    DispGet<&I::get_LineWidth, Retval(VT_I4)>(u"LineWidth", 125),
+    DispPut<&I::put_LineWidth, In(VT_I4)>(u"LineWidth", 125),
+    DispGet<&I::get_LineStyle, Retval(VT_I4)>(u"LineStyle", 126),
+    DispPut<&I::put_LineStyle, In(VT_I4)>(u"LineStyle", 126),
+    DispGet<&I::get_FillStyle, Retval(VT_I4)>(u"FillStyle", 124),
+    DispPut<&I::put_FillStyle, In(VT_I4)>(u"FillStyle", 124),
+    DispGet<&I::get_Shape, Retval(VT_I4)>(u"Shape", 1),
+    DispPut<&I::put_Shape, In(VT_I4)>(u"Shape", 1),
+    DispGet<&I::get_Rounding, Retval(VT_I4)>(u"Rounding", 2),
+    DispPut<&I::put_Rounding, In(VT_I4)>(u"Rounding", 2),
+    DispGet<&I::get_ObjectState, Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+    DispGet<&I::get_ElementType, Retval(VT_I4)>(u"ElementType", d::kElementType),
+    DispGet<&I::get_Name, Retval(VT_BSTR)>(u"Name", d::kName),
+    DispPut<&I::put_Name, In(VT_BSTR)>(u"Name", d::kName),
+    DispGet<&I::get_Pindrel, Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel),
+    DispGet<&I::get_Hidden, Retval(VT_BOOL)>(u"Hidden", d::kHidden),
+    DispPut<&I::put_Hidden, In(VT_BOOL)>(u"Hidden", d::kHidden),
+    DispGet<&I::get_Locked, Retval(VT_BOOL)>(u"Locked", d::kLocked),
+    DispPut<&I::put_Locked, In(VT_BOOL)>(u"Locked", d::kLocked),
+    DispGet<&I::get_Selected, Retval(VT_BOOL)>(u"Selected", d::kSelected),
+    DispPut<&I::put_Selected, In(VT_BOOL)>(u"Selected", d::kSelected),
+    DispMethod<&I::ShowProperties>(u"ShowProperties", d::kShowProperties),
+    DispGet<&I::get_CodePage, Retval(VT_I4)>(u"CodePage", d::kCodePage),
+    DispPut<&I::put_CodePage, In(VT_I4)>(u"CodePage", d::kCodePage),
+    DispGet<&I::get_PropInfo, In(VT_I4), In(VT_I4), Retval(VT_VARIANT)>(u"PropInfo", d::kPropInfo),
+    DispGet<&I::get_Href, Retval(VT_BSTR)>(u"Href", d::kHref),
+    DispPut<&I::put_Href, In(VT_BSTR)>(u"Href", d::kHref),
+};
+
+// The data-bindable properties.
+constexpr PropInfoRow kPropRows[] = {
+    {u"X", VT_I4},        {u"Y", VT_I4},         {u"Width", VT_I4},     {u"Height", VT_I4},
+    {u"Color", VT_I4},    {u"FillColor", VT_I4}, {u"Hidden", VT_BOOL},  {u"LineWidth", VT_I4},
+    {u"LineStyle", VT_I4}, {u"FillStyle", VT_I4}, {u"Shape", VT_I4},    {u"Rounding", VT_I4},
+};
+
+constexpr CLSID kPages[] = {element_pages::kPosition, element_pages::kShape,
+                            element_pages::kDataCon};
+
+constexpr const OLECHAR* kLineFormat = u"SHAPE:%s:%d,%d,%d,%d,%d,%d,%d,%d,%d,%d:%d,%d,%d,%s";
+
+}  // namespace
+
+const platform::com::MemberTable kPDSimpleShapeTable{IPDSimpleShape::kIid, kEntries};
+static_assert(platform::com::MemberTable(IPDSimpleShape::kIid, kEntries).Problem() == nullptr);
+
+PDSimpleShape::PDSimpleShape()
+    : ElementObject(kClsid, kElementSimpleShape, kTrackerFlags, kPropRows, kPages) {}
+
+PDSimpleShape::~PDSimpleShape() = default;
+
+void RegisterShapeClasses() {
+  RegisterElementClass(kElementSimpleShape, &CreateElementObject<PDSimpleShape>);
+}
+
+HRESULT PDSimpleShape::SetDefaults() {
+  LabelHost* host = Owner();
+  if (host == nullptr) return E_FAIL;
+  const LabelSettings* settings = OwnerSettings();
+  const LabelSettings fallback{};
+  const LabelSettings& s = settings ? *settings : fallback;
+  Properties& p = props_;
+  p.fillStyle = s.layout.backStyle;
+  p.lineStyle = s.layout.borderStyle;
+  p.lineWidth = s.layout.borderWidth;
+  p.color = s.layout.foreColor;
+  p.fillColor = s.layout.backColor;
+  RECT band{};
+  if (host->PlacementRect(&band)) {
+    // The band is label-relative with y up; the shape measures Y and Height downward.
+    const int zoom = s.edit.zoom;
+    p.x = MulDiv(band.left, 100, zoom);
+    p.y = MulDiv(-band.top, 100, zoom);
+    p.width = MulDiv(band.right - band.left, 100, zoom);
+    p.height = MulDiv(band.top - band.bottom, 100, zoom);
+  } else {
+    p.x = 0;
+    p.y = 0;
+    p.width = 2000;
+    p.height = 3000;
+  }
+  p.shape = kLine;
+  p.rounding = 100;
+  SetCodePage(s.textDefaults.codePage);
+  return S_OK;
+}
+
+HRESULT PDSimpleShape::Save(IStream* stream) {
+  LabelHost* host = Owner();
+  if (host == nullptr) return E_UNEXPECTED;
+  Bstr name;
+  if (FAILED(host->GetElementName(Self(), name.Put()))) name = Bstr(u"");
+  Bstr href = props_.href;
+  if (!EscapeField(name) || !EscapeField(href)) return E_OUTOFMEMORY;
+
+  using platform::com::Variant;
+  const Properties& p = props_;
+  const Variant args[] = {
+      Variant::Str(name.View()),
+      Variant::I4(p.shape), Variant::I4(p.x), Variant::I4(p.y), Variant::I4(p.width),
+      Variant::I4(p.height), Variant::I4(static_cast<LONG>(p.color)),
+      Variant::I4(static_cast<LONG>(p.fillColor)), Variant::I4(p.lineWidth),
+      Variant::I4(p.lineStyle), Variant::I4(p.fillStyle),
+      Variant::I4(Locked() ? -1 : 0), Variant::I4(Hidden() ? -1 : 0), Variant::I4(CodePage()),
+      Variant::Str(href.View()),
+  };
+  const FormatLocale* hostLocale = host->Locale();
+  const FormatLocale defaults(true);
+  Bstr line;
+  const int n = VariantFormatter::Format(kLineFormat, hostLocale ? *hostLocale : defaults, args,
+                                         static_cast<int>(std::size(args)), line.Put());
+  if (n <= 0) return E_FAIL;
+  return WriteLengthPrefixedString(line.Get(), stream);
+}
+
+HRESULT PDSimpleShape::Load(BSTR line) {
+  if (line == nullptr) return E_FAIL;
+  const OLECHAR* cursor = line;
+  Bstr keyword;
+  if (!NextToken(cursor, u':', keyword)) return E_FAIL;
+  AnsiString kw("");
+  if (keyword.Length() > 0) kw.AssignFromWide(keyword.Get(), platform::text::CP_ACP);
+  if (!kw.Equals("SHAPE", false)) return E_FAIL;
+  Bstr name;
+  NextToken(cursor, u':', name);
+
+  Properties& p = props_;
+  auto colour = [&](COLORREF& v, OLECHAR sep) {
+    LONG n = static_cast<LONG>(v);
+    if (NextIntToken(cursor, sep, n)) v = static_cast<COLORREF>(n);
+  };
+  NextIntToken(cursor, u',', p.shape);
+  NextIntToken(cursor, u',', p.x);
+  NextIntToken(cursor, u',', p.y);
+  NextIntToken(cursor, u',', p.width);
+  NextIntToken(cursor, u',', p.height);
+  colour(p.color, u',');
+  colour(p.fillColor, u',');
+  NextIntToken(cursor, u',', p.lineWidth);
+  NextIntToken(cursor, u',', p.lineStyle);
+  NextIntToken(cursor, u':', p.fillStyle);
+
+  SHORT locked = Locked();
+  SHORT hidden = Hidden();
+  LONG codePage = CodePage();
+  NextShortToken(cursor, u',', locked);
+  NextShortToken(cursor, u',', hidden);
+  NextIntToken(cursor, u',', codePage);
+  SetLocked(locked);
+  SetHidden(hidden);
+  SetCodePage(codePage);
+  if (NextToken(cursor, 0, p.href)) UnescapeField(p.href);
+  return S_OK;
+}
+
+int PDSimpleShape::Draw(HDC hdc, const RECT& labelRect, int zoom) {
+  const Properties& p = props_;
+  const LONG dx = MulDiv(p.x, zoom, 100);
+  const LONG dy = MulDiv(p.y, zoom, 100);
+  const LONG dw = MulDiv(p.width, zoom, 100);
+  const LONG dh = MulDiv(p.height, zoom, 100);
+  const LONG left = labelRect.left + dx;
+  const LONG top = labelRect.top - dy;
+  const LONG right = left + dw;
+  const LONG bottom = top - dh;
+
+  HPEN pen = CreatePen(p.lineStyle, MulDiv(p.lineWidth, zoom, 100), p.color);
+  // A fill style that names no hatch fills nothing.
+  HBRUSH brush = p.fillStyle < 0 ? CreateSolidBrush(p.fillColor)
+                                 : CreateHatchBrush(p.fillStyle, p.fillColor);
+  HGDIOBJ oldPen = SelectObject(hdc, pen);
+  HGDIOBJ oldBrush = SelectObject(hdc, brush ? static_cast<HGDIOBJ>(brush)
+                                             : GetStockObject(NULL_BRUSH));
+  switch (p.shape) {
+    case kRectangle: Rectangle(hdc, left, top, right, bottom); break;
+    case kEllipse: Ellipse(hdc, left, top, right, bottom); break;
+    case kRoundRectangle: {
+      const int corner = MulDiv(p.rounding, zoom, 100);
+      RoundRect(hdc, left, top, right, bottom, corner, corner);
+      break;
+    }
+    default:
+      MoveToEx(hdc, left, top, nullptr);
+      LineTo(hdc, right, bottom);
+      break;
+  }
+
+  const RECT frame{dx, -dy, dx + dw, -dy - dh};
+  SetAnchor(true, dx, -dy);
+  SetTrackerBoxes(frame, frame, 0);
+
+  if (oldPen) SelectObject(hdc, oldPen);
+  if (oldBrush) SelectObject(hdc, oldBrush);
+  DeleteObject(pen);
+  if (brush) DeleteObject(brush);
+  return S_OK;
+}
+
+int PDSimpleShape::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
+  const RECT& r = Tracker();
+  Properties& p = props_;
+  switch (kind) {
+    case kHitInside:
+      p.x = MulDiv(r.left, 100, zoom);
+      p.y = -MulDiv(r.top, 100, zoom);
+      break;
+    case kHitLeft:
+      p.x = MulDiv(r.left, 100, zoom);
+      p.width = MulDiv(r.right - r.left, 100, zoom);
+      break;
+    case kHitTop:
+      p.y = -MulDiv(r.top, 100, zoom);
+      p.height = -MulDiv(r.bottom - r.top, 100, zoom);
+      break;
+    case kHitRight: p.width = MulDiv(r.right - r.left, 100, zoom); break;
+    case kHitBottom: p.height = -MulDiv(r.bottom - r.top, 100, zoom); break;
+    default: break;
+  }
+  return 0;
+}

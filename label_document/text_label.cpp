@@ -1,0 +1,358 @@
+#include "label_document/text_label.h"
+
+#include <algorithm>
+#include <string>
+
+#include "label_document/base/command_tokens.h"
+#include "label_document/base/stream_records.h"
+#include "label_document/base/variant_formatter.h"
+#include "label_document/element_list.h"
+#include "label_document/element_record.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/code_page.h"
+
+using platform::com::Bstr;
+using platform::com::MemberEntry;
+using platform::com::MemberTable;
+using platform::com::Variant;
+using platform::com::DispGet;
+using platform::com::DispPut;
+using platform::com::DispMethod;
+using platform::com::In;
+using platform::com::Retval;
+
+namespace {
+
+// Sums and differences of coordinates kept within 32 bits.
+LONG Clamp32(long long v) {
+  return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+// One remainder of the angle is enough for the font: the escapement is in tenths of a degree.
+int Escapement(LONG orientation) { return static_cast<int>(orientation % 360) * 10; }
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadLineKeyword(const OLECHAR*& cursor, std::u16string_view keyword) {
+  Bstr first;
+  if (cursor == nullptr || !NextToken(cursor, u':', first)) return false;
+  return EqualsIgnoringAsciiCase(first.View(), keyword);
+}
+
+Bstr EscapedElementName(LabelHost* host, IDispatch* self) {
+  Bstr name;
+  if (host == nullptr || FAILED(host->GetElementName(self, name.Put()))) return Bstr(u"");
+  if (!EscapeField(name)) return Bstr(u"");
+  return name;
+}
+
+const FormatLocale& LocaleOf(const LabelHost* host) {
+  static const FormatLocale defaults(true);
+  const FormatLocale* locale = host ? host->Locale() : nullptr;
+  return locale ? *locale : defaults;
+}
+
+bool PointTextStyle::SetDefaults(const LabelSettings& settings, const LabelHost& host) {
+  const TextDefaultsSettings& td = settings.textDefaults;
+  charset = td.charset;
+  alignment = td.alignment;
+  color = settings.layout.foreColor;
+  orientation = td.orientation;
+  underline = td.underline;
+  bold = td.bold;
+  itallic = td.itallic;
+  fontSize = td.fontSize;
+  BSTR face = SysAllocStringLen(td.fontFace.Get(), td.fontFace.Length());
+  if (face == nullptr) return false;
+  fontFace = Bstr::Adopt(face);
+  POINT p{};
+  if (host.PlacementPoint(&p)) {
+    const int zoom = host.Zoom();
+    x = MulDiv(p.x, 100, zoom);
+    y = MulDiv(p.y, 100, zoom);
+  } else {
+    x = 2000;
+    y = 2000;
+  }
+  bkColor = settings.layout.backColor;
+  transparent = td.transparent;
+  href = Bstr();
+  return true;
+}
+
+PointTextStyle::Drawn PointTextStyle::Draw(HDC hdc, const RECT& labelRect, int zoom,
+                                           const char* bytes, int count,
+                                           bool restoreBkMode) const {
+  const LONG dx = MulDiv(x, zoom, 100);
+  const LONG dy = MulDiv(y, zoom, 100);
+  const int px = Clamp32(static_cast<long long>(labelRect.left) + dx);
+  const int py = Clamp32(static_cast<long long>(labelRect.top) - dy);
+
+  const std::string face = platform::text::FromWide(fontFace.View(), platform::text::CP_ACP);
+  const int escapement = Escapement(orientation);
+  HFONT font = CreateFontA(MulDiv(fontSize, zoom, 100), 0, escapement, escapement,
+                           bold ? FW_BOLD : FW_NORMAL, itallic != 0, underline != 0, 0,
+                           static_cast<DWORD>(charset) & 0xFF, OUT_DEVICE_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, face.c_str());
+  HGDIOBJ oldFont = font ? SelectObject(hdc, font) : nullptr;
+
+  SetTextColor(hdc, color);
+  SetBkColor(hdc, bkColor);
+  const int oldMode = SetBkMode(hdc, transparent ? TRANSPARENT : OPAQUE);
+  const UINT align = alignment < 0 ? TA_LEFT : (alignment == 0 ? TA_CENTER : TA_RIGHT);
+  SetTextAlign(hdc, align | TA_TOP);
+  TextOutA(hdc, px, py, bytes, count);
+
+  SIZE extent{0, 0};
+  GetTextExtentPoint32A(hdc, bytes, count, &extent);
+  Drawn d{};
+  RECT box{dx, Clamp32(-static_cast<long long>(dy)), 0, 0};
+  box.right = Clamp32(static_cast<long long>(box.left) + extent.cx);
+  box.bottom = Clamp32(static_cast<long long>(box.top) - extent.cy);
+  d.unrotated = box;
+  d.anchor = POINT{box.left, box.top};
+  const LONG shift = alignment > 0 ? extent.cx : (alignment == 0 ? extent.cx / 2 : 0);
+  box.left = Clamp32(static_cast<long long>(box.left) - shift);
+  box.right = Clamp32(static_cast<long long>(box.right) - shift);
+  RotateRectBounds(d.anchor.x, d.anchor.y, &box, static_cast<int>(orientation % 360));
+  d.rotated = box;
+
+  if (restoreBkMode && oldMode != 0) SetBkMode(hdc, oldMode);
+  if (font) {
+    if (oldFont) SelectObject(hdc, oldFont);
+    DeleteObject(font);
+  }
+  return d;
+}
+
+void PointTextStyle::ApplyTrack(const RECT& t, const RECT& d, const RECT& u, int zoom, int kind) {
+  if (zoom <= 0) return;
+  if (kind == LabelElement::kHitInside) {
+    x = MulDiv(Clamp32(static_cast<long long>(u.left) + t.left - d.left), 100, zoom);
+    y = -MulDiv(Clamp32(static_cast<long long>(u.top) + t.top - d.top), 100, zoom);
+  }
+  const long long height = static_cast<long long>(t.bottom) - t.top;
+  const long long width = static_cast<long long>(t.right) - t.left;
+  switch (orientation % 360) {
+    case 0:
+      if (kind == LabelElement::kHitTop) y = -MulDiv(t.top, 100, zoom);
+      if (kind == LabelElement::kHitTop || kind == LabelElement::kHitBottom)
+        fontSize = -MulDiv(Clamp32(height), 100, zoom);
+      break;
+    case 90:
+    case -270:
+      if (kind == LabelElement::kHitRight) x = MulDiv(t.right, 100, zoom);
+      if (kind == LabelElement::kHitRight || kind == LabelElement::kHitLeft)
+        fontSize = MulDiv(Clamp32(width), 100, zoom);
+      break;
+    case 180:
+    case -180:
+      if (kind == LabelElement::kHitBottom) y = -MulDiv(t.bottom, 100, zoom);
+      if (kind == LabelElement::kHitBottom || kind == LabelElement::kHitTop)
+        fontSize = -MulDiv(Clamp32(height), 100, zoom);
+      break;
+    case 270:
+    case -90:
+      if (kind == LabelElement::kHitLeft) x = MulDiv(t.left, 100, zoom);
+      if (kind == LabelElement::kHitLeft || kind == LabelElement::kHitRight)
+        fontSize = MulDiv(Clamp32(width), 100, zoom);
+      break;
+    default:
+      break;
+  }
+}
+
+void PointTextStyle::LoadGroup2(const OLECHAR*& cursor) {
+  LONG value = 0;
+  NextIntToken(cursor, u',', x);
+  NextIntToken(cursor, u',', y);
+  if (NextIntToken(cursor, u',', value)) color = static_cast<OLE_COLOR>(value);
+  if (NextIntToken(cursor, u',', value)) bkColor = static_cast<OLE_COLOR>(value);
+  NextShortToken(cursor, u',', transparent);
+  NextIntToken(cursor, u',', alignment);
+  fontFace = Bstr();
+  NextToken(cursor, u',', fontFace);
+  NextIntToken(cursor, u',', fontSize);
+  NextIntToken(cursor, u',', charset);
+  NextShortToken(cursor, u',', bold);
+  NextShortToken(cursor, u',', itallic);
+  NextShortToken(cursor, u',', underline);
+  NextIntToken(cursor, u':', orientation);
+}
+
+void PointTextStyle::LoadGroup4(const OLECHAR*& cursor, SHORT& locked, SHORT& hidden,
+                                LONG& codePage) {
+  NextShortToken(cursor, u',', locked);
+  NextShortToken(cursor, u',', hidden);
+  NextIntToken(cursor, u',', codePage);
+  if (cursor == nullptr || *cursor == 0) return;
+  Bstr link;
+  if (NextToken(cursor, u':', link) && UnescapeField(link)) href = std::move(link);
+}
+
+HRESULT PointTextStyle::SaveLine(IStream* stream, const OLECHAR* format,
+                                 const FormatLocale& locale, BSTR name, const VARIANT& group3,
+                                 SHORT locked, SHORT hidden, LONG codePage) const {
+  Bstr link(href.View());
+  if (!EscapeField(link)) return E_OUTOFMEMORY;
+  Variant args[19];
+  args[0] = Variant::Str(std::u16string_view(name ? name : u"", SysStringLen(name)));
+  args[1] = Variant::I4(x);
+  args[2] = Variant::I4(y);
+  args[3] = Variant::I4(static_cast<LONG>(color));
+  args[4] = Variant::I4(static_cast<LONG>(bkColor));
+  args[5] = Variant::I4(transparent);
+  args[6] = Variant::I4(alignment);
+  args[7] = Variant::Str(fontFace.View());
+  args[8] = Variant::I4(fontSize);
+  args[9] = Variant::I4(charset);
+  args[10] = Variant::I4(bold);
+  args[11] = Variant::I4(itallic);
+  args[12] = Variant::I4(underline);
+  args[13] = Variant::I4(orientation);
+  if (FAILED(VariantCopy(&args[14], &group3))) return E_OUTOFMEMORY;
+  args[15] = Variant::I4(locked);
+  args[16] = Variant::I4(hidden);
+  args[17] = Variant::I4(codePage);
+  args[18] = Variant::Str(link.View());
+  Bstr line;
+  const int n = VariantFormatter::Format(format, locale, args, 19, line.Put());
+  if (n <= 0) return E_FAIL;
+  return WriteLengthPrefixedString(line.Get(), stream);
+}
+
+namespace {
+
+namespace d = element_dispid;
+namespace pd = point_text_dispid;
+
+constexpr MemberEntry kPDLabelEntries[] = {
+    DispGet<&IPDLabel::get_X, Retval(VT_I4)>(u"X", d::kX),
+    DispPut<&IPDLabel::put_X, In(VT_I4)>(u"X", d::kX),
+    DispGet<&IPDLabel::get_Y, Retval(VT_I4)>(u"Y", d::kY),
+    DispPut<&IPDLabel::put_Y, In(VT_I4)>(u"Y", d::kY),
+    DispGet<&IPDLabel::get_FontFace, Retval(VT_BSTR)>(u"FontFace", d::kFontFace),
+    DispPut<&IPDLabel::put_FontFace, In(VT_BSTR)>(u"FontFace", d::kFontFace),
+    DispGet<&IPDLabel::get_FontSize, Retval(VT_I4)>(u"FontSize", d::kFontSize),
+    DispPut<&IPDLabel::put_FontSize, In(VT_I4)>(u"FontSize", d::kFontSize),
+    DispGet<&IPDLabel::get_Bold, Retval(VT_BOOL)>(u"Bold", d::kBold),
+    DispPut<&IPDLabel::put_Bold, In(VT_BOOL)>(u"Bold", d::kBold),
+    DispGet<&IPDLabel::get_Itallic, Retval(VT_BOOL)>(u"Itallic", d::kItallic),
+    DispPut<&IPDLabel::put_Itallic, In(VT_BOOL)>(u"Itallic", d::kItallic),
+    DispGet<&IPDLabel::get_Underline, Retval(VT_BOOL)>(u"Underline", d::kUnderline),
+    DispPut<&IPDLabel::put_Underline, In(VT_BOOL)>(u"Underline", d::kUnderline),
+    DispGet<&IPDLabel::get_Orientation, Retval(VT_I4)>(u"Orientation", d::kOrientation),
+    DispPut<&IPDLabel::put_Orientation, In(VT_I4)>(u"Orientation", d::kOrientation),
+    DispGet<&IPDLabel::get_Color, Retval(VT_UI4)>(u"Color", d::kColor),
+    DispPut<&IPDLabel::put_Color, In(VT_UI4)>(u"Color", d::kColor),
+    DispGet<&IPDLabel::get_Alignment, Retval(VT_I4)>(u"Alignment", pd::kAlignment),
+    DispPut<&IPDLabel::put_Alignment, In(VT_I4)>(u"Alignment", pd::kAlignment),
+    DispGet<&IPDLabel::get_Charset, Retval(VT_I4)>(u"Charset", d::kCharset),
+    DispPut<&IPDLabel::put_Charset, In(VT_I4)>(u"Charset", d::kCharset),
+    DispGet<&IPDLabel::get_Text, Retval(VT_BSTR)>(u"Text", pd::kText),
+    DispPut<&IPDLabel::put_Text, In(VT_BSTR)>(u"Text", pd::kText),
+    DispGet<&IPDLabel::get_Transparent, Retval(VT_BOOL)>(u"Transparent", pd::kTransparent),
+    DispPut<&IPDLabel::put_Transparent, In(VT_BOOL)>(u"Transparent", pd::kTransparent),
+    DispGet<&IPDLabel::get_BkColor, Retval(VT_UI4)>(u"BkColor", d::kBkColor),
+    DispPut<&IPDLabel::put_BkColor, In(VT_UI4)>(u"BkColor", d::kBkColor),
+    DispGet<&IPDLabel::get_Hidden, Retval(VT_BOOL)>(u"Hidden", d::kHidden),
+    DispPut<&IPDLabel::put_Hidden, In(VT_BOOL)>(u"Hidden", d::kHidden),
+    DispGet<&IPDLabel::get_Locked, Retval(VT_BOOL)>(u"Locked", d::kLocked),
+    DispPut<&IPDLabel::put_Locked, In(VT_BOOL)>(u"Locked", d::kLocked),
+    DispGet<&IPDLabel::get_CodePage, Retval(VT_I4)>(u"CodePage", d::kCodePage),
+    DispPut<&IPDLabel::put_CodePage, In(VT_I4)>(u"CodePage", d::kCodePage),
+    DispGet<&IPDLabel::get_Href, Retval(VT_BSTR)>(u"Href", d::kHref),
+    DispPut<&IPDLabel::put_Href, In(VT_BSTR)>(u"Href", d::kHref),
+    DispGet<&IPDLabel::get_ObjectState, Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+    DispGet<&IPDLabel::get_ElementType, Retval(VT_I4)>(u"ElementType", d::kElementType),
+    DispGet<&IPDLabel::get_Name, Retval(VT_BSTR)>(u"Name", d::kName),
+    DispPut<&IPDLabel::put_Name, In(VT_BSTR)>(u"Name", d::kName),
+    DispGet<&IPDLabel::get_Pindrel, Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel),
+    DispGet<&IPDLabel::get_Selected, Retval(VT_BOOL)>(u"Selected", d::kSelected),
+    DispPut<&IPDLabel::put_Selected, In(VT_BOOL)>(u"Selected", d::kSelected),
+    DispMethod<&IPDLabel::ShowProperties>(u"ShowProperties", d::kShowProperties),
+    DispGet<&IPDLabel::get_PropInfo, In(VT_I4), In(VT_I4), Retval(VT_VARIANT)>(u"PropInfo",
+                                                                                d::kPropInfo),
+    DispGet<&IPDLabel::get_Index, Retval(VT_I4)>(u"Index", d::kIndex),
+};
+static_assert(MemberTable(IPDLabel::kIid, kPDLabelEntries).Problem() == nullptr);
+
+constexpr PropInfoRow kPDLabelRows[] = {
+    {u"Text", VT_BSTR},      {u"X", VT_I4},          {u"Y", VT_I4},
+    {u"FontFace", VT_BSTR},  {u"FontSize", VT_I4},   {u"Bold", VT_BOOL},
+    {u"Itallic", VT_BOOL},   {u"Underline", VT_BOOL}, {u"Charset", VT_I4},
+    {u"Orientation", VT_I4}, {u"Color", VT_I4},      {u"Hidden", VT_BOOL},
+    {u"CodePage", VT_I4},    {u"Alignment", VT_I4},  {u"Transparent", VT_BOOL},
+};
+
+constexpr CLSID kPDLabelPages[] = {
+    element_pages::kPosition,    element_pages::kFont,        element_pages::kText,
+    element_pages::kTextColor,   element_pages::kOrientation, element_pages::kDataCon,
+};
+
+}  // namespace
+
+const MemberTable kPDLabelTable{IPDLabel::kIid, kPDLabelEntries};
+
+PDLabel::PDLabel()
+    : PointTextElement(kClsid, kElementLabel, LabelElement::kMovable | LabelElement::kVerticalHandles,
+                       kPDLabelRows, kPDLabelPages) {}
+
+PDLabel::~PDLabel() = default;
+
+HRESULT PDLabel::SetDefaults() {
+  HRESULT hr = SetStyleDefaults();
+  if (FAILED(hr)) return hr;
+  const ElementList* list = Owner()->Elements();
+  const std::u16string text = u"Element " + platform::text::ToWide(
+                                                std::to_string(list ? list->Count() : 1),
+                                                platform::text::CP_ACP);
+  text_ = Bstr(text);
+  return S_OK;
+}
+
+HRESULT PDLabel::Save(IStream* stream) {
+  Bstr text(text_.View());
+  if (!EscapeField(text)) return E_OUTOFMEMORY;
+  Variant group3 = Variant::Str(text.View());
+  return SaveWith(stream, kLineFormat, group3);
+}
+
+HRESULT PDLabel::Load(BSTR line) {
+  const OLECHAR* cursor = line;
+  if (!ReadLineKeyword(cursor, u"LABEL")) return E_FAIL;
+  Bstr skipped;
+  NextToken(cursor, u':', skipped);
+  style_.LoadGroup2(cursor);
+  text_ = Bstr();
+  if (NextToken(cursor, u':', text_)) UnescapeField(text_);
+  SHORT locked = Locked();
+  SHORT hidden = Hidden();
+  LONG codePage = CodePage();
+  style_.LoadGroup4(cursor, locked, hidden, codePage);
+  SetLocked(locked);
+  SetHidden(hidden);
+  SetCodePage(codePage);
+  return S_OK;
+}
+
+int PDLabel::Draw(HDC hdc, const RECT& labelRect, int zoom) {
+  LabelHost* host = Owner();
+  if (host == nullptr) return E_FAIL;
+  const std::string bytes = platform::text::FromWide(text_.View(), host->TextCodePage());
+  DrawCharacters(hdc, labelRect, zoom, bytes.data(), static_cast<int>(bytes.size()), true);
+  return 0;
+}
+
+void RegisterTextLabelClass() { RegisterElementClass(kElementLabel, &CreateElementObject<PDLabel>); }

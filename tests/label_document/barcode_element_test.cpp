@@ -1,0 +1,514 @@
+// The barcode element: its line, defaults, member rules, data-bindable table, drawing in the
+// four orientations (a recording context logs bars and text pieces) and tracking.
+#include "label_document/barcode_element.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "label_document/base/stream_records.h"
+#include "label_document/label_document.h"
+#include "platform/com/bstr.h"
+#include "platform/com/error_info.h"
+#include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+
+namespace {
+
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::gdi::Primitive;
+using platform::gdi::PrimitiveKind;
+using platform::gdi::RecordingDC;
+
+// A control as the element sees it: a real label document behind the host calls.
+class Host : public LabelHost {
+ public:
+  Host() : doc(this) {}
+  HRESULT GetElementName(IDispatch* e, BSTR* name) override {
+    return doc.Elements().GetElementName(e, name);
+  }
+  HRESULT SetElementName(IDispatch* e, BSTR name) override {
+    return doc.Elements().SetElementName(e, name);
+  }
+  int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
+  int Units() const override { return 0; }
+  int Zoom() const override { return doc.Settings().edit.zoom; }
+  bool ProtectLockedElements() const override { return doc.Settings().edit.protectLockedElements; }
+  bool AddElementsForbidden() const override { return false; }
+  unsigned TextCodePage() const override {
+    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
+  }
+  void RequestRedraw() override { ++redraws; }
+  void FireElementSelected(int) override {}
+  HRESULT ReportError(unsigned id) override { return MAKE_HRESULT(1, 4, id); }
+  const LabelSettings* Settings() const override { return &doc.Settings(); }
+  const FormatLocale* Locale() const override { return &doc.Locale(); }
+  ElementList* Elements() override { return &doc.Elements(); }
+  bool PlacementPoint(POINT* p) const override {
+    if (!placing) return false;
+    *p = placePoint;
+    return true;
+  }
+
+  LabelDocument doc;
+  int redraws = 0;
+  bool placing = false;
+  POINT placePoint{};
+};
+
+std::string Utf8(BSTR b) { return platform::com::Utf16ToUtf8(b ? std::u16string_view(b) : u""); }
+
+class BarcodeElementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterBarcodeClasses();
+    host.doc.Settings().layout.foreColor = 8388608;
+    host.doc.Settings().textDefaults.fontFace = Bstr(u"Arial");
+    host.doc.Settings().textDefaults.fontSize = 400;
+    host.doc.Settings().textDefaults.charset = 1;
+  }
+  // A new barcode named name; *out its object.
+  PDBarCode* Create(const char16_t* name = u"B1") {
+    IDispatch* d = nullptr;
+    Bstr n(name);
+    EXPECT_EQ(host.doc.Elements().CreateElement(kElementBarCode, n.Get(), &d), S_OK);
+    disp = ComPtr<IDispatch>::Adopt(d);
+    return static_cast<PDBarCode*>(static_cast<IPDBarCode*>(d));
+  }
+  std::string SavedLine(PDBarCode* b) {
+    ComPtr<IStream> stream;
+    EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
+    EXPECT_EQ(b->Save(stream.Get()), S_OK);
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    Bstr line;
+    EXPECT_EQ(ReadLengthPrefixedString(line.Put(), stream.Get(), kMaxRecordBytes), S_OK);
+    return line.Utf8();
+  }
+
+  Host host;
+  ComPtr<IDispatch> disp;
+};
+
+TEST_F(BarcodeElementTest, NewBarcodeSavesItsDefaults) {
+  PDBarCode* b = Create();
+  EXPECT_EQ(SavedLine(b),
+            "BARCODE:B1:1000,100,8388608,600,1000,30,60,0,0,0:1,0,Arial,400,1,0,0,0:"
+            "1,0123456789,0123456789,A,B,0,0,16:0,0,0,");
+}
+
+TEST_F(BarcodeElementTest, SaveEscapesTextsAndReadsBack) {
+  PDBarCode* b = Create(u"a:b");
+  Bstr value(u"12:34,5"), href(u"http://x.test/a?b=c");
+  ASSERT_EQ(b->put_Value(value.Get()), S_OK);
+  ASSERT_EQ(b->put_Href(href.Get()), S_OK);
+  ASSERT_EQ(b->put_DeviceMode(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(b->put_Orientation(270), S_OK);
+  ASSERT_EQ(b->put_Code(12), S_OK);
+  const std::string line = SavedLine(b);
+  EXPECT_EQ(line,
+            "BARCODE:a\\Cb:1000,100,8388608,600,1000,30,60,-1,0,270:1,0,Arial,400,1,0,0,0:"
+            "12,12\\C34\\c5,0123456789,A,B,0,0,16:0,0,0,http\\C//x.test/a?b=c");
+
+  PDBarCode* c = Create(u"copy");
+  Bstr text(platform::com::Utf8ToUtf16(line));
+  ASSERT_EQ(c->Load(text.Get()), S_OK);
+  EXPECT_EQ(Utf8(c->Props().value.Get()), "12:34,5");
+  EXPECT_EQ(Utf8(c->Props().href.Get()), "http://x.test/a?b=c");
+  EXPECT_EQ(c->Props().orientation, 270);
+  EXPECT_EQ(c->Props().code, 12);
+  EXPECT_NE(c->Props().deviceMode, 0);
+}
+
+TEST_F(BarcodeElementTest, ShortLineKeepsNumbersAndEmptiesTexts) {
+  PDBarCode* b = Create();
+  Bstr href(u"keep");
+  ASSERT_EQ(b->put_Href(href.Get()), S_OK);
+  Bstr line(u"barcode:x:5,6");
+  ASSERT_EQ(b->Load(line.Get()), S_OK);
+  const PDBarCode::Properties& p = b->Props();
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 6);
+  EXPECT_EQ(p.color, 8388608u);
+  EXPECT_EQ(p.height, 600);
+  EXPECT_EQ(p.wide, 60);
+  EXPECT_EQ(p.code, 1);
+  EXPECT_EQ(p.supplementDistance, 16);
+  for (const Bstr* t : {&p.fontFace, &p.value, &p.alternateValue, &p.startCharacter,
+                        &p.stopCharacter})
+    EXPECT_EQ(t->Length(), 0u);
+  EXPECT_EQ(Utf8(p.href.Get()), "keep");
+}
+
+TEST_F(BarcodeElementTest, ForeignKeywordChangesNothing) {
+  PDBarCode* b = Create();
+  Bstr line(u"SHAPE:x:5,6");
+  EXPECT_EQ(b->Load(line.Get()), E_FAIL);
+  EXPECT_EQ(b->Props().x, 1000);
+  EXPECT_EQ(Utf8(b->Props().value.Get()), "0123456789");
+}
+
+TEST_F(BarcodeElementTest, DetachedAndLockedRules) {
+  PDBarCode* b = Create();
+  host.doc.Settings().edit.protectLockedElements = TRUE;
+  ASSERT_EQ(b->put_Locked(VARIANT_TRUE), S_OK);
+  EXPECT_EQ(b->put_X(5), MAKE_HRESULT(1, 4, 10008));
+  EXPECT_EQ(b->put_Locked(VARIANT_FALSE), MAKE_HRESULT(1, 4, 10008));
+  EXPECT_EQ(b->Props().x, 1000);
+  host.doc.Settings().edit.protectLockedElements = FALSE;
+  EXPECT_EQ(b->put_X(5), S_OK);
+
+  b->Detach();
+  LONG x = 0;
+  EXPECT_EQ(b->get_X(&x), S_OK);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(b->get_X(nullptr), E_POINTER);
+  EXPECT_EQ(b->put_X(7), MAKE_HRESULT(1, 4, 10003));
+  IErrorInfo* info = nullptr;
+  ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+  BSTR description = nullptr;
+  info->GetDescription(&description);
+  EXPECT_EQ(Utf8(description), "Invalid element.");
+  SysFreeString(description);
+  info->Release();
+  BSTR name = nullptr;
+  EXPECT_EQ(b->get_Name(&name), MAKE_HRESULT(1, 4, 10001));
+  VARIANT_BOOL selected = 0;
+  EXPECT_EQ(b->get_Selected(&selected), MAKE_HRESULT(1, 4, 10001));
+  ComPtr<IStream> stream;
+  platform::com::CreateMemoryStream(stream.Put());
+  EXPECT_EQ(b->Save(stream.Get()), E_UNEXPECTED);
+  EXPECT_EQ(b->SetDefaults(), E_FAIL);
+  RecordingDC dc(96, DT_RASDISPLAY);
+  EXPECT_EQ(b->Draw(&dc, RECT{0, 0, 100, -100}, 100), E_FAIL);
+  EXPECT_TRUE(dc.Primitives().empty());
+}
+
+TEST_F(BarcodeElementTest, MembersByNameThroughDispatch) {
+  PDBarCode* b = Create();
+  ASSERT_EQ(kPDBarCodeTable.Problem(), nullptr);
+  struct Member {
+    const char16_t* name;
+    DISPID dispid;
+  };
+  const Member members[] = {{u"X", 100},           {u"HeightLong", 1},    {u"Code", 4},
+                            {u"HumanReadable", 5}, {u"DeviceMode", 10},   {u"AddCheckSum", 12},
+                            {u"SupplementDistance", 14}, {u"Value", 0},   {u"PropInfo", 128},
+                            {u"Index", 131},       {u"Href", 133},        {u"ShowProperties", 320}};
+  for (const Member& m : members) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(m.name)};
+    DISPID id = -7;
+    EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, m.dispid) << Utf8(const_cast<BSTR>(m.name));
+  }
+  // The default member is the value.
+  VARIANT result;
+  VariantInit(&result);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  ASSERT_EQ(disp->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                         nullptr),
+            S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(Utf8(result.bstrVal), "0123456789");
+  VariantClear(&result);
+  LONG type = 0, state = 0;
+  EXPECT_EQ(b->get_ElementType(&type), S_OK);
+  EXPECT_EQ(type, 6);
+  EXPECT_EQ(b->get_ObjectState(&state), S_OK);
+  EXPECT_EQ(state, 4);
+  LONG index = -1;
+  EXPECT_EQ(b->get_Index(&index), S_OK);
+  EXPECT_EQ(index, 0);
+}
+
+TEST_F(BarcodeElementTest, PropInfoTable) {
+  PDBarCode* b = Create();
+  struct Row {
+    LONG prop;
+    const char* name;
+    VARTYPE type;
+  };
+  const Row rows[] = {{0, "Value", VT_BSTR},       {1, "AlternateValue", VT_BSTR},
+                      {12, "Color", VT_I4},        {15, "Code", VT_I4},
+                      {22, "AppendChecksumToText", VT_BOOL}, {23, "Narrow", VT_I4},
+                      {24, "Wide", VT_I4},         {26, "DeviceMode", VT_BOOL}};
+  for (const Row& r : rows) {
+    VARIANT v;
+    ASSERT_EQ(b->get_PropInfo(r.prop, 0, &v), S_OK);
+    EXPECT_EQ(Utf8(v.bstrVal), r.name);
+    VariantClear(&v);
+    ASSERT_EQ(b->get_PropInfo(r.prop, 1, &v), S_OK);
+    EXPECT_EQ(v.vt, VT_I4);
+    EXPECT_EQ(v.lVal, r.type);
+  }
+  VARIANT v;
+  EXPECT_EQ(b->get_PropInfo(27, 0, &v), S_FALSE);
+  EXPECT_EQ(v.vt, VT_NULL);
+  ASSERT_EQ(b->get_PropInfo(0, 2, &v), S_OK);
+  EXPECT_EQ(Utf8(v.bstrVal), "");
+  VariantClear(&v);
+  CAUUID pages{};
+  ASSERT_EQ(b->GetPages(&pages), S_OK);
+  ASSERT_EQ(pages.cElems, 6u);
+  EXPECT_EQ(pages.pElems[2], element_pages::kBarcode);
+  EXPECT_EQ(pages.pElems[4], element_pages::kOrientationOrt);
+  CoTaskMemFree(pages.pElems);
+}
+
+TEST_F(BarcodeElementTest, PlacementPointSetsOrigin) {
+  host.doc.Settings().edit.zoom = 200;
+  host.placing = true;
+  host.placePoint = POINT{800, -400};
+  PDBarCode* b = Create();
+  EXPECT_EQ(b->Props().x, 400);
+  EXPECT_EQ(b->Props().y, 200);
+}
+
+// Drawing, logged in HIMETRIC on a display-like recording context.
+class BarcodeDrawTest : public BarcodeElementTest {
+ protected:
+  void SetUp() override {
+    BarcodeElementTest::SetUp();
+    SetMapMode(&dc, MM_HIMETRIC);
+    b = Create();
+  }
+  void Put(LONG code, const char16_t* value) {
+    Bstr v(value);
+    ASSERT_EQ(b->put_Code(code), S_OK);
+    ASSERT_EQ(b->put_Value(v.Get()), S_OK);
+  }
+  std::vector<Primitive> Of(PrimitiveKind kind) const {
+    std::vector<Primitive> out;
+    for (const Primitive& p : dc.Primitives())
+      if (p.kind == kind) out.push_back(p);
+    return out;
+  }
+  static std::string TextOf(const Primitive& p) { return platform::com::Utf16ToUtf8(p.text); }
+
+  RecordingDC dc{2540, DT_RASDISPLAY};
+  const RECT label{1000, 5000, 13000, -1000};
+  PDBarCode* b = nullptr;
+};
+
+TEST_F(BarcodeDrawTest, PatternValueDrawsItsModules) {
+  Put(0, u"1n1");
+  Bstr alt(u"ALT");
+  ASSERT_EQ(b->put_AlternateValue(alt.Get()), S_OK);
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  // Origin: (1000 + 1000, 5000 - 100).
+  const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0].rect, (RECT{2000, 4900, 2030, 4300}));
+  EXPECT_EQ(bars[1].rect, (RECT{2060, 4900, 2090, 4300}));
+  EXPECT_EQ(bars[0].state.pen.lopnStyle, static_cast<UINT>(PS_INSIDEFRAME));
+  EXPECT_EQ(bars[0].state.brush.lbColor, 8388608u);
+  const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(TextOf(texts[0]), "ALT");
+  // Centred under the 90-unit run, at the bottom of the bars.
+  EXPECT_EQ(texts[0].points[0], (POINT{2045, 4300}));
+  EXPECT_EQ(texts[0].state.textAlign, TA_CENTER | TA_TOP);
+  EXPECT_EQ(texts[0].state.font.lfHeight, 400);
+  // The frame: width 90, down by text spacing + font size + height.
+  EXPECT_EQ(b->Tracker(), (RECT{1000, -100, 1090, -1100}));
+}
+
+TEST_F(BarcodeDrawTest, RefusedValueDrawsPlaceholderAndUpcTextPieces) {
+  Put(5, u"0360002914");  // ten digits: UPC-A refuses it
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
+  const std::vector<Primitive> lines = Of(PrimitiveKind::kPolyline);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].state.pen.lopnColor, RGB(255, 0, 0));
+  EXPECT_EQ(lines[0].points, (std::vector<POINT>{{2000, 4900}, {2600, 4300}}));
+  EXPECT_EQ(lines[1].points, (std::vector<POINT>{{2000, 4300}, {2600, 4900}}));
+  // W = 600; "0" is 200 x 400 in the recording font.
+  const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
+  ASSERT_EQ(texts.size(), 4u);
+  const LONG ys = 5000 - 700 + 400, yt = 5000 - 700;
+  EXPECT_EQ(TextOf(texts[0]), "0");
+  EXPECT_EQ(texts[0].points[0], (POINT{1000 + 970 - 100, ys}));
+  EXPECT_EQ(TextOf(texts[1]), "36000");
+  EXPECT_EQ(texts[1].points[0], (POINT{2000 + MulDiv(600, 28, 95), yt}));
+  EXPECT_EQ(TextOf(texts[2]), "2914");  // cut to what the text holds
+  EXPECT_EQ(texts[2].points[0], (POINT{2000 + MulDiv(600, 67, 95), yt}));
+  EXPECT_EQ(TextOf(texts[3]), "4");
+  EXPECT_EQ(texts[3].points[0], (POINT{1000 + 1030 + 100 + 600, ys}));
+}
+
+TEST_F(BarcodeDrawTest, EncodedTextPiecesForEanAndUpc) {
+  struct Case {
+    LONG code;
+    const char16_t* value;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {5, u"03600029145", {"0", "36000", "29145", "2"}},
+      {6, u"400638133393", {"4", "006381", "333931"}},
+      {8, u"9638507", {"9638", "5074"}},
+  };
+  for (const Case& c : cases) {
+    dc.ClearPrimitives();
+    Put(c.code, c.value);
+    ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+    std::vector<std::string> got;
+    for (const Primitive& p : Of(PrimitiveKind::kText)) got.push_back(TextOf(p));
+    EXPECT_EQ(got, c.pieces) << c.code;
+  }
+}
+
+TEST_F(BarcodeDrawTest, OverlongValueDrawsOnlyThePlaceholder) {
+  Put(0, std::u16string(257, u'1').c_str());
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
+  EXPECT_EQ(Of(PrimitiveKind::kPolyline).size(), 2u);
+  Put(0, std::u16string(256, u'1').c_str());
+  dc.ClearPrimitives();
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  EXPECT_EQ(Of(PrimitiveKind::kRectangle).size(), 256u);
+}
+
+TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
+  struct Case {
+    LONG orientation;
+    RECT firstBar;   // normalised: left, top (greater y), right, bottom
+    POINT text;
+    RECT frame;
+  };
+  // Origin (2000, 4900); bars 30 wide, 600 long; run 90; text point 600 below the origin.
+  const Case cases[] = {
+      {0, {2000, 4900, 2030, 4300}, {2045, 4300}, {1000, -100, 1090, -1100}},
+      {90, {1400, 4900, 2000, 4870}, {1400, 4855}, {0, -100, 1000, -190}},
+      {180, {1970, 5500, 2000, 4900}, {1955, 5500}, {910, 900, 1000, -100}},
+      {270, {2000, 4930, 2600, 4900}, {2600, 4945}, {1000, -10, 2000, -100}},
+  };
+  for (const Case& c : cases) {
+    dc.ClearPrimitives();
+    Put(0, u"1n1");
+    ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
+    ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+    const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].rect, c.firstBar) << c.orientation;
+    const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].points[0], c.text) << c.orientation;
+    EXPECT_EQ(texts[0].state.font.lfEscapement, c.orientation * 10);
+    EXPECT_EQ(b->Tracker(), c.frame) << c.orientation;
+    EXPECT_EQ(b->UnrotatedBox(), (RECT{1000, -100, 1090, -1100}));
+    EXPECT_EQ(b->Rotation(), c.orientation);
+  }
+}
+
+TEST_F(BarcodeDrawTest, OddAngleTurnsOnlyTextAndFrame) {
+  Put(0, u"1n1");
+  ASSERT_EQ(b->put_Orientation(45), S_OK);
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  EXPECT_EQ(Of(PrimitiveKind::kRectangle)[0].rect, (RECT{2000, 4900, 2030, 4300}));
+  EXPECT_EQ(Of(PrimitiveKind::kText)[0].state.font.lfEscapement, 450);
+  RECT turned{1000, -100, 1090, -1100};
+  RotateRectBounds(1000, -100, &turned, 45);
+  EXPECT_EQ(b->Tracker(), turned);
+  EXPECT_EQ(b->HitTest(&dc, label, 100, 2000 + 10, 5000 - 150) & ~1, 0);
+}
+
+TEST_F(BarcodeDrawTest, WithoutTextTheFrameIsStillRecorded) {
+  ASSERT_EQ(b->put_HumanReadable(0), S_OK);
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  EXPECT_TRUE(Of(PrimitiveKind::kText).empty());
+  EXPECT_TRUE(b->TrackerValid());
+  EXPECT_EQ(b->HitTest(&dc, label, 100, 2010, 4800) & 1, 1);
+}
+
+TEST_F(BarcodeDrawTest, ZoomScalesEveryLength) {
+  Put(0, u"1w1");
+  ASSERT_EQ(b->Draw(&dc, label, 50), S_OK);
+  const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0].rect, (RECT{1500, 4950, 1515, 4650}));
+  EXPECT_EQ(bars[1].rect, (RECT{1545, 4950, 1560, 4650}));
+  EXPECT_EQ(Of(PrimitiveKind::kText)[0].state.font.lfHeight, 200);
+}
+
+// A printer-like device draws in whole device pixels: every narrow module has the same width.
+TEST_F(BarcodeDrawTest, PrinterDrawsWholeDevicePixels) {
+  RecordingDC printer(300, DT_RASPRINTER);
+  SetMapMode(&printer, MM_HIMETRIC);
+  SetViewportOrgEx(&printer, 17, 900, nullptr);
+  Put(0, u"1n1w1W1L");
+  ASSERT_EQ(b->put_HumanReadable(0), S_OK);
+  ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
+  std::vector<RECT> bars;
+  for (const Primitive& p : printer.Primitives()) {
+    ASSERT_EQ(p.kind, PrimitiveKind::kRectangle);
+    EXPECT_EQ(p.state.mapMode, MM_TEXT);
+    bars.push_back(p.rect);
+  }
+  ASSERT_EQ(bars.size(), 5u);
+  // 30 and 60 HIMETRIC at 300 dpi: 4 and 7 pixels; 600 and 1000: 71 and 118 pixels.
+  const POINT o = printer.ToDevice(POINT{2000, 4900});
+  EXPECT_EQ(bars[0], (RECT{o.x, o.y, o.x + 4, o.y + 71}));
+  EXPECT_EQ(bars[1], (RECT{o.x + 8, o.y, o.x + 12, o.y + 71}));
+  EXPECT_EQ(bars[2], (RECT{o.x + 19, o.y, o.x + 23, o.y + 71}));
+  EXPECT_EQ(bars[3], (RECT{o.x + 23, o.y, o.x + 30, o.y + 71}));
+  EXPECT_EQ(bars[4], (RECT{o.x + 30, o.y, o.x + 34, o.y + 118}));
+  EXPECT_EQ(printer.GetMapMode(), MM_HIMETRIC);
+  // The frame is the run in logical units: 34 pixels.
+  EXPECT_EQ(b->Tracker().right - b->Tracker().left, MulDiv(34, 2540, 300));
+}
+
+TEST_F(BarcodeDrawTest, DeviceModeTurnsOnTheDevice) {
+  struct Case {
+    LONG orientation;
+    RECT firstBar;  // device pixels relative to the origin
+  };
+  const Case cases[] = {{0, {0, 0, 4, 71}}, {90, {-71, 0, 0, 4}}, {180, {-4, -71, 0, 0}},
+                        {270, {0, -4, 71, 0}}};
+  RecordingDC printer(300, DT_RASPRINTER);
+  SetMapMode(&printer, MM_HIMETRIC);
+  SetViewportOrgEx(&printer, 1000, 1000, nullptr);
+  Put(0, u"1n1");
+  ASSERT_EQ(b->put_HumanReadable(0), S_OK);
+  const POINT o = printer.ToDevice(POINT{2000, 4900});
+  for (const Case& c : cases) {
+    printer.ClearPrimitives();
+    ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
+    ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
+    ASSERT_EQ(printer.Primitives().size(), 2u);
+    const RECT r = printer.Primitives()[0].rect;
+    EXPECT_EQ((RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y}), c.firstBar)
+        << c.orientation;
+  }
+}
+
+TEST_F(BarcodeDrawTest, TrackingMovesAndResizes) {
+  Put(0, u"1n1");
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  // Move the frame by (+500, -200) and apply.
+  ASSERT_EQ(b->HitTest(&dc, label, 100, 2010, 4800), 1);
+  ASSERT_EQ(b->Track(&dc, label, 100, 2510, 4600, 1), S_OK);
+  b->ApplyTrack(&dc, label, 100, 2510, 4600, 1);
+  EXPECT_EQ(b->Props().x, 1500);
+  EXPECT_EQ(b->Props().y, 300);
+  // Bottom edge 500 further down: the bars grow by 500, the long bars keep their extra 400.
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  const RECT t = b->Tracker();
+  const LONG midX = (label.left + t.left + label.left + t.right) / 2;
+  ASSERT_EQ(b->HitTest(&dc, label, 100, midX, label.top + t.bottom - 1) & 0x80, 0x80);
+  ASSERT_EQ(b->Track(&dc, label, 100, midX, label.top + t.bottom - 501, 0x80), S_OK);
+  b->ApplyTrack(&dc, label, 100, 0, 0, 0x80);
+  EXPECT_EQ(b->Props().height, 1100);
+  EXPECT_EQ(b->Props().heightLong, 1500);
+
+  // At 90 degrees the right edge sets X and the height.
+  ASSERT_EQ(b->put_Orientation(90), S_OK);
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  const RECT r = b->Tracker();
+  EXPECT_EQ(r.right, 1500);
+  EXPECT_EQ(r.left, 1500 - 1500);
+}
+
+}  // namespace
