@@ -1,6 +1,6 @@
 // Arbitrary bytes as a label stream (as given, and behind each form's signature) and as
 // command text. A label that loads completely must save in form 1 and load again to the same
-// lines.
+// lines; the command text a label gives must run again to the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -108,18 +108,17 @@ std::vector<BYTE> Commands(LabelDocument& doc) {
   return out;
 }
 
-void Exercise(Document& d) {
-  for (int form = 1; form <= 3; ++form) {
-    d.doc.Settings().misc.saveFormat = form;
-    ComPtr<IStream> s = Memory({});
-    d.doc.SaveToStream(s.Get());
-  }
+// Saves in one form and as command text and HTML.
+void Exercise(Document& d, int form) {
+  d.doc.Settings().misc.saveFormat = form;
+  ComPtr<IStream> s = Memory({});
+  d.doc.SaveToStream(s.Get());
   Bstr text;
   d.doc.get_TextCommands(text.Put());
   d.doc.get_ObjectParams(text.Put());
 }
 
-void LoadStream(const std::vector<BYTE>& bytes, LONG codePage) {
+void LoadStream(const std::vector<BYTE>& bytes, LONG codePage, int saveForm) {
   Document d;
   d.doc.Settings().textDefaults.codePage = codePage;
   ComPtr<IStream> s = Memory(bytes);
@@ -136,7 +135,7 @@ void LoadStream(const std::vector<BYTE>& bytes, LONG codePage) {
       if (Commands(again.doc) != Commands(d.doc)) std::abort();
     }
   }
-  Exercise(d);
+  Exercise(d, saveForm);
 }
 
 }  // namespace
@@ -149,17 +148,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registered;
   if (size == 0) return 0;
 
+  // The first byte picks what the rest is (a stream as it is, a stream behind the signature of
+  // form 1, 2 or 3, or command text), the code page and the form saved in.
   static constexpr LONG kCodePages[] = {0, 1252, 1251, 65001, 932, 12345};
-  const LONG codePage = kCodePages[data[0] % 6];
+  const int mode = data[0] % 5;
+  const LONG codePage = kCodePages[(data[0] / 5) % 6];
+  const int saveForm = data[0] / 30 % 3 + 1;
   const std::vector<BYTE> payload(data + 1, data + size);
 
-  LoadStream(payload, codePage);
   static const std::vector<BYTE> kSignatures[] = {
       {0, 0, 'P', 'D', 1}, {'P', 'D', '0', '1'}, {0xFF, 0xFE, 'P', 0, 'D', 0, '0', 0, '1', 0}};
-  for (const std::vector<BYTE>& signature : kSignatures) {
-    std::vector<BYTE> bytes = signature;
+  if (mode < 4) {
+    std::vector<BYTE> bytes = mode == 0 ? std::vector<BYTE>{} : kSignatures[mode - 1];
     bytes.insert(bytes.end(), payload.begin(), payload.end());
-    LoadStream(bytes, codePage);
+    LoadStream(bytes, codePage, saveForm);
+    return 0;
   }
 
   // The payload as UTF-16LE command text.
@@ -168,8 +171,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.push_back(static_cast<char16_t>(payload[i] | payload[i + 1] << 8));
   }
   Document d;
+  d.doc.Settings().textDefaults.codePage = codePage;
   Bstr b(text);
   d.doc.put_TextCommands(b.Get());
-  Exercise(d);
+  // Whatever ran, the label's own command text runs again to the same lines.
+  Bstr own;
+  if (d.doc.get_TextCommands(own.Put()) == S_OK) {
+    Document again;
+    if (again.doc.put_TextCommands(own.Get()) != S_OK) std::abort();
+    if (Commands(again.doc) != Commands(d.doc)) std::abort();
+  }
+  Exercise(d, saveForm);
   return 0;
 }

@@ -79,4 +79,25 @@ class LabelHost {
   // its top edge); false when no placement of that kind runs.
   virtual bool PlacementPoint(POINT* /*point*/) const { return false; }
   virtual bool PlacementRect(RECT* /*rect*/) const { return false; }
+
+  // Printing (label_printing.h). Not pure; the control overrides every one.
+  // The security level: 0 Low, 1 Medium (the default), 2 High.
+  virtual int SecurityLevel() const { return 1; }
+  // Sets the bind flags transfers start with; ReloadBindFlags reads them from their setting.
+  virtual void SetBindFlags(DWORD /*flags*/) {}
+  virtual void ReloadBindFlags() {}
+  // The label's ObjectState (the lowest over the label, its elements and its data source).
+  virtual LONG GetObjectState() const { return 4; }
+  // The data source: whether there is one, Reset, MoveNext (S_OK when it reached a record),
+  // EOF, and UpdateLabel(TRUE).
+  virtual bool HasDataSource() const { return false; }
+  virtual HRESULT ResetDataSource() { return E_NOTIMPL; }
+  virtual HRESULT MoveToNextRecord() { return E_NOTIMPL; }
+  virtual bool DataSourceAtEnd() { return true; }
+  virtual HRESULT UpdateLabelFromRecord() { return E_NOTIMPL; }
+  // OnPrintStarted, OnLabelPrinted (labels printed so far), OnPrintCompleted, OnPrintTimeout.
+  virtual void FirePrintStarted() {}
+  virtual void FireLabelPrinted(LONG /*count*/) {}
+  virtual void FirePrintCompleted() {}
+  virtual void FirePrintTimeout(LONG /*label*/) {}
 };

@@ -18,6 +18,9 @@ bool HasDisplay() {
 
 }  // namespace
 
+// Absent (null) unless a widget-linking layer is in the program.
+__attribute__((weak)) bool MakeWidgetApplication();
+
 int& QtArgumentCount() {
   static int count = [] { return HasDisplay() ? 1 : 3; }();
   return count;
@@ -32,6 +35,8 @@ char** QtArguments() {
 }
 
 bool EnsureGuiApplication() {
+  if (QCoreApplication::instance() == nullptr && MakeWidgetApplication != nullptr)
+    MakeWidgetApplication();
   if (QCoreApplication::instance() == nullptr) {
     // Kept for the life of the program: Qt objects made later may outlive any owner here.
     new QGuiApplication(QtArgumentCount(), QtArguments());

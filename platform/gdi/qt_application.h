@@ -11,6 +11,11 @@ namespace platform::gdi {
 // with fixed metrics and not drawn).
 bool EnsureGuiApplication();
 
+// Made by the printing layer, which links Qt Widgets, when it is part of the program: the Qt
+// application is then a widget application from the start, whichever layer needs Qt first,
+// so dialogs can be shown later. True when it made one.
+bool MakeWidgetApplication();
+
 // The arguments a Qt application made by this layer starts with (a program name, and the
 // offscreen platform when there is no display). They live as long as the program.
 int& QtArgumentCount();

@@ -71,6 +71,8 @@ void ImageDC::Clear(COLORREF color) {
   surface_->image.fill(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
 }
 
+const QImage& ImageDC::Image() const { return surface_->image; }
+
 bool ImageDC::WritePng(const std::string& path) const {
   EndPainting();
   QImageWriter writer(QString::fromStdString(path), "png");

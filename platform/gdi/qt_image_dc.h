@@ -1,7 +1,8 @@
 #pragma once
 // ImageDC: a device context that draws into a raster image of a given size and resolution
 // (white at first), reads its pixels back and writes it as a PNG file. It is a display-like
-// device (DT_RASDISPLAY) unless told otherwise; print jobs are refused.
+// device (DT_RASDISPLAY) unless told otherwise; print jobs are refused. It also serves as the
+// backing store of a window: draw into it, then show Image().
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ class ImageDC final : public QtPainterDC {
   void Clear(COLORREF color);
   // Writes the image as a PNG file (with its resolution); false when it cannot be written.
   bool WritePng(const std::string& path) const;
+  // The image itself, for Qt-side code that shows it (a window's backing store painted in its
+  // paint handler). Drawing done so far is in it.
+  const QImage& Image() const;
 
  protected:
   QPainter* Painter() override;

@@ -15,9 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/gdi/mul_div.h"
 #include "platform/gdi/pixel_raster.h"
 #include "platform/gdi/qt_application.h"
 
@@ -71,6 +74,13 @@ QVector<qreal> DashPattern(int style) {
   }
 }
 
+// Device coordinates kept within what the rasteriser's integer arithmetic takes (GDI itself
+// keeps 27 bits).
+constexpr int kDeviceLimit = 1 << 26;
+int Limit(LONG v) { return static_cast<int>(std::clamp<LONG>(v, -kDeviceLimit, kDeviceLimit)); }
+// The widest pen and the tallest font Qt takes, in device pixels.
+constexpr int kLargestSize = (1 << 15) - 1;
+
 double NormalisedDegrees(LONG tenths) {
   double a = std::fmod(static_cast<double>(tenths) / 10.0, 360.0);
   if (a < 0) a += 360.0;
@@ -110,12 +120,7 @@ class QtPainterDC::Core {
     const int upi = dc_.UnitsPerInch();
     if (upi == 0) return device;
     const int dpi = horizontal ? dc_.Caps().logPixelsX : dc_.Caps().logPixelsY;
-    return MulDivRound(device, upi, dpi);
-  }
-  static int MulDivRound(int v, int num, int den) {
-    const std::int64_t p = static_cast<std::int64_t>(v) * num;
-    const std::int64_t q = (std::llabs(p) * 2 + den) / (2 * den);
-    return static_cast<int>(p < 0 ? -q : q);
+    return MulDiv(device, upi, dpi);
   }
 
   DevicePen Pen() const {
@@ -123,7 +128,8 @@ class QtPainterDC::Core {
     DevicePen pen;
     pen.style = static_cast<int>(lp.lopnStyle & 0xF);
     pen.none = pen.style == PS_NULL || pen.style > PS_INSIDEFRAME;
-    pen.width = std::max(1, lp.lopnWidth.x <= 0 ? 1 : DeviceLength(lp.lopnWidth.x, true));
+    pen.width = std::clamp(lp.lopnWidth.x <= 0 ? 1 : DeviceLength(lp.lopnWidth.x, true), 1,
+                           kLargestSize);
     if (pen.width > 1 && pen.styled()) pen.style = PS_SOLID;
     pen.color = lp.lopnColor;
     return pen;
@@ -144,8 +150,8 @@ class QtPainterDC::Core {
   QRect DeviceBox(const RECT& r) const {
     const POINT a = dc_.ToDevice(POINT{r.left, r.top});
     const POINT b = dc_.ToDevice(POINT{r.right, r.bottom});
-    const int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
-    const int rr = std::max(a.x, b.x), bb = std::max(a.y, b.y);
+    const int l = Limit(std::min(a.x, b.x)), t = Limit(std::min(a.y, b.y));
+    const int rr = Limit(std::max(a.x, b.x)), bb = Limit(std::max(a.y, b.y));
     return QRect(QPoint(l, t), QPoint(rr - 1, bb - 1));  // may be empty
   }
   std::vector<QPoint> DevicePoints(const POINT* points, int count) const {
@@ -153,7 +159,7 @@ class QtPainterDC::Core {
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const POINT d = dc_.ToDevice(points[i]);
-      out.emplace_back(d.x, d.y);
+      out.emplace_back(Limit(d.x), Limit(d.y));
     }
     return out;
   }
@@ -411,7 +417,7 @@ class QtPainterDC::Core {
       default: f.setStyleHint((lf.lfPitchAndFamily & 3) == 1 ? QFont::Monospace : QFont::SansSerif);
     }
     if (!face.isEmpty()) f.setFamilies({face});
-    f.setPixelSize(std::max(1, pixelSize));
+    f.setPixelSize(std::clamp(pixelSize, 1, kLargestSize));
     const LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
     f.setWeight(static_cast<QFont::Weight>(weight));
     f.setItalic(lf.lfItalic != 0);
@@ -423,22 +429,41 @@ class QtPainterDC::Core {
     return f;
   }
 
+  // Ascent + descent of a face per pixel of character height, for cell heights.
+  static double CellPerEm(const QFont& font) {
+    static std::mutex mutex;
+    static std::map<QString, double> known;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(font.families().join(QLatin1Char(',')))
+                            .arg(font.weight())
+                            .arg(font.italic() ? 1 : 0)
+                            .arg(static_cast<int>(font.styleHint()));
+    std::lock_guard lock(mutex);
+    const auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    QFont probe = font;
+    probe.setPixelSize(1000);
+    const QFontMetricsF m(probe);
+    double ratio = (m.ascent() + m.descent()) / 1000.0;
+    if (!(ratio > 0.1 && ratio < 10)) ratio = 1.0;
+    known.emplace(key, ratio);
+    return ratio;
+  }
+
   DeviceFont Font() const {
     const LOGFONTW lf = dc_.CurrentFont();
-    int height = lf.lfHeight == 0 ? -MulDivRound(12, dc_.Caps().logPixelsY, 72)
-                                  : (lf.lfHeight < 0 ? -DeviceLength(lf.lfHeight, false)
-                                                     : DeviceLength(lf.lfHeight, false));
-    if (lf.lfHeight == 0 && dc_.UnitsPerInch() == 0) height = -16;
+    // 0 asks for a default: a character height of 12 points on this device.
+    const int height = lf.lfHeight == 0 ? -MulDiv(12, dc_.Caps().logPixelsY, 72)
+                       : lf.lfHeight < 0 ? -DeviceLength(lf.lfHeight, false)
+                                         : DeviceLength(lf.lfHeight, false);
     DeviceFont df;
-    int em = std::max(1, std::abs(height));
+    df.font = BaseFont(lf, std::max(1, std::abs(height)));
+    int em = df.font.pixelSize();
     if (height > 0) {
-      // A cell height: find the character height whose ascent + descent make it.
-      const QFont probe = BaseFont(lf, 1000);
-      const QFontMetricsF m(probe);
-      const double cell = m.ascent() + m.descent();
-      if (cell > 0) em = std::max(1, static_cast<int>(std::lround(height * 1000.0 / cell)));
+      // A cell height: the character height whose ascent + descent make it.
+      em = std::clamp(static_cast<int>(std::lround(height / CellPerEm(df.font))), 1, kLargestSize);
+      df.font.setPixelSize(em);
     }
-    df.font = BaseFont(lf, em);
     const QFontMetricsF m(df.font);
     df.ascent = m.ascent();
     df.descent = m.descent();
@@ -525,7 +550,8 @@ class QtPainterDC::Core {
     const DeviceFont df = Font();
     const QString s = DrawnText(df, text, lf.lfCharSet);
     const QSize extent = DeviceExtent(df, s);
-    const POINT ref = dc_.ToDevice(origin);
+    const POINT device = dc_.ToDevice(origin);
+    const POINT ref{Limit(device.x), Limit(device.y)};
 
     // The reference point on the unturned cell (x right, y down, cell from (0, 0)).
     const UINT align = state_.textAlign;

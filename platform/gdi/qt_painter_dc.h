@@ -19,7 +19,9 @@
 //     background colour;
 //   - a font's height in logical units is scaled to device pixels; negative gives the character
 //     (em) height, positive the cell height, 0 a default; a face the system lacks falls back to
-//     a real one. Text extents are measured with the same font the text is drawn with.
+//     a real one. Text extents are measured with the same font the text is drawn with;
+//   - what Qt cannot take is clamped: device coordinates to +-2^26, pens and fonts to 32767
+//     pixels.
 //
 // Backends give the painter and, for image surfaces, the image. This header names Qt classes
 // only by declaration; it is meant for the backends' source files, not for callers.

@@ -6,13 +6,17 @@
 
 #include "platform/gdi/qt_application.h"
 
+bool platform::gdi::MakeWidgetApplication() {
+  if (QCoreApplication::instance() != nullptr) return false;
+  // Kept for the life of the program, like the drawing layer's application.
+  new QApplication(QtArgumentCount(), QtArguments());
+  return true;
+}
+
 namespace platform::print {
 
 bool EnsurePrintApplication() {
-  if (QCoreApplication::instance() == nullptr) {
-    // Kept for the life of the program, like the drawing layer's application.
-    new QApplication(gdi::QtArgumentCount(), gdi::QtArguments());
-  }
+  gdi::MakeWidgetApplication();
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 

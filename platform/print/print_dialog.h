@@ -1,13 +1,21 @@
 #pragma once
-// The print dialog: Qt's, over the default printer. It answers at once, with kCancelled, where
-// there is no display to show it on (Qt's offscreen or minimal platform); a test may script it.
-#include <functional>
+// The print dialog: Qt's, over the default printer.
+//
+// Under the scripted answerer (platform/ui) it takes the next queued dialog answer for template
+// kPrintDialogTemplate: the combo box kPrinterNameControl lists EnumPrinters() with the default
+// selected; SetText on it names any printer, Select picks an entry; Click(IDOK) prints and
+// Click(IDCANCEL) cancels. Every showing is recorded as an asked question. Where there is no
+// display to show it on (Qt's offscreen or minimal platform) and no answer is queued, it is
+// cancelled at once.
 #include <memory>
 #include <string>
 
 #include "platform/print/printer.h"
 
 namespace platform::print {
+
+inline constexpr int kPrintDialogTemplate = 1538;
+inline constexpr int kPrinterNameControl = 1139;
 
 struct PrintDialogRequest {
   int copies = 1;
@@ -19,15 +27,10 @@ struct PrintDialogRequest {
 
 enum class DialogResult { kOk, kCancelled, kFailed };
 
-// Shows the dialog; on kOk *chosen is the printer picked, with the paper size picked. kFailed
-// (with the reason in error) when there is no printer to offer or the dialog cannot be made.
+// Shows the dialog; on kOk *chosen is the printer picked, with the paper size picked (when the
+// real dialog ran). kFailed, with the reason in error, when the printer picked cannot be
+// opened, the dialog cannot be made, or a scripted answer does not fit it.
 DialogResult ShowPrintDialog(const PrintDialogRequest& request, std::unique_ptr<Printer>* chosen,
                              std::u16string* error = nullptr);
-
-// Test seam: an answerer that stands in for the dialog. It gets the request and sets the
-// printer name to pick (empty: the default printer). Null removes it.
-using PrintDialogAnswerer =
-    std::function<DialogResult(const PrintDialogRequest&, std::u16string* printerName)>;
-void SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
 
 }  // namespace platform::print

@@ -3,7 +3,10 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
 #include <QSignalBlocker>
+#include <QStringList>
+#include <QStyle>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_window.h"
@@ -147,13 +150,46 @@ LRESULT ButtonControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool ButtonControl::SetText(const std::u16string& text) {
   text_ = text;
-  const QString shown = detail::ToQString(text);
-  if (auto* box = qobject_cast<QGroupBox*>(Widget())) {
-    box->setTitle(shown);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(Widget())) {
-    button->setText(shown);
-  }
+  ShowText();
   return true;
+}
+
+void ButtonControl::ShowText() {
+  const QString text = detail::ToQString(text_);
+  if (auto* box = qobject_cast<QGroupBox*>(Widget())) {
+    box->setTitle(text);
+    return;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(Widget());
+  if (button == nullptr) return;
+  if ((Style() & BS_MULTILINE) == 0) {
+    button->setText(text);
+    return;
+  }
+  int room = button->width() - 8;
+  if (IsCheckable()) {
+    const QStyle* style = button->style();
+    room = IsRadio() ? button->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+                           style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)
+                     : button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth) -
+                           style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  }
+  // Words go on a line while they fit; a word longer than the line stands alone.
+  const QFontMetrics metrics(button->font());
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(detail::WithoutMnemonics(
+                               detail::FromQString(longer))) > room) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.isEmpty()) lines.push_back(line);
+  button->setText(lines.join(QLatin1Char('\n')));
 }
 
 bool ButtonControl::UserSetCheck(UINT state, std::string* error) {

@@ -27,6 +27,7 @@ class ButtonControl : public Window {
   bool UserSetCheck(UINT state, std::string* error) override;
   bool UserClick(std::string* error) override;
   void Describe(scripted::ControlState* state) const override;
+  void Placed() override { ShowText(); }
 
   DWORD Type() const { return Style() & BS_TYPEMASK; }
   bool IsCheckable() const;
@@ -37,6 +38,8 @@ class ButtonControl : public Window {
  private:
   // The user's click after Qt or the answerer pressed the button: state change, BN_CLICKED.
   void Clicked();
+  // The text on the widget; BS_MULTILINE breaks it into lines that fit the button.
+  void ShowText();
 
   std::u16string text_;
   UINT check_ = BST_UNCHECKED;
@@ -58,7 +61,7 @@ class EditControl : public Window {
   void ShowText(const std::u16string& text);
   void UserEdited();
 
-  std::size_t limit_ = 30000;
+  std::size_t limit_ = 32767;
   bool showing_ = false;
 };
 
@@ -135,6 +138,7 @@ class UpDownControl : public Window {
   ControlClass Class() const override { return ControlClass::UpDown; }
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool UserClick(std::string* error) override;
+  bool UserStep(int steps, std::string* error) override;
   void Describe(scripted::ControlState* state) const override;
 
   void SetBuddy(Window* buddy) { buddy_ = buddy; }

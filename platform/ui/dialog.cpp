@@ -51,6 +51,9 @@ std::string RunActions(DialogWindow* dialog, const ModalRun& run,
       case Kind::Select:
         done = control->UserSelect(action.value, &error);
         break;
+      case Kind::Step:
+        done = control->UserStep(action.value, &error);
+        break;
       case Kind::Click:
         asked->answeredFields = dialog->Snapshot();
         done = control->UserClick(&error);
@@ -93,7 +96,9 @@ INT_PTR RunModal(const platform::ui::DialogTemplate& dialog, HWND ownerHandle, D
 
   const bool disableOwner = !run.ended && !run.destroyed && platform::ui::detail::IsLiveWindow(owner) &&
                             owner->Enabled();
-  if (disableOwner) EnableWindow(owner, FALSE);
+  // Qt's modality keeps input from the owner; the owner only reads as disabled, so its
+  // controls are not drawn greyed.
+  if (disableOwner) owner->SetStyleBits(WS_DISABLED, true);
 
   if (answer) {
     if (!run.destroyed) {
@@ -108,6 +113,8 @@ INT_PTR RunModal(const platform::ui::DialogTemplate& dialog, HWND ownerHandle, D
       failure = RunActions(window, run, *answer, &asked);
     } else if (run.destroyed) {
       failure = "the dialog was destroyed instead of ended";
+    } else if (!answer->actions.empty()) {
+      failure = "the dialog ended during WM_INITDIALOG, before the actions of the answer";
     }
   } else if (!run.ended && !run.destroyed) {
     QEventLoop loop;
@@ -119,7 +126,9 @@ INT_PTR RunModal(const platform::ui::DialogTemplate& dialog, HWND ownerHandle, D
     run.loop = nullptr;
   }
 
-  if (disableOwner && platform::ui::detail::IsLiveWindow(owner)) EnableWindow(owner, TRUE);
+  if (disableOwner && platform::ui::detail::IsLiveWindow(owner)) {
+    owner->SetStyleBits(WS_DISABLED, false);
+  }
   if (!run.destroyed) {
     window->SetModalRun(nullptr);
     platform::ui::detail::DestroyWindowObject(window);

@@ -29,6 +29,14 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::ui::DialogTem
 // DestroyWindow. Null on failure.
 HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog,
                                HWND owner, DLGPROC proc, LPARAM initParam);
+inline INT_PTR DialogBoxIndirect(HINSTANCE instance, const platform::ui::DialogTemplate* dialog,
+                                 HWND owner, DLGPROC proc) {
+  return DialogBoxIndirectParam(instance, dialog, owner, proc, 0);
+}
+inline HWND CreateDialogIndirect(HINSTANCE instance, const platform::ui::DialogTemplate* dialog,
+                                 HWND owner, DLGPROC proc) {
+  return CreateDialogIndirectParam(instance, dialog, owner, proc, 0);
+}
 // Ends a modal dialog once its procedure returns; a modeless dialog is hidden.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 

@@ -99,9 +99,8 @@ DialogWindow* DialogWindow::Create(const DialogTemplate& dialog, Window* owner, 
     if (parent != nullptr) origin += owner->Widget()->mapToGlobal(QPoint(0, 0));
     widget->move(origin);
   }
-  window->Build(dialog, font);
   detail::RegisterWindow(window);
-  for (const auto& control : window->controls_) detail::RegisterWindow(control.get());
+  window->Build(dialog, font);
   return window;
 }
 
@@ -113,6 +112,7 @@ void DialogWindow::Build(const DialogTemplate& dialog, const QFont& font) {
       pixels.bottom = pixels.top + baseUnits_.cy + 8;
     }
     controls_.push_back(CreateControl(item, this, Widget(), font, pixels));
+    detail::RegisterWindow(controls_.back().get());
   }
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     auto* upDown = dynamic_cast<UpDownControl*>(controls_[i].get());

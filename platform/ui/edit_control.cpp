@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
@@ -81,11 +83,7 @@ void EditControl::ShowText(const std::u16string& text) {
   if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) {
     plain->setPlainText(detail::ToQtLines(text));
   } else {
-    // A single-line edit shows the text up to its first line break.
-    std::u16string line = text;
-    const std::size_t end = line.find_first_of(u"\r\n");
-    if (end != std::u16string::npos) line.resize(end);
-    qobject_cast<QLineEdit*>(Widget())->setText(detail::ToQString(line));
+    qobject_cast<QLineEdit*>(Widget())->setText(detail::ToQString(text));
   }
   showing_ = false;
 }

@@ -99,8 +99,14 @@ ListBoxControl::ListBoxControl(const DialogItem& item, QWidget* parent, const QF
 void ListBoxControl::Show() {
   auto* list = qobject_cast<QListWidget*>(Widget());
   showing_ = true;
-  list->clear();
-  for (const auto& text : entries_.texts) list->addItem(detail::ToQString(text));
+  bool same = list->count() == static_cast<int>(entries_.texts.size());
+  for (int i = 0; same && i < list->count(); ++i) {
+    same = list->item(i)->text() == detail::ToQString(entries_.texts[i]);
+  }
+  if (!same) {
+    list->clear();
+    for (const auto& text : entries_.texts) list->addItem(detail::ToQString(text));
+  }
   list->setCurrentRow(entries_.selection);
   if (entries_.selection < 0) list->clearSelection();
   showing_ = false;
@@ -210,8 +216,14 @@ void ComboBoxControl::Show() {
   showing_ = true;
   {
     const QSignalBlocker blocker(combo);
-    combo->clear();
-    for (const auto& text : entries_.texts) combo->addItem(detail::ToQString(text));
+    bool same = combo->count() == static_cast<int>(entries_.texts.size());
+    for (int i = 0; same && i < combo->count(); ++i) {
+      same = combo->itemText(i) == detail::ToQString(entries_.texts[i]);
+    }
+    if (!same) {
+      combo->clear();
+      for (const auto& text : entries_.texts) combo->addItem(detail::ToQString(text));
+    }
     combo->setCurrentIndex(entries_.selection);
     if (HasEdit()) combo->lineEdit()->setText(detail::ToQString(editText_));
   }

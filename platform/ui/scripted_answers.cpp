@@ -1,6 +1,5 @@
 #include "platform/ui/scripted_answers.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
@@ -68,6 +67,11 @@ DialogAnswer& DialogAnswer::SetCheck(int controlId, UINT state) {
 
 DialogAnswer& DialogAnswer::Select(int controlId, int index) {
   actions.push_back({DialogAction::Kind::Select, controlId, {}, index});
+  return *this;
+}
+
+DialogAnswer& DialogAnswer::Step(int controlId, int steps) {
+  actions.push_back({DialogAction::Kind::Step, controlId, {}, steps});
   return *this;
 }
 

@@ -21,7 +21,7 @@
 namespace platform::ui::scripted {
 
 struct DialogAction {
-  enum class Kind { SetText, SetCheck, Select, Click };
+  enum class Kind { SetText, SetCheck, Select, Click, Step };
   Kind kind = Kind::Click;
   int controlId = 0;
   std::u16string text;
@@ -40,6 +40,8 @@ class DialogAnswer {
   DialogAnswer& SetCheck(int controlId, UINT state);
   // Chooses entry index of a list box or combo box.
   DialogAnswer& Select(int controlId, int index);
+  // Presses an up-down control's up arrow (steps > 0) or down arrow (steps < 0) that often.
+  DialogAnswer& Step(int controlId, int steps);
   // Clicks a button; Press is the same, read as the answer's closing click.
   DialogAnswer& Click(int controlId);
   DialogAnswer& Press(int buttonId) { return Click(buttonId); }
@@ -55,7 +57,8 @@ struct ControlState {
   ControlClass controlClass = ControlClass::Static;
   std::u16string text;                // window text; an edit's line breaks read "\r\n"
   UINT check = 0;                     // buttons: BST_ state
-  int selection = -1;                 // list and combo boxes: the selected index
+  int selection = -1;                 // list and combo boxes: the selected index;
+                                      // up-down controls and progress bars: the position
   std::vector<std::u16string> items;  // list and combo boxes: the entries in list order
   bool enabled = true;
   bool visible = true;
@@ -80,7 +83,8 @@ struct AskedQuestion {
   enum class Kind { Dialog, MessageBox };
   Kind kind = Kind::Dialog;
   int templateId = 0;            // dialogs
-  std::u16string caption;        // a dialog's caption after WM_INITDIALOG; a box's caption
+  std::u16string caption;        // a dialog's caption after WM_INITDIALOG (the template's
+                                 // when it never ran); a box's caption
   std::u16string text;           // message boxes
   UINT type = 0;                 // message boxes: the MB_ flags
   FieldSnapshot initialFields;   // dialogs: right after WM_INITDIALOG

@@ -1,6 +1,8 @@
 #include "platform/ui/window.h"
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <algorithm>
 #include <QApplication>
@@ -25,10 +27,10 @@ int CopyAnsi(const std::u16string& text, char* buffer, int maxCount) {
     const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() &&
                       text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
     const std::size_t units = pair ? 2 : 1;
-    const std::string piece =
+    const std::string bytes =
         platform::text::FromWide(text.substr(i, units), platform::text::CP_ACP);
-    if (ansi.size() + piece.size() > room) break;
-    ansi += piece;
+    if (ansi.size() + bytes.size() > room) break;
+    ansi += bytes;
     i += units;
   }
   std::copy(ansi.begin(), ansi.end(), buffer);
@@ -285,6 +287,36 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return SendMessageW(hwnd, message, wParam, lParam);
   }
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+  return OnUiThread([&]() -> BOOL {
+    Window* window = Live(hwnd);
+    if (window == nullptr || window->Widget() == nullptr) return FALSE;
+    QWidget* widget = window->Widget();
+    if (widget->isWindow()) {
+      if ((flags & SWP_NOMOVE) == 0) widget->move(x, y);
+      if ((flags & SWP_NOSIZE) == 0) {
+        // The size asked for is the frame's; Qt sizes the client area.
+        const QSize frame = widget->frameGeometry().size() - widget->size();
+        widget->setFixedSize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
+      }
+    } else {
+      const QRect place = widget->geometry();
+      const QPoint at = (flags & SWP_NOMOVE) != 0 ? place.topLeft() : QPoint(x, y);
+      const QSize size = (flags & SWP_NOSIZE) != 0 ? place.size() : QSize(std::max(0, cx), std::max(0, cy));
+      widget->setGeometry(QRect(at, size));
+    }
+    if ((flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) {
+      window->SetStyleBits(WS_VISIBLE, (flags & SWP_SHOWWINDOW) != 0);
+      window->ApplyVisible();
+    }
+    return TRUE;
+  });
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {

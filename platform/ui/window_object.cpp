@@ -84,6 +84,11 @@ bool Window::UserClick(std::string* error) {
   return false;
 }
 
+bool Window::UserStep(int, std::string* error) {
+  *error = "control " + std::to_string(id_) + " has no arrows";
+  return false;
+}
+
 void Window::Describe(scripted::ControlState* state) const {
   state->id = id_;
   state->controlClass = Class();
@@ -164,8 +169,16 @@ DispatchScope::~DispatchScope() {
   if (--g_dispatchDepth == 0) FlushGraveyard();
 }
 
-QtCallbackScope::QtCallbackScope() { ++g_qtCallbackDepth; }
-QtCallbackScope::~QtCallbackScope() { --g_qtCallbackDepth; }
+QtCallbackScope::QtCallbackScope() {
+  ++g_qtCallbackDepth;
+  ++g_dispatchDepth;
+}
+QtCallbackScope::~QtCallbackScope() {
+  // Windows destroyed by the handler go now; their widgets, whose signal may still be
+  // running, are left to Qt.
+  if (--g_dispatchDepth == 0) FlushGraveyard();
+  --g_qtCallbackDepth;
+}
 bool InQtCallback() { return g_qtCallbackDepth > 0; }
 
 }  // namespace detail

@@ -42,8 +42,13 @@ class Window {
   virtual bool UserSetCheck(UINT state, std::string* error);
   virtual bool UserSelect(int index, std::string* error);
   virtual bool UserClick(std::string* error);
+  // Presses an up-down arrow steps times (up when positive).
+  virtual bool UserStep(int steps, std::string* error);
   // Check, selection and entries as a user reads them.
   virtual void Describe(scripted::ControlState* state) const;
+
+  // Called once the widget has its place in the dialog.
+  virtual void Placed() {}
 
   // Bring the widget in line with the WS_VISIBLE and WS_DISABLED bits.
   virtual void ApplyVisible();
@@ -109,7 +114,8 @@ class DispatchScope {
   DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-// Marks the time spent in a Qt signal or event handler of ours.
+// Marks the time spent in a Qt signal or event handler of ours; like DispatchScope it keeps
+// destroyed windows until the handler returns.
 class QtCallbackScope {
  public:
   QtCallbackScope();

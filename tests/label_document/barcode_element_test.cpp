@@ -360,6 +360,39 @@ TEST_F(BarcodeDrawTest, EncodedTextPiecesForEanAndUpc) {
   }
 }
 
+TEST_F(BarcodeDrawTest, WhichTextIsShown) {
+  struct Case {
+    LONG code;
+    const char16_t* value;
+    bool showAlternate;
+    bool appendChecks;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, u"ABC", false, false, "ABC"},
+      {1, u"ABC", false, true, "ABCx"},  // the mod-43 check, a letter in lower case
+      {1, u"ABC", true, true, "ALT"},
+      {0, u"1n1", false, false, "ALT"},  // a pattern always shows the alternate value
+      {25, u"1n1", false, false, "1n1"},  // outside 1..18: a pattern, text unless asked
+      {25, u"1n1", true, false, "ALT"},
+      {5, u"03600029145", true, false, "0"},  // UPC-A pieces ignore ShowAlternate
+  };
+  Bstr alt(u"ALT");
+  ASSERT_EQ(b->put_AlternateValue(alt.Get()), S_OK);
+  ASSERT_EQ(b->put_AddCheckSum(1), S_OK);
+  for (const Case& c : cases) {
+    dc.ClearPrimitives();
+    Put(c.code, c.value);
+    ASSERT_EQ(b->put_ShowAlternate(c.showAlternate ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
+    ASSERT_EQ(b->put_AppendChecksumToText(c.appendChecks ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
+    ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+    const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(TextOf(texts[0]), c.text) << c.code;
+    EXPECT_FALSE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+  }
+}
+
 TEST_F(BarcodeDrawTest, OverlongValueDrawsOnlyThePlaceholder) {
   Put(0, std::u16string(257, u'1').c_str());
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
@@ -376,14 +409,13 @@ TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
     LONG orientation;
     RECT firstBar;   // normalised: left, top (greater y), right, bottom
     POINT text;
-    RECT frame;
   };
   // Origin (2000, 4900); bars 30 wide, 600 long; run 90; text point 600 below the origin.
   const Case cases[] = {
-      {0, {2000, 4900, 2030, 4300}, {2045, 4300}, {1000, -100, 1090, -1100}},
-      {90, {1400, 4900, 2000, 4870}, {1400, 4855}, {0, -100, 1000, -190}},
-      {180, {1970, 5500, 2000, 4900}, {1955, 5500}, {910, 900, 1000, -100}},
-      {270, {2000, 4930, 2600, 4900}, {2600, 4945}, {1000, -10, 2000, -100}},
+      {0, {2000, 4900, 2030, 4300}, {2045, 4300}},
+      {90, {1400, 4900, 2000, 4870}, {1400, 4855}},
+      {180, {1970, 5500, 2000, 4900}, {1955, 5500}},
+      {270, {2000, 4930, 2600, 4900}, {2600, 4945}},
   };
   for (const Case& c : cases) {
     dc.ClearPrimitives();
@@ -397,8 +429,11 @@ TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].points[0], c.text) << c.orientation;
     EXPECT_EQ(texts[0].state.font.lfEscapement, c.orientation * 10);
-    EXPECT_EQ(b->Tracker(), c.frame) << c.orientation;
-    EXPECT_EQ(b->UnrotatedBox(), (RECT{1000, -100, 1090, -1100}));
+    const RECT unrotated{1000, -100, 1090, -1100};
+    RECT turned = unrotated;
+    RotateRectBounds(1000, -100, &turned, c.orientation);
+    EXPECT_EQ(b->UnrotatedBox(), unrotated);
+    EXPECT_EQ(b->Tracker(), turned) << c.orientation;
     EXPECT_EQ(b->Rotation(), c.orientation);
   }
 }
@@ -438,7 +473,7 @@ TEST_F(BarcodeDrawTest, PrinterDrawsWholeDevicePixels) {
   RecordingDC printer(300, DT_RASPRINTER);
   SetMapMode(&printer, MM_HIMETRIC);
   SetViewportOrgEx(&printer, 17, 900, nullptr);
-  Put(0, u"1n1w1W1L");
+  Put(0, u"1n1w1WL");
   ASSERT_EQ(b->put_HumanReadable(0), S_OK);
   ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
   std::vector<RECT> bars;
@@ -507,8 +542,14 @@ TEST_F(BarcodeDrawTest, TrackingMovesAndResizes) {
   ASSERT_EQ(b->put_Orientation(90), S_OK);
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
   const RECT r = b->Tracker();
-  EXPECT_EQ(r.right, 1500);
-  EXPECT_EQ(r.left, 1500 - 1500);
+  ASSERT_EQ(r.right, 1500);
+  const LONG midY = label.top + (r.top + r.bottom) / 2;
+  ASSERT_EQ(b->HitTest(&dc, label, 100, label.left + r.right + 1, midY) & 0x40, 0x40);
+  ASSERT_EQ(b->Track(&dc, label, 100, label.left + r.right + 201, midY, 0x40), S_OK);
+  b->ApplyTrack(&dc, label, 100, 0, 0, 0x40);
+  EXPECT_EQ(b->Props().x, 1700);
+  EXPECT_EQ(b->Props().height, 1300);
+  EXPECT_EQ(b->Props().heightLong, 1700);
 }
 
 }  // namespace

@@ -204,6 +204,10 @@ TEST_F(LabelDocumentTest, BadStreamsGiveTheirStateAndMessage) {
   for (int b : std::initializer_list<int>{10, 0, 0, 0, 'P', 0, 'A', 0, 'G', 0, 'E', 0, 0, 0, 20, 0, 0, 0, 'X', 0}) {
     cutRecord.push_back(static_cast<BYTE>(b));
   }
+  std::vector<BYTE> emptyRecord = form1;
+  for (int b : std::initializer_list<int>{2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 'X', 0, 0, 0}) {
+    emptyRecord.push_back(static_cast<BYTE>(b));
+  }
   std::vector<BYTE> bigRecord = form1;
   for (BYTE b : {0x02, 0x10, 0, 0}) bigRecord.push_back(b);
   std::vector<BYTE> halfUnit = {0xFF, 0xFE, 'P', 0, 'D', 0, '0', 0, '1', 0, 'P', 0, 'A', 0,
@@ -229,6 +233,7 @@ TEST_F(LabelDocumentTest, BadStreamsGiveTheirStateAndMessage) {
       {"blank runs not counted", Bytes("PD01\r\n\r\n   \r\n\n\r#c\r\nPOLY:P:1\r\n"), S_FALSE, 3, 3,
        errorAt(3), 0},
       {"leading space in keyword", Bytes("PD01 LABEL:E:1\r\n"), S_FALSE, 3, 1, errorAt(1), 0},
+      {"empty record not counted", emptyRecord, S_FALSE, 3, 1, errorAt(1), 0},
       {"record cut off", cutRecord, S_FALSE, 3, 2, unreadable(2), 0},
       {"record over its limit", bigRecord, S_FALSE, 3, 1, unreadable(1), 0},
       {"line over its limit", Bytes(longLine), S_FALSE, 3, 2, unreadable(2), 0},

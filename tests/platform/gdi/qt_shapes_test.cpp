@@ -68,6 +68,19 @@ TEST_F(QtShapes, RectangleExcludesRightAndBottom) {
   EXPECT_EQ(InkBox(dc_, qt_test::NotWhite), (RECT{10, 10, 20, 16}));
 }
 
+TEST_F(QtShapes, RectangleRuleHoldsInDevicePixelsOfYUpModes) {
+  // MM_LOMETRIC at 254 dpi: logical (x, y) is device (x, -y); the lower device edges are out.
+  ImageDC dc(120, 120, 254, 254);
+  SetMapMode(&dc, MM_LOMETRIC);
+  HBRUSH blue = CreateSolidBrush(kBlue);
+  SelectObject(&dc, blue);
+  SelectObject(&dc, GetStockObject(NULL_PEN));
+  Rectangle(&dc, 10, -10, 100, -60);
+  EXPECT_EQ(InkBox(dc, qt_test::NotWhite), (RECT{10, 10, 100, 60}));
+  SelectObject(&dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(blue);
+}
+
 TEST_F(QtShapes, NullPenFillsOnlyAndNullBrushFramesOnly) {
   Use(GetStockObject(NULL_PEN));
   Solid(kBlue);
@@ -402,6 +415,45 @@ TEST_F(QtShapes, PixelOutsideTheImageIsInvalid) {
   EXPECT_EQ(GetDeviceCaps(hdc_, VERTRES), 80);
   EXPECT_EQ(GetDeviceCaps(hdc_, TECHNOLOGY), DT_RASDISPLAY);
   EXPECT_EQ(StartDocA(hdc_, nullptr), SP_ERROR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtShapes, HugeCoordinatesDrawWhatFallsOnTheImage) {
+  Pen(PS_SOLID, 0, kRed);
+  Solid(kBlue);
+  const int big = 2000000000;
+  EXPECT_TRUE(Rectangle(hdc_, -big, -big, big, big));
+  EXPECT_EQ(Count(dc_, RECT{0, 0, 100, 80}, Is(kBlue)), 8000);
+  EXPECT_TRUE(Ellipse(hdc_, -big, -big, big, big));
+  EXPECT_TRUE(RoundRect(hdc_, -big, -big, big, big, big, big));
+  MoveToEx(hdc_, -big, -big, nullptr);
+  EXPECT_TRUE(LineTo(hdc_, big, big));
+  const POINT poly[] = {{-big, 0}, {big, 0}, {0, big}};
+  EXPECT_TRUE(Polygon(hdc_, poly, 3));
+  EXPECT_TRUE(TextOutA(hdc_, big, -big, "far", 3));
+  SetROP2(hdc_, R2_NOT);
+  EXPECT_TRUE(Rectangle(hdc_, -big, -big, big, big));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtShapes, HugeFontsAndPensDraw) {
+  HFONT f = CreateFontA(-2000000000, 0, 450, 450, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                        "DejaVu Sans");
+  Use(f);
+  SIZE s{};
+  EXPECT_TRUE(GetTextExtentPoint32A(hdc_, "W", 1, &s));
+  EXPECT_GT(s.cx, 1000);
+  EXPECT_TRUE(TextOutA(hdc_, -50, -50, "W", 1));
+  Pen(PS_SOLID, 2000000000, kRed);
+  MoveToEx(hdc_, 10, 10, nullptr);
+  EXPECT_TRUE(LineTo(hdc_, 50, 50));
+  EXPECT_EQ(dc_.Pixel(30, 30), kRed);
 }
 
 }  // namespace

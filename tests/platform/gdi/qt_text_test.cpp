@@ -2,6 +2,7 @@
 // font height rules, face fallback and the opaque cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -32,11 +33,10 @@ class QtText : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure()) {
-      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      std::string file = "/tmp/qt_text_" + name + ".png";
-      for (char& c : file)
-        if (c == '/' && &c != &file[0] && &c != &file[4]) c = '_';
-      dc_->WritePng(file);
+      // The picture, to look at.
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::replace(name.begin(), name.end(), '/', '_');
+      dc_->WritePng(testing::TempDir() + "qt_text_" + name + ".png");
     }
     SelectObject(hdc_, GetStockObject(SYSTEM_FONT));
     for (HFONT f : fonts_) DeleteObject(f);
@@ -60,8 +60,8 @@ class QtText : public ::testing::Test {
   std::vector<HFONT> fonts_;
 };
 
-// The device box the Parts' geometry gives a turned text: the cell (cx by cy, top-left at the
-// reference point) turned about it as RotateRectBounds turns logical points.
+// The device box the label elements' geometry gives a turned text: the cell (cx by cy, top
+// left at the reference point) turned about it as RotateRectBounds turns logical points.
 RECT TurnedBox(POINT ref, SIZE cell, double degrees) {
   const double a = degrees * 3.14159265358979 / 180.0;
   const double xs[4] = {0, double(cell.cx), double(cell.cx), 0};

@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/qt_image_dc.h"
+#include "platform/print/print_application.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace scripted = platform::ui::scripted;
 using platform::print::DefaultPrinterName;
 using platform::print::DialogResult;
 using platform::print::EnumPrinters;
@@ -87,7 +91,7 @@ class PdfPrinting : public ::testing::Test {
     setenv(platform::print::kDefaultPrinterVariable, ("pdf:" + pdf_).c_str(), 1);
   }
   void TearDown() override {
-    platform::print::SetPrintDialogAnswerer(nullptr);
+    scripted::Reset();
     unsetenv(platform::print::kDefaultPrinterVariable);
     if (!dir_.empty()) fs::remove_all(dir_);
   }
@@ -121,6 +125,13 @@ TEST_F(PdfPrinting, PrintersThatCannotBeOpenedAreReported) {
     EXPECT_EQ(OpenPrinter(name, &error), nullptr);
     EXPECT_FALSE(error.empty());
   }
+  // A setting that names a queue CUPS does not have.
+  setenv(platform::print::kDefaultPrinterVariable, "No Such Queue 43", 1);
+  {
+    std::u16string error;
+    EXPECT_EQ(OpenPrinter(u"", &error), nullptr);
+    EXPECT_EQ(error, u"There is no printer named No Such Queue 43.");
+  }
   // No setting and no CUPS default: no default printer.
   unsetenv(platform::print::kDefaultPrinterVariable);
   if (DefaultPrinterName().empty()) {
@@ -134,6 +145,42 @@ TEST_F(PdfPrinting, PrintersThatCannotBeOpenedAreReported) {
   ASSERT_NE(hdc, nullptr);
   EXPECT_EQ(StartDoc(hdc, "doc"), SP_ERROR);
   EXPECT_EQ(StartPage(hdc), SP_ERROR);
+  DeleteDC(hdc);
+}
+
+TEST_F(PdfPrinting, OutputThatCannotBeWrittenFailsAtTheEnd) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Printer full(u"pdf:/dev/full", true, "/dev/full");
+  HDC hdc = full.CreateDC();
+  ASSERT_NE(hdc, nullptr);
+  ASSERT_GT(StartDoc(hdc, "Full"), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  Rectangle(hdc, 0, 0, 1000, 1000);
+  ASSERT_GT(EndPage(hdc), 0);
+  EXPECT_EQ(EndDoc(hdc), SP_ERROR);
+  DeleteDC(hdc);
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(PdfPrinting, CupsQueuesOpenWithTheirPrintableArea) {
+  std::vector<platform::print::PrinterInfo> queues;
+  for (const auto& p : EnumPrinters())
+    if (!p.isPdf) queues.push_back(p);
+  if (queues.empty()) GTEST_SKIP() << "no CUPS queue on this machine";
+  // Opens the context only: nothing is printed.
+  std::u16string error;
+  std::unique_ptr<Printer> printer = OpenPrinter(queues.front().name, &error);
+  ASSERT_NE(printer, nullptr);
+  EXPECT_FALSE(printer->IsPdf());
+  HDC hdc = printer->CreateDC(&error);
+  ASSERT_NE(hdc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(hdc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_GT(GetDeviceCaps(hdc, LOGPIXELSX), 0);
+  EXPECT_GT(GetDeviceCaps(hdc, HORZRES), 0);
+  EXPECT_LE(GetDeviceCaps(hdc, HORZRES) + GetDeviceCaps(hdc, PHYSICALOFFSETX),
+            GetDeviceCaps(hdc, PHYSICALWIDTH));
+  EXPECT_LE(GetDeviceCaps(hdc, VERTRES) + GetDeviceCaps(hdc, PHYSICALOFFSETY),
+            GetDeviceCaps(hdc, PHYSICALHEIGHT));
   DeleteDC(hdc);
 }
 
@@ -269,7 +316,7 @@ TEST_F(PdfPrinting, PageCallsOutOfOrderFail) {
   EXPECT_EQ(PdfInfo(pdf_, "Pages"), "1");
 }
 
-TEST_F(PdfPrinting, AbortedAndEmptyDocumentsLeaveNoFile) {
+TEST_F(PdfPrinting, AbortedAndEmptyDocumentsPutNothingOut) {
   std::unique_ptr<Printer> printer = OpenPrinter(u"");
   HDC hdc = printer->CreateDC();
   ASSERT_GT(StartDoc(hdc, "Aborted"), 0);
@@ -283,6 +330,15 @@ TEST_F(PdfPrinting, AbortedAndEmptyDocumentsLeaveNoFile) {
   ASSERT_GT(StartDoc(hdc, "Empty"), 0);
   EXPECT_GT(EndDoc(hdc), 0);
   EXPECT_FALSE(fs::exists(pdf_));
+  // An aborted document leaves an earlier file as it was.
+  { std::ofstream(pdf_) << "earlier"; }
+  ASSERT_GT(StartDoc(hdc, "Replacing"), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_GT(AbortDoc(hdc), 0);
+  std::string earlier;
+  std::getline(std::ifstream(pdf_), earlier);
+  EXPECT_EQ(earlier, "earlier");
+  fs::remove(pdf_);
   // Deleting the context in the middle of a document aborts it.
   ASSERT_GT(StartDoc(hdc, "Deleted"), 0);
   ASSERT_GT(StartPage(hdc), 0);
@@ -304,48 +360,86 @@ TEST_F(PdfPrinting, ContextsOutliveTheirPrinterAndKeepTheirPaper) {
   EXPECT_EQ(PdfInfo(pdf_, "Page size").substr(0, 13), "283 x 283 pts");
 }
 
-TEST_F(PdfPrinting, DialogWithoutADisplayIsCancelledAtOnce) {
+TEST_F(PdfPrinting, DialogWithoutADisplayOrAnswerIsCancelledAtOnce) {
   std::unique_ptr<Printer> chosen = std::make_unique<Printer>(u"x", false, "");
   std::u16string error;
   EXPECT_EQ(platform::print::ShowPrintDialog({}, &chosen, &error), DialogResult::kCancelled);
   EXPECT_EQ(chosen, nullptr);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].templateId, platform::print::kPrintDialogTemplate);
+  EXPECT_FALSE(asked[0].answered);
   EXPECT_EQ(platform::print::ShowPrintDialog({}, nullptr, &error), DialogResult::kFailed);
 }
 
 TEST_F(PdfPrinting, ScriptedDialogAnswers) {
-  platform::print::PrintDialogRequest seen{};
-  std::u16string pick;
-  DialogResult answer = DialogResult::kOk;
-  platform::print::SetPrintDialogAnswerer(
-      [&](const platform::print::PrintDialogRequest& r, std::u16string* name) {
-        seen = r;
-        *name = pick;
-        return answer;
-      });
-  platform::print::PrintDialogRequest request;
-  request.pageNumbers = false;
-  request.selection = false;
+  using platform::print::kPrintDialogTemplate;
+  using platform::print::kPrinterNameControl;
+  const std::u16string def = U16("pdf:" + pdf_);
   std::unique_ptr<Printer> chosen;
-  EXPECT_EQ(platform::print::ShowPrintDialog(request, &chosen), DialogResult::kOk);
+
+  // OK on the default printer; the fields show the printers with the default selected.
+  scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate).Press(IDOK));
+  EXPECT_EQ(platform::print::ShowPrintDialog({}, &chosen), DialogResult::kOk);
   ASSERT_NE(chosen, nullptr);
-  EXPECT_EQ(chosen->Name(), U16("pdf:" + pdf_));
-  EXPECT_FALSE(seen.pageNumbers);
-  EXPECT_FALSE(seen.selection);
+  EXPECT_EQ(chosen->Name(), def);
+  auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].answered);
+  EXPECT_EQ(asked[0].result, IDOK);
+  EXPECT_EQ(asked[0].caption, u"Print");
+  const std::vector<std::u16string> items = asked[0].initialFields.Items(kPrinterNameControl);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[asked[0].initialFields.Selection(kPrinterNameControl)], def);
 
-  pick = u"pdf:" + U16(dir_) + u"/other.pdf";
-  EXPECT_EQ(platform::print::ShowPrintDialog(request, &chosen), DialogResult::kOk);
+  // Another printer typed in.
+  const std::u16string other = u"pdf:" + U16(dir_) + u"/other.pdf";
+  scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate)
+                                  .SetText(kPrinterNameControl, other)
+                                  .Press(IDOK));
+  EXPECT_EQ(platform::print::ShowPrintDialog({}, &chosen), DialogResult::kOk);
+  ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->PdfPath(), dir_ + "/other.pdf");
+  EXPECT_EQ(scripted::TakeAsked().at(0).answeredFields.Text(kPrinterNameControl), other);
 
-  answer = DialogResult::kCancelled;
-  EXPECT_EQ(platform::print::ShowPrintDialog(request, &chosen), DialogResult::kCancelled);
+  // Cancel.
+  scripted::QueueDialogAnswer(
+      scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate).Press(IDCANCEL));
+  EXPECT_EQ(platform::print::ShowPrintDialog({}, &chosen), DialogResult::kCancelled);
   EXPECT_EQ(chosen, nullptr);
 
-  answer = DialogResult::kOk;
-  pick = u"No Such Queue 42";
-  std::u16string error;
-  EXPECT_EQ(platform::print::ShowPrintDialog(request, &chosen, &error), DialogResult::kFailed);
-  EXPECT_EQ(chosen, nullptr);
-  EXPECT_FALSE(error.empty());
+  // A printer that cannot be opened, an answer that does not fit, another dialog's answer.
+  const scripted::DialogAnswer misfits[] = {
+      scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate)
+          .SetText(kPrinterNameControl, u"No Such Queue 42")
+          .Press(IDOK),
+      scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate).SetText(999, u"x").Press(IDOK),
+      scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate).Select(kPrinterNameControl, 99),
+      scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate),  // never closed
+      scripted::DialogAnswer::ForTemplate(kPrintDialogTemplate).Press(IDOK).Press(IDCANCEL),
+      scripted::DialogAnswer::ForTemplate(377).Press(IDOK),  // another dialog's answer
+  };
+  for (const scripted::DialogAnswer& answer : misfits) {
+    scripted::Reset();
+    scripted::QueueDialogAnswer(answer);
+    std::u16string error;
+    EXPECT_EQ(platform::print::ShowPrintDialog({}, &chosen, &error), DialogResult::kFailed);
+    EXPECT_EQ(chosen, nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+  scripted::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintApplication, DrawingFirstStillMakesAWidgetApplication) {
+  // Each test runs in a process of its own: here the raster context is the first to need Qt.
+  platform::gdi::ImageDC dc(10, 10);
+  SIZE s{};
+  EXPECT_TRUE(GetTextExtentPoint32A(&dc, "x", 1, &s));
+  EXPECT_TRUE(platform::print::HasWidgetApplication());
 }
 
 }  // namespace

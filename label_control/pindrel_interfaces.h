@@ -1,0 +1,643 @@
+#pragma once
+// The control's object model: the dual interface IPindrel, the interfaces of its settings
+// objects (Label, Misc, Page, TextDefaults, Edit), their dispids and member tables, and the
+// container-side interfaces the control answers (persistence, drawing, embedding, safety).
+#include "label_document/element_object.h"
+#include "platform/com/dispatch/member_table.h"
+#include "platform/com/property_bag.h"
+#include "platform/com/stream.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/ui/ui_types.h"
+
+// ---------------------------------------------------------------------------------------------
+// Container-side interfaces.
+
+struct IPersist : IUnknown {
+  static constexpr IID kIid{0x0000010C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  virtual HRESULT GetClassID(CLSID* out) = 0;
+
+ protected:
+  ~IPersist() = default;
+};
+
+// Stream persistence (the label in Misc.SaveFormat behind its signature).
+struct IPersistStreamInit : IPersist {
+  static constexpr IID kIid{0x7FD52380, 0x4E07, 0x101B, {0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13}};
+  using Base = IPersist;
+  // S_OK when the control has changes not yet saved, S_FALSE otherwise.
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(IStream* stream) = 0;
+  virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+  virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+  virtual HRESULT InitNew() = 0;
+
+ protected:
+  ~IPersistStreamInit() = default;
+};
+
+// Property-bag persistence (HTML PARAM values "CMD0", "CMD1", ... or "Src").
+struct IPersistPropertyBag : IPersist {
+  static constexpr IID kIid{0x37D84F60, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+  using Base = IPersist;
+  virtual HRESULT InitNew() = 0;
+  virtual HRESULT Load(IPropertyBag* bag, IErrorLog* log) = 0;
+  virtual HRESULT Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) = 0;
+
+ protected:
+  ~IPersistPropertyBag() = default;
+};
+
+struct RECTL {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
+
+constexpr DWORD DVASPECT_CONTENT = 1;
+constexpr DWORD DVASPECT_THUMBNAIL = 2;
+constexpr DWORD DVASPECT_ICON = 4;
+constexpr DWORD DVASPECT_DOCPRINT = 8;
+
+struct IAdviseSink;
+using ViewContinueCallback = BOOL (*)(UINT_PTR);
+
+// Drawing the control into any device context.
+struct IViewObject : IUnknown {
+  static constexpr IID kIid{0x0000010D, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  // bounds: the rectangle in hdcDraw's logical units the control fills (MM_TEXT-like, y down as
+  // a container gives it).
+  virtual HRESULT Draw(DWORD aspect, LONG index, void* aspectInfo, void* targetDevice,
+                       HDC targetInfo, HDC hdcDraw, const RECTL* bounds, const RECTL* wBounds,
+                       ViewContinueCallback cont, UINT_PTR contArg) = 0;
+  virtual HRESULT GetColorSet(DWORD aspect, LONG index, void* aspectInfo, void* targetDevice,
+                              HDC targetInfo, void** colorSet) = 0;
+  virtual HRESULT Freeze(DWORD aspect, LONG index, void* aspectInfo, DWORD* freeze) = 0;
+  virtual HRESULT Unfreeze(DWORD freeze) = 0;
+  virtual HRESULT SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) = 0;
+  virtual HRESULT GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) = 0;
+
+ protected:
+  ~IViewObject() = default;
+};
+
+struct IViewObject2 : IViewObject {
+  static constexpr IID kIid{0x00000127, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IViewObject;
+  // The control's extent in HIMETRIC.
+  virtual HRESULT GetExtent(DWORD aspect, LONG index, void* targetDevice, SIZEL* size) = 0;
+
+ protected:
+  ~IViewObject2() = default;
+};
+
+// The container's site of an embedded object.
+struct IOleClientSite : IUnknown {
+  static constexpr IID kIid{0x00000118, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  virtual HRESULT SaveObject() = 0;
+  virtual HRESULT GetMoniker(DWORD assign, DWORD which, IUnknown** moniker) = 0;
+  virtual HRESULT GetContainer(IUnknown** container) = 0;
+  virtual HRESULT ShowObject() = 0;
+  virtual HRESULT OnShowWindow(BOOL show) = 0;
+  virtual HRESULT RequestNewObjectLayout() = 0;
+
+ protected:
+  ~IOleClientSite() = default;
+};
+
+// Verbs of IOleObject::DoVerb.
+constexpr LONG OLEIVERB_PRIMARY = 0;
+constexpr LONG OLEIVERB_SHOW = -1;
+constexpr LONG OLEIVERB_OPEN = -2;
+constexpr LONG OLEIVERB_HIDE = -3;
+constexpr LONG OLEIVERB_UIACTIVATE = -4;
+constexpr LONG OLEIVERB_INPLACEACTIVATE = -5;
+constexpr LONG OLEIVERB_DISCARDUNDOSTATE = -6;
+constexpr LONG OLEIVERB_PROPERTIES = -7;
+
+// The embedding interface (the parts a host of this control calls).
+struct IOleObject : IUnknown {
+  static constexpr IID kIid{0x00000112, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  virtual HRESULT SetClientSite(IOleClientSite* site) = 0;
+  virtual HRESULT GetClientSite(IOleClientSite** site) = 0;
+  virtual HRESULT SetHostNames(LPCOLESTR app, LPCOLESTR object) = 0;
+  virtual HRESULT Close(DWORD saveOption) = 0;
+  virtual HRESULT SetMoniker(DWORD which, IUnknown* moniker) = 0;
+  virtual HRESULT GetMoniker(DWORD assign, DWORD which, IUnknown** moniker) = 0;
+  virtual HRESULT InitFromData(IUnknown* data, BOOL creation, DWORD reserved) = 0;
+  virtual HRESULT GetClipboardData(DWORD reserved, IUnknown** data) = 0;
+  virtual HRESULT DoVerb(LONG verb, void* msg, IOleClientSite* site, LONG index, HWND parent,
+                         const RECT* pos) = 0;
+  virtual HRESULT EnumVerbs(IUnknown** verbs) = 0;
+  virtual HRESULT Update() = 0;
+  virtual HRESULT IsUpToDate() = 0;
+  virtual HRESULT GetUserClassID(CLSID* clsid) = 0;
+  virtual HRESULT GetUserType(DWORD form, LPOLESTR* type) = 0;
+  virtual HRESULT SetExtent(DWORD aspect, SIZEL* size) = 0;
+  virtual HRESULT GetExtent(DWORD aspect, SIZEL* size) = 0;
+  virtual HRESULT Advise(IAdviseSink* sink, DWORD* connection) = 0;
+  virtual HRESULT Unadvise(DWORD connection) = 0;
+  virtual HRESULT EnumAdvise(IUnknown** advise) = 0;
+  virtual HRESULT GetMiscStatus(DWORD aspect, DWORD* status) = 0;
+  virtual HRESULT SetColorScheme(void* palette) = 0;
+
+ protected:
+  ~IOleObject() = default;
+};
+
+constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = 0x1;
+constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_DATA = 0x2;
+
+struct IObjectSafety : IUnknown {
+  static constexpr IID kIid{0xCB5BDC81, 0x93C1, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
+  using Base = IUnknown;
+  virtual HRESULT GetInterfaceSafetyOptions(REFIID iid, DWORD* supported, DWORD* enabled) = 0;
+  virtual HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled) = 0;
+
+ protected:
+  ~IObjectSafety() = default;
+};
+
+// The container's sink of property changes (a connection point of the control).
+struct IPropertyNotifySink : IUnknown {
+  static constexpr IID kIid{0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+  using Base = IUnknown;
+  virtual HRESULT OnChanged(DISPID dispid) = 0;
+  // S_OK allows the change; S_FALSE refuses it.
+  virtual HRESULT OnRequestEdit(DISPID dispid) = 0;
+
+ protected:
+  ~IPropertyNotifySink() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// IPindrel.
+
+// Stock dispids.
+namespace pindrel_dispid {
+inline constexpr DISPID kAutoSize = -500;
+inline constexpr DISPID kBackColor = -501;
+inline constexpr DISPID kBackStyle = -502;
+inline constexpr DISPID kBorderColor = -503;
+inline constexpr DISPID kBorderStyle = -504;
+inline constexpr DISPID kBorderWidth = -505;
+inline constexpr DISPID kForeColor = -513;
+inline constexpr DISPID kEnabled = -514;
+inline constexpr DISPID kWindow = -515;
+inline constexpr DISPID kTabStop = -516;
+inline constexpr DISPID kCaption = -518;
+inline constexpr DISPID kBorderVisible = -519;
+inline constexpr DISPID kAppearance = -520;
+inline constexpr DISPID kPicture = -523;
+inline constexpr DISPID kLabel = 1;
+inline constexpr DISPID kMisc = 2;
+inline constexpr DISPID kPage = 3;
+inline constexpr DISPID kTextDefaults = 4;
+inline constexpr DISPID kVariables = 5;
+inline constexpr DISPID kCreateElement = 6;
+inline constexpr DISPID kRemoveElement = 7;
+inline constexpr DISPID kReorderElement = 8;
+inline constexpr DISPID kEdit = 9;
+inline constexpr DISPID kElementCount = 10;
+inline constexpr DISPID kNewEnum = -4;
+inline constexpr DISPID kClear = 12;
+inline constexpr DISPID kObjectParams = 13;
+inline constexpr DISPID kPrint = 14;
+inline constexpr DISPID kPrintTo = 15;
+inline constexpr DISPID kShowProperties = 320;
+inline constexpr DISPID kTextCommands = 16;
+inline constexpr DISPID kSrc = 130;
+inline constexpr DISPID kPostData = 18;
+inline constexpr DISPID kDst = 19;
+inline constexpr DISPID kMergeSrc = 20;
+inline constexpr DISPID kPostParams = 22;
+inline constexpr DISPID kPostVerb = 23;
+inline constexpr DISPID kDisableConnectivity = 24;
+inline constexpr DISPID kReload = 25;
+inline constexpr DISPID kShowNavCursor = 26;
+inline constexpr DISPID kPostResult = 21;
+inline constexpr DISPID kObjectState = 129;
+inline constexpr DISPID kElement = 0;
+}  // namespace pindrel_dispid
+
+// The window handle as the Window property gives it.
+using OLE_HANDLE = LONGLONG;
+
+struct IPindrel : IDispatch {
+  // {207922AC-DC2A-46DF-AEE9-6C8D017C09F5}
+  static constexpr IID kIid{0x207922AC, 0xDC2A, 0x46DF, {0xAE, 0xE9, 0x6C, 0x8D, 0x01, 0x7C, 0x09, 0xF5}};
+  using Base = IDispatch;
+  virtual HRESULT put_AutoSize(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_AutoSize(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_BackColor(OLE_COLOR value) = 0;
+  virtual HRESULT get_BackColor(OLE_COLOR* out) = 0;
+  virtual HRESULT put_BackStyle(LONG value) = 0;
+  virtual HRESULT get_BackStyle(LONG* out) = 0;
+  virtual HRESULT put_BorderColor(OLE_COLOR value) = 0;
+  virtual HRESULT get_BorderColor(OLE_COLOR* out) = 0;
+  virtual HRESULT put_BorderStyle(LONG value) = 0;
+  virtual HRESULT get_BorderStyle(LONG* out) = 0;
+  virtual HRESULT put_BorderWidth(LONG value) = 0;
+  virtual HRESULT get_BorderWidth(LONG* out) = 0;
+  virtual HRESULT put_ForeColor(OLE_COLOR value) = 0;
+  virtual HRESULT get_ForeColor(OLE_COLOR* out) = 0;
+  virtual HRESULT put_Enabled(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Enabled(VARIANT_BOOL* out) = 0;
+  virtual HRESULT get_Window(OLE_HANDLE* out) = 0;
+  virtual HRESULT put_Caption(BSTR value) = 0;
+  virtual HRESULT get_Caption(BSTR* out) = 0;
+  virtual HRESULT put_BorderVisible(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_BorderVisible(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_Appearance(SHORT value) = 0;
+  virtual HRESULT get_Appearance(SHORT* out) = 0;
+  virtual HRESULT put_TabStop(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_TabStop(VARIANT_BOOL* out) = 0;
+  virtual HRESULT get_Picture(IDispatch** out) = 0;
+  virtual HRESULT get_Label(IDispatch** out) = 0;
+  virtual HRESULT get_Misc(IDispatch** out) = 0;
+  virtual HRESULT get_Page(IDispatch** out) = 0;
+  virtual HRESULT get_TextDefaults(IDispatch** out) = 0;
+  virtual HRESULT get_Variables(IDispatch** out) = 0;
+  virtual HRESULT CreateElement(LONG type, BSTR name, IDispatch** out) = 0;
+  virtual HRESULT RemoveElement(VARIANT index) = 0;
+  virtual HRESULT ReorderElement(VARIANT index, LONG pos) = 0;
+  virtual HRESULT get_Edit(IDispatch** out) = 0;
+  virtual HRESULT get_ElementCount(LONG* out) = 0;
+  virtual HRESULT get__NewEnum(IUnknown** out) = 0;
+  virtual HRESULT Clear(VARIANT_BOOL full) = 0;
+  virtual HRESULT get_ObjectParams(BSTR* out) = 0;
+  virtual HRESULT Print(VARIANT_BOOL useDefault, LONG number) = 0;
+  virtual HRESULT PrintTo(BSTR printer, LONG number) = 0;
+  virtual HRESULT ShowProperties() = 0;
+  virtual HRESULT get_TextCommands(BSTR* out) = 0;
+  virtual HRESULT put_TextCommands(BSTR value) = 0;
+  virtual HRESULT get_Src(BSTR* out) = 0;
+  virtual HRESULT put_Src(BSTR value) = 0;
+  virtual HRESULT PostData() = 0;
+  virtual HRESULT get_Dst(BSTR* out) = 0;
+  virtual HRESULT put_Dst(BSTR value) = 0;
+  virtual HRESULT MergeSrc(BSTR url, VARIANT how) = 0;
+  virtual HRESULT get_PostParams(BSTR* out) = 0;
+  virtual HRESULT put_PostParams(BSTR value) = 0;
+  virtual HRESULT get_PostVerb(BSTR* out) = 0;
+  virtual HRESULT put_PostVerb(BSTR value) = 0;
+  virtual HRESULT get_DisableConnectivity(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_DisableConnectivity(VARIANT_BOOL value) = 0;
+  virtual HRESULT Reload(VARIANT_BOOL items) = 0;
+  virtual HRESULT get_ShowNavCursor(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_ShowNavCursor(VARIANT_BOOL value) = 0;
+  // all is not used; it may be left out.
+  virtual HRESULT get_PostResult(VARIANT all, LONG* out) = 0;
+  virtual HRESULT get_ObjectState(LONG* out) = 0;
+  virtual HRESULT Element(VARIANT index, IDispatch** out) = 0;
+
+ protected:
+  ~IPindrel() = default;
+};
+
+namespace label_control {
+
+namespace pd = platform::com;
+
+inline constexpr pd::MemberEntry kPindrelEntries[] = {
+    pd::DispPut<&IPindrel::put_AutoSize, pd::In(VT_BOOL)>(u"AutoSize", pindrel_dispid::kAutoSize),
+    pd::DispGet<&IPindrel::get_AutoSize, pd::Retval(VT_BOOL)>(u"AutoSize", pindrel_dispid::kAutoSize),
+    pd::DispPut<&IPindrel::put_BackColor, pd::In(VT_UI4)>(u"BackColor", pindrel_dispid::kBackColor),
+    pd::DispGet<&IPindrel::get_BackColor, pd::Retval(VT_UI4)>(u"BackColor", pindrel_dispid::kBackColor),
+    pd::DispPut<&IPindrel::put_BackStyle, pd::In(VT_I4)>(u"BackStyle", pindrel_dispid::kBackStyle),
+    pd::DispGet<&IPindrel::get_BackStyle, pd::Retval(VT_I4)>(u"BackStyle", pindrel_dispid::kBackStyle),
+    pd::DispPut<&IPindrel::put_BorderColor, pd::In(VT_UI4)>(u"BorderColor", pindrel_dispid::kBorderColor),
+    pd::DispGet<&IPindrel::get_BorderColor, pd::Retval(VT_UI4)>(u"BorderColor", pindrel_dispid::kBorderColor),
+    pd::DispPut<&IPindrel::put_BorderStyle, pd::In(VT_I4)>(u"BorderStyle", pindrel_dispid::kBorderStyle),
+    pd::DispGet<&IPindrel::get_BorderStyle, pd::Retval(VT_I4)>(u"BorderStyle", pindrel_dispid::kBorderStyle),
+    pd::DispPut<&IPindrel::put_BorderWidth, pd::In(VT_I4)>(u"BorderWidth", pindrel_dispid::kBorderWidth),
+    pd::DispGet<&IPindrel::get_BorderWidth, pd::Retval(VT_I4)>(u"BorderWidth", pindrel_dispid::kBorderWidth),
+    pd::DispPut<&IPindrel::put_ForeColor, pd::In(VT_UI4)>(u"ForeColor", pindrel_dispid::kForeColor),
+    pd::DispGet<&IPindrel::get_ForeColor, pd::Retval(VT_UI4)>(u"ForeColor", pindrel_dispid::kForeColor),
+    pd::DispPut<&IPindrel::put_Enabled, pd::In(VT_BOOL)>(u"Enabled", pindrel_dispid::kEnabled),
+    pd::DispGet<&IPindrel::get_Enabled, pd::Retval(VT_BOOL)>(u"Enabled", pindrel_dispid::kEnabled),
+    pd::DispGet<&IPindrel::get_Window, pd::Retval(VT_I8)>(u"Window", pindrel_dispid::kWindow),
+    pd::DispPut<&IPindrel::put_Caption, pd::In(VT_BSTR)>(u"Caption", pindrel_dispid::kCaption),
+    pd::DispGet<&IPindrel::get_Caption, pd::Retval(VT_BSTR)>(u"Caption", pindrel_dispid::kCaption),
+    pd::DispPut<&IPindrel::put_BorderVisible, pd::In(VT_BOOL)>(u"BorderVisible", pindrel_dispid::kBorderVisible),
+    pd::DispGet<&IPindrel::get_BorderVisible, pd::Retval(VT_BOOL)>(u"BorderVisible", pindrel_dispid::kBorderVisible),
+    pd::DispPut<&IPindrel::put_Appearance, pd::In(VT_I2)>(u"Appearance", pindrel_dispid::kAppearance),
+    pd::DispGet<&IPindrel::get_Appearance, pd::Retval(VT_I2)>(u"Appearance", pindrel_dispid::kAppearance),
+    pd::DispPut<&IPindrel::put_TabStop, pd::In(VT_BOOL)>(u"TabStop", pindrel_dispid::kTabStop),
+    pd::DispGet<&IPindrel::get_TabStop, pd::Retval(VT_BOOL)>(u"TabStop", pindrel_dispid::kTabStop),
+    pd::DispGet<&IPindrel::get_Picture, pd::Retval(VT_DISPATCH)>(u"Picture", pindrel_dispid::kPicture),
+    pd::DispGet<&IPindrel::get_Label, pd::Retval(VT_DISPATCH)>(u"Label", pindrel_dispid::kLabel),
+    pd::DispGet<&IPindrel::get_Misc, pd::Retval(VT_DISPATCH)>(u"Misc", pindrel_dispid::kMisc),
+    pd::DispGet<&IPindrel::get_Page, pd::Retval(VT_DISPATCH)>(u"Page", pindrel_dispid::kPage),
+    pd::DispGet<&IPindrel::get_TextDefaults, pd::Retval(VT_DISPATCH)>(u"TextDefaults", pindrel_dispid::kTextDefaults),
+    pd::DispGet<&IPindrel::get_Variables, pd::Retval(VT_DISPATCH)>(u"Variables", pindrel_dispid::kVariables),
+    pd::DispMethod<&IPindrel::CreateElement, pd::In(VT_I4), pd::In(VT_BSTR), pd::Retval(VT_DISPATCH)>(
+        u"CreateElement", pindrel_dispid::kCreateElement),
+    pd::DispMethod<&IPindrel::RemoveElement, pd::In(VT_VARIANT)>(u"RemoveElement", pindrel_dispid::kRemoveElement),
+    pd::DispMethod<&IPindrel::ReorderElement, pd::In(VT_VARIANT), pd::In(VT_I4)>(
+        u"ReorderElement", pindrel_dispid::kReorderElement),
+    pd::DispGet<&IPindrel::get_Edit, pd::Retval(VT_DISPATCH)>(u"Edit", pindrel_dispid::kEdit),
+    pd::DispGet<&IPindrel::get_ElementCount, pd::Retval(VT_I4)>(u"ElementCount", pindrel_dispid::kElementCount),
+    pd::DispGet<&IPindrel::get__NewEnum, pd::Retval(VT_UNKNOWN)>(u"_NewEnum", pindrel_dispid::kNewEnum),
+    pd::DispMethod<&IPindrel::Clear, pd::In(VT_BOOL)>(u"Clear", pindrel_dispid::kClear),
+    pd::DispGet<&IPindrel::get_ObjectParams, pd::Retval(VT_BSTR)>(u"ObjectParams", pindrel_dispid::kObjectParams),
+    pd::DispMethod<&IPindrel::Print, pd::In(VT_BOOL), pd::In(VT_I4)>(u"Print", pindrel_dispid::kPrint),
+    pd::DispMethod<&IPindrel::PrintTo, pd::In(VT_BSTR), pd::In(VT_I4)>(u"PrintTo", pindrel_dispid::kPrintTo),
+    pd::DispMethod<&IPindrel::ShowProperties>(u"ShowProperties", pindrel_dispid::kShowProperties),
+    pd::DispGet<&IPindrel::get_TextCommands, pd::Retval(VT_BSTR)>(u"TextCommands", pindrel_dispid::kTextCommands),
+    pd::DispPut<&IPindrel::put_TextCommands, pd::In(VT_BSTR)>(u"TextCommands", pindrel_dispid::kTextCommands),
+    pd::DispGet<&IPindrel::get_Src, pd::Retval(VT_BSTR)>(u"Src", pindrel_dispid::kSrc),
+    pd::DispPut<&IPindrel::put_Src, pd::In(VT_BSTR)>(u"Src", pindrel_dispid::kSrc),
+    pd::DispMethod<&IPindrel::PostData>(u"PostData", pindrel_dispid::kPostData),
+    pd::DispGet<&IPindrel::get_Dst, pd::Retval(VT_BSTR)>(u"Dst", pindrel_dispid::kDst),
+    pd::DispPut<&IPindrel::put_Dst, pd::In(VT_BSTR)>(u"Dst", pindrel_dispid::kDst),
+    pd::DispMethod<&IPindrel::MergeSrc, pd::In(VT_BSTR), pd::Optional()>(u"MergeSrc", pindrel_dispid::kMergeSrc),
+    pd::DispGet<&IPindrel::get_PostParams, pd::Retval(VT_BSTR)>(u"PostParams", pindrel_dispid::kPostParams),
+    pd::DispPut<&IPindrel::put_PostParams, pd::In(VT_BSTR)>(u"PostParams", pindrel_dispid::kPostParams),
+    pd::DispGet<&IPindrel::get_PostVerb, pd::Retval(VT_BSTR)>(u"PostVerb", pindrel_dispid::kPostVerb),
+    pd::DispPut<&IPindrel::put_PostVerb, pd::In(VT_BSTR)>(u"PostVerb", pindrel_dispid::kPostVerb),
+    pd::DispGet<&IPindrel::get_DisableConnectivity, pd::Retval(VT_BOOL)>(
+        u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
+    pd::DispPut<&IPindrel::put_DisableConnectivity, pd::In(VT_BOOL)>(
+        u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
+    pd::DispMethod<&IPindrel::Reload, pd::In(VT_BOOL)>(u"Reload", pindrel_dispid::kReload),
+    pd::DispGet<&IPindrel::get_ShowNavCursor, pd::Retval(VT_BOOL)>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
+    pd::DispPut<&IPindrel::put_ShowNavCursor, pd::In(VT_BOOL)>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
+    pd::DispGet<&IPindrel::get_PostResult, pd::Optional(), pd::Retval(VT_I4)>(u"PostResult", pindrel_dispid::kPostResult),
+    pd::DispGet<&IPindrel::get_ObjectState, pd::Retval(VT_I4)>(u"ObjectState", pindrel_dispid::kObjectState),
+    pd::DispMethod<&IPindrel::Element, pd::In(VT_VARIANT), pd::Retval(VT_DISPATCH)>(u"Element", pindrel_dispid::kElement),
+};
+inline constexpr pd::MemberTable kPindrelTable{IPindrel::kIid, kPindrelEntries};
+static_assert(kPindrelTable.Problem() == nullptr);
+
+}  // namespace label_control
+
+// ---------------------------------------------------------------------------------------------
+// Settings objects. Each interface ends with ShowProperties (320) and Pindrel (106).
+
+namespace settings_dispid {
+inline constexpr DISPID kShowProperties = 320;
+inline constexpr DISPID kPindrel = 106;
+}  // namespace settings_dispid
+
+// The members every settings interface has.
+struct IPindrelSettings : IDispatch {
+  virtual HRESULT ShowProperties() = 0;
+  virtual HRESULT get_Pindrel(IDispatch** out) = 0;
+
+ protected:
+  ~IPindrelSettings() = default;
+};
+
+struct IPindrelLayout : IPindrelSettings {
+  // {D56D3082-4466-4EDC-8747-5B2AAE49A8AB}
+  static constexpr IID kIid{0xD56D3082, 0x4466, 0x4EDC, {0x87, 0x47, 0x5B, 0x2A, 0xAE, 0x49, 0xA8, 0xAB}};
+  using Base = IDispatch;
+  virtual HRESULT get_Width(LONG* out) = 0;
+  virtual HRESULT put_Width(LONG value) = 0;
+  virtual HRESULT get_Height(LONG* out) = 0;
+  virtual HRESULT put_Height(LONG value) = 0;
+  virtual HRESULT get_LeftMargin(LONG* out) = 0;
+  virtual HRESULT put_LeftMargin(LONG value) = 0;
+  virtual HRESULT get_TopMargin(LONG* out) = 0;
+  virtual HRESULT put_TopMargin(LONG value) = 0;
+  virtual HRESULT get_RightMargin(LONG* out) = 0;
+  virtual HRESULT put_RightMargin(LONG value) = 0;
+  virtual HRESULT get_BottomMargin(LONG* out) = 0;
+  virtual HRESULT put_BottomMargin(LONG value) = 0;
+  virtual HRESULT get_BackStyle(LONG* out) = 0;
+  virtual HRESULT put_BackStyle(LONG value) = 0;
+  virtual HRESULT get_BackColor(LONG* out) = 0;
+  virtual HRESULT put_BackColor(LONG value) = 0;
+  virtual HRESULT get_BorderStyle(LONG* out) = 0;
+  virtual HRESULT put_BorderStyle(LONG value) = 0;
+  virtual HRESULT get_BorderColor(LONG* out) = 0;
+  virtual HRESULT put_BorderColor(LONG value) = 0;
+  virtual HRESULT get_BorderWidth(LONG* out) = 0;
+  virtual HRESULT put_BorderWidth(LONG value) = 0;
+  virtual HRESULT get_ForeColor(LONG* out) = 0;
+  virtual HRESULT put_ForeColor(LONG value) = 0;
+
+ protected:
+  ~IPindrelLayout() = default;
+};
+
+struct IPindrelMisc : IPindrelSettings {
+  // {ABE106F2-089C-4BE6-8EAB-9559EC7CE9E5}
+  static constexpr IID kIid{0xABE106F2, 0x089C, 0x4BE6, {0x8E, 0xAB, 0x95, 0x59, 0xEC, 0x7C, 0xE9, 0xE5}};
+  using Base = IDispatch;
+  virtual HRESULT get_Units(LONG* out) = 0;
+  virtual HRESULT put_Units(LONG value) = 0;
+  virtual HRESULT get_SaveFormat(LONG* out) = 0;
+  virtual HRESULT put_SaveFormat(LONG value) = 0;
+  virtual HRESULT get_LastLoadError(LONG* out) = 0;
+  virtual HRESULT get_PrintTimeout(LONG* out) = 0;
+  virtual HRESULT put_PrintTimeout(LONG value) = 0;
+  virtual HRESULT get_FailPrintOnTimeout(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_FailPrintOnTimeout(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_LabelFlags(LONG* out) = 0;
+  virtual HRESULT put_LabelFlags(LONG value) = 0;
+  virtual HRESULT get_HideNonPrintable(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_HideNonPrintable(VARIANT_BOOL value) = 0;
+
+ protected:
+  ~IPindrelMisc() = default;
+};
+
+struct IPindrelPage : IPindrelSettings {
+  // {E53EB665-510F-4704-A11B-A379CF7C9E9C}
+  static constexpr IID kIid{0xE53EB665, 0x510F, 0x4704, {0xA1, 0x1B, 0xA3, 0x79, 0xCF, 0x7C, 0x9E, 0x9C}};
+  using Base = IDispatch;
+  virtual HRESULT get_LeftMargin(LONG* out) = 0;
+  virtual HRESULT put_LeftMargin(LONG value) = 0;
+  virtual HRESULT get_TopMargin(LONG* out) = 0;
+  virtual HRESULT put_TopMargin(LONG value) = 0;
+  virtual HRESULT get_RightMargin(LONG* out) = 0;
+  virtual HRESULT put_RightMargin(LONG value) = 0;
+  virtual HRESULT get_BottomMargin(LONG* out) = 0;
+  virtual HRESULT put_BottomMargin(LONG value) = 0;
+  virtual HRESULT get_Width(LONG* out) = 0;
+  virtual HRESULT put_Width(LONG value) = 0;
+  virtual HRESULT get_Height(LONG* out) = 0;
+  virtual HRESULT put_Height(LONG value) = 0;
+  virtual HRESULT get_LabelSpacingHorz(LONG* out) = 0;
+  virtual HRESULT put_LabelSpacingHorz(LONG value) = 0;
+  virtual HRESULT get_LabelSpacingVert(LONG* out) = 0;
+  virtual HRESULT put_LabelSpacingVert(LONG value) = 0;
+
+ protected:
+  ~IPindrelPage() = default;
+};
+
+struct IPindrelTextDefaults : IPindrelSettings {
+  // {795EE0DD-6529-43FE-8BED-6BB13CA6B955}
+  static constexpr IID kIid{0x795EE0DD, 0x6529, 0x43FE, {0x8B, 0xED, 0x6B, 0xB1, 0x3C, 0xA6, 0xB9, 0x55}};
+  using Base = IDispatch;
+  virtual HRESULT get_FontFace(BSTR* out) = 0;
+  virtual HRESULT put_FontFace(BSTR value) = 0;
+  virtual HRESULT get_FontSize(LONG* out) = 0;
+  virtual HRESULT put_FontSize(LONG value) = 0;
+  virtual HRESULT get_Bold(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_Bold(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Itallic(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_Itallic(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Underline(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_Underline(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Charset(LONG* out) = 0;
+  virtual HRESULT put_Charset(LONG value) = 0;
+  virtual HRESULT get_Alignment(LONG* out) = 0;
+  virtual HRESULT put_Alignment(LONG value) = 0;
+  virtual HRESULT get_Orientation(LONG* out) = 0;
+  virtual HRESULT put_Orientation(LONG value) = 0;
+  virtual HRESULT get_Transparent(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_Transparent(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_CodePage(LONG* out) = 0;
+  virtual HRESULT put_CodePage(LONG value) = 0;
+
+ protected:
+  ~IPindrelTextDefaults() = default;
+};
+
+struct IPindrelEdit : IPindrelSettings {
+  // {3F3AF292-CBB6-49E2-ADCC-4638CB3F71CC}
+  static constexpr IID kIid{0x3F3AF292, 0xCBB6, 0x49E2, {0xAD, 0xCC, 0x46, 0x38, 0xCB, 0x3F, 0x71, 0xCC}};
+  using Base = IDispatch;
+  virtual HRESULT ShowElementProperties(VARIANT index) = 0;
+  virtual HRESULT get_EditMode(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_EditMode(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_Zoom(LONG* out) = 0;
+  virtual HRESULT put_Zoom(LONG value) = 0;
+  virtual HRESULT get_XTranslation(LONG* out) = 0;
+  virtual HRESULT put_XTranslation(LONG value) = 0;
+  virtual HRESULT get_YTranslation(LONG* out) = 0;
+  virtual HRESULT put_YTranslation(LONG value) = 0;
+  virtual HRESULT get_ShowRulers(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_ShowRulers(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_ShowScrollBars(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_ShowScrollBars(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_SelectedElement(VARIANT* out) = 0;
+  virtual HRESULT put_SelectedElement(VARIANT value) = 0;
+  virtual HRESULT get_ProtectLockedElements(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_ProtectLockedElements(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_AddElementsForbidden(VARIANT_BOOL* out) = 0;
+  virtual HRESULT put_AddElementsForbidden(VARIANT_BOOL value) = 0;
+  virtual HRESULT CopyTextCmd(VARIANT_BOOL* result) = 0;
+  virtual HRESULT PasteTextCmd(VARIANT_BOOL* result) = 0;
+  virtual HRESULT InteractiveNew(LONG type, BSTR name) = 0;
+  virtual HRESULT InteractiveCancel() = 0;
+  virtual HRESULT ShowHelp(BSTR topic) = 0;
+
+ protected:
+  ~IPindrelEdit() = default;
+};
+
+namespace label_control {
+
+#define TESSARY_LONG_PROP(I, Name, id)                                   \
+  pd::DispGet<&I::get_##Name, pd::Retval(VT_I4)>(u## #Name, id),         \
+      pd::DispPut<&I::put_##Name, pd::In(VT_I4)>(u## #Name, id)
+#define TESSARY_BOOL_PROP(I, Name, id)                                   \
+  pd::DispGet<&I::get_##Name, pd::Retval(VT_BOOL)>(u## #Name, id),       \
+      pd::DispPut<&I::put_##Name, pd::In(VT_BOOL)>(u## #Name, id)
+#define TESSARY_SETTINGS_COMMON(I)                                                      \
+  pd::DispMethod<&I::ShowProperties>(u"ShowProperties", settings_dispid::kShowProperties), \
+      pd::DispGet<&I::get_Pindrel, pd::Retval(VT_DISPATCH)>(u"Pindrel", settings_dispid::kPindrel)
+
+inline constexpr pd::MemberEntry kPindrelLayoutEntries[] = {
+    TESSARY_LONG_PROP(IPindrelLayout, Width, 118),
+    TESSARY_LONG_PROP(IPindrelLayout, Height, 119),
+    TESSARY_LONG_PROP(IPindrelLayout, LeftMargin, 120),
+    TESSARY_LONG_PROP(IPindrelLayout, TopMargin, 121),
+    TESSARY_LONG_PROP(IPindrelLayout, RightMargin, 122),
+    TESSARY_LONG_PROP(IPindrelLayout, BottomMargin, 123),
+    TESSARY_LONG_PROP(IPindrelLayout, BackStyle, 124),
+    TESSARY_LONG_PROP(IPindrelLayout, BackColor, 117),
+    TESSARY_LONG_PROP(IPindrelLayout, BorderStyle, 126),
+    TESSARY_LONG_PROP(IPindrelLayout, BorderColor, 127),
+    TESSARY_LONG_PROP(IPindrelLayout, BorderWidth, 125),
+    TESSARY_LONG_PROP(IPindrelLayout, ForeColor, 115),
+    TESSARY_SETTINGS_COMMON(IPindrelLayout),
+};
+inline constexpr pd::MemberTable kPindrelLayoutTable{IPindrelLayout::kIid, kPindrelLayoutEntries};
+static_assert(kPindrelLayoutTable.Problem() == nullptr);
+
+inline constexpr pd::MemberEntry kPindrelMiscEntries[] = {
+    TESSARY_LONG_PROP(IPindrelMisc, Units, 1),
+    TESSARY_LONG_PROP(IPindrelMisc, SaveFormat, 4),
+    pd::DispGet<&IPindrelMisc::get_LastLoadError, pd::Retval(VT_I4)>(u"LastLoadError", 5),
+    TESSARY_LONG_PROP(IPindrelMisc, PrintTimeout, 6),
+    TESSARY_BOOL_PROP(IPindrelMisc, FailPrintOnTimeout, 7),
+    TESSARY_LONG_PROP(IPindrelMisc, LabelFlags, 8),
+    TESSARY_BOOL_PROP(IPindrelMisc, HideNonPrintable, 9),
+    TESSARY_SETTINGS_COMMON(IPindrelMisc),
+};
+inline constexpr pd::MemberTable kPindrelMiscTable{IPindrelMisc::kIid, kPindrelMiscEntries};
+static_assert(kPindrelMiscTable.Problem() == nullptr);
+
+inline constexpr pd::MemberEntry kPindrelPageEntries[] = {
+    TESSARY_LONG_PROP(IPindrelPage, LeftMargin, 120),
+    TESSARY_LONG_PROP(IPindrelPage, TopMargin, 121),
+    TESSARY_LONG_PROP(IPindrelPage, RightMargin, 122),
+    TESSARY_LONG_PROP(IPindrelPage, BottomMargin, 123),
+    TESSARY_LONG_PROP(IPindrelPage, Width, 118),
+    TESSARY_LONG_PROP(IPindrelPage, Height, 119),
+    TESSARY_LONG_PROP(IPindrelPage, LabelSpacingHorz, 1),
+    TESSARY_LONG_PROP(IPindrelPage, LabelSpacingVert, 2),
+    TESSARY_SETTINGS_COMMON(IPindrelPage),
+};
+inline constexpr pd::MemberTable kPindrelPageTable{IPindrelPage::kIid, kPindrelPageEntries};
+static_assert(kPindrelPageTable.Problem() == nullptr);
+
+inline constexpr pd::MemberEntry kPindrelTextDefaultsEntries[] = {
+    pd::DispGet<&IPindrelTextDefaults::get_FontFace, pd::Retval(VT_BSTR)>(u"FontFace", 109),
+    pd::DispPut<&IPindrelTextDefaults::put_FontFace, pd::In(VT_BSTR)>(u"FontFace", 109),
+    TESSARY_LONG_PROP(IPindrelTextDefaults, FontSize, 110),
+    TESSARY_BOOL_PROP(IPindrelTextDefaults, Bold, 111),
+    TESSARY_BOOL_PROP(IPindrelTextDefaults, Itallic, 112),
+    TESSARY_BOOL_PROP(IPindrelTextDefaults, Underline, 113),
+    TESSARY_LONG_PROP(IPindrelTextDefaults, Charset, 116),
+    TESSARY_LONG_PROP(IPindrelTextDefaults, Alignment, 1),
+    TESSARY_LONG_PROP(IPindrelTextDefaults, Orientation, 114),
+    TESSARY_BOOL_PROP(IPindrelTextDefaults, Transparent, 2),
+    TESSARY_LONG_PROP(IPindrelTextDefaults, CodePage, 108),
+    TESSARY_SETTINGS_COMMON(IPindrelTextDefaults),
+};
+inline constexpr pd::MemberTable kPindrelTextDefaultsTable{IPindrelTextDefaults::kIid,
+                                                           kPindrelTextDefaultsEntries};
+static_assert(kPindrelTextDefaultsTable.Problem() == nullptr);
+
+inline constexpr pd::MemberEntry kPindrelEditEntries[] = {
+    pd::DispMethod<&IPindrelEdit::ShowElementProperties, pd::In(VT_VARIANT)>(u"ShowElementProperties", 1),
+    TESSARY_BOOL_PROP(IPindrelEdit, EditMode, 2),
+    TESSARY_LONG_PROP(IPindrelEdit, Zoom, 3),
+    TESSARY_LONG_PROP(IPindrelEdit, XTranslation, 4),
+    TESSARY_LONG_PROP(IPindrelEdit, YTranslation, 5),
+    TESSARY_BOOL_PROP(IPindrelEdit, ShowRulers, 6),
+    TESSARY_BOOL_PROP(IPindrelEdit, ShowScrollBars, 7),
+    pd::DispGet<&IPindrelEdit::get_SelectedElement, pd::Retval(VT_VARIANT)>(u"SelectedElement", 8),
+    pd::DispPut<&IPindrelEdit::put_SelectedElement, pd::In(VT_VARIANT)>(u"SelectedElement", 8),
+    TESSARY_BOOL_PROP(IPindrelEdit, ProtectLockedElements, 9),
+    TESSARY_BOOL_PROP(IPindrelEdit, AddElementsForbidden, 10),
+    pd::DispMethod<&IPindrelEdit::CopyTextCmd, pd::Retval(VT_BOOL)>(u"CopyTextCmd", 11),
+    pd::DispMethod<&IPindrelEdit::PasteTextCmd, pd::Retval(VT_BOOL)>(u"PasteTextCmd", 12),
+    pd::DispMethod<&IPindrelEdit::InteractiveNew, pd::In(VT_I4), pd::In(VT_BSTR)>(u"InteractiveNew", 13),
+    pd::DispMethod<&IPindrelEdit::InteractiveCancel>(u"InteractiveCancel", 14),
+    pd::DispMethod<&IPindrelEdit::ShowHelp, pd::In(VT_BSTR)>(u"ShowHelp", 15),
+    TESSARY_SETTINGS_COMMON(IPindrelEdit),
+};
+inline constexpr pd::MemberTable kPindrelEditTable{IPindrelEdit::kIid, kPindrelEditEntries};
+static_assert(kPindrelEditTable.Problem() == nullptr);
+
+#undef TESSARY_LONG_PROP
+#undef TESSARY_BOOL_PROP
+#undef TESSARY_SETTINGS_COMMON
+
+}  // namespace label_control

@@ -1,0 +1,75 @@
+// A real dialog drawn offscreen: every control shows up at the pixel rectangle its dialog units
+// give, on the dialog's plain face.
+#include <gtest/gtest.h>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/scripted_answers.h"
+
+namespace {
+
+using platform::ui::DialogTemplate;
+namespace dlg = platform::ui::dlg;
+namespace scripted = platform::ui::scripted;
+
+TEST(RenderedDialog, ControlsAppearAtTheirPixelRectangles) {
+  DialogTemplate dialog;
+  dialog.id = 104;
+  dialog.caption = u"HTML Representation";
+  dialog.style |= WS_VISIBLE;
+  dialog.cx = 200;
+  dialog.cy = 120;
+  dialog.items = {
+      dlg::EditText(1004, 10, 10, 120, 40, ES_MULTILINE | WS_VSCROLL),
+      dlg::ListBox(1022, 140, 10, 50, 40),
+      dlg::CheckBox(u"Images", 1014, 10, 60, 60, 10),
+      dlg::DefPushButton(u"OK", IDOK, 140, 96, 50, 14),
+  };
+  HWND hwnd = CreateDialogIndirectParam(nullptr, &dialog, nullptr, nullptr, 0);
+  ASSERT_NE(hwnd, nullptr);
+  SendDlgItemMessageW(hwnd, 1022, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"entry"));
+  scripted::ProcessPendingEvents();
+
+  const scripted::WindowImage image = scripted::RenderWindow(hwnd);
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  ASSERT_EQ(image.width, client.right);
+  ASSERT_EQ(image.height, client.bottom);
+  const COLORREF face = image.Pixel(1, 1);
+
+  for (const auto& item : dialog.items) {
+    SCOPED_TRACE(item.id);
+    RECT rect{item.x, item.y, item.x + item.cx, item.y + item.cy};
+    ASSERT_TRUE(MapDialogRect(hwnd, &rect));
+    // A ring two pixels outside the control is the dialog's face.
+    for (int x = rect.left - 2; x <= rect.right + 1; ++x) {
+      EXPECT_EQ(image.Pixel(x, rect.top - 2), face) << x;
+      EXPECT_EQ(image.Pixel(x, rect.bottom + 1), face) << x;
+    }
+    for (int y = rect.top - 2; y <= rect.bottom + 1; ++y) {
+      EXPECT_EQ(image.Pixel(rect.left - 2, y), face) << y;
+      EXPECT_EQ(image.Pixel(rect.right + 1, y), face) << y;
+    }
+    // Inside, the dialog shows what the control draws by itself, and that is not empty face.
+    const scripted::WindowImage control = scripted::RenderWindow(GetDlgItem(hwnd, item.id));
+    ASSERT_EQ(control.width, rect.right - rect.left);
+    ASSERT_EQ(control.height, rect.bottom - rect.top);
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 3; y < control.height - 3; ++y) {
+      for (int x = 3; x < control.width - 3; ++x) {
+        if (image.Pixel(rect.left + x, rect.top + y) != control.Pixel(x, y)) ++differing;
+        if (control.Pixel(x, y) != face) ++drawn;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 0);
+  }
+  // The edit's writing area is white, as an editable edit's is.
+  RECT edit{10, 10, 130, 50};
+  MapDialogRect(hwnd, &edit);
+  EXPECT_EQ(image.Pixel(edit.left + 10, edit.bottom - 5), RGB(255, 255, 255));
+  EXPECT_TRUE(DestroyWindow(hwnd));
+  EXPECT_TRUE(scripted::RenderWindow(hwnd).pixels.empty());
+}
+
+}  // namespace
