@@ -34,7 +34,6 @@ struct _IPindrelEvents : IDispatch {
  protected:
   ~_IPindrelEvents() = default;
 };
-inline constexpr const IID& DIID__IPindrelEvents = _IPindrelEvents::kIid;
 
 namespace label_control {
 

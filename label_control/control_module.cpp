@@ -23,25 +23,26 @@ constexpr const char16_t* kTypeLibName = u"PINDRELCORELib";
 constexpr const char16_t* kTypeLibPlatform = u"linux";
 
 // Object map: the control, then the object-model classes, registered without a class factory
-// (the control creates them itself). The property pages (entries 16 to 43, each with its
-// creation function and PropertyPageScript) are added here with the pages.
+// (the control creates them itself), then the property pages.
 const ControlClassInfo kClasses[] = {
-    {u"Pindrel", kClsidPindrel, 102, &CreatePindrelInstance},
-    {u"PDLabel", kClsidPDLabel, 103, nullptr},
-    {u"PindrelLayout", kClsidPindrelLayout, 104, nullptr},
-    {u"PindrelPage", kClsidPindrelPage, 105, nullptr},
-    {u"PindrelMisc", kClsidPindrelMisc, 106, nullptr},
-    {u"PindrelTextDefaults", kClsidPindrelTextDefaults, 107, nullptr},
-    {u"PDSimpleShape", kClsidPDSimpleShape, 108, nullptr},
-    {u"PDImage", kClsidPDImage, 109, nullptr},
-    {u"PDSymbol", kClsidPDSymbol, 110, nullptr},
-    {u"PindrelVariables", kClsidPindrelVariables, 111, nullptr},
-    {u"PDBarCode", kClsidPDBarCode, 112, nullptr},
-    {u"PDPolygon", kClsidPDPolygon, 113, nullptr},
-    {u"PDText", kClsidPDText, 114, nullptr},
-    {u"PindrelEdit", kClsidPindrelEdit, 115, nullptr},
-    {u"PDDataField", kClsidPDDataField, 116, nullptr},
-    // Property pages follow here.
+    {u"Pindrel", kClsidPindrel, 102, ClassKind::Control, &CreatePindrelInstance},
+    {u"PDLabel", kClsidPDLabel, 103, ClassKind::ObjectModel, nullptr},
+    {u"PindrelLayout", kClsidPindrelLayout, 104, ClassKind::ObjectModel, nullptr},
+    {u"PindrelPage", kClsidPindrelPage, 105, ClassKind::ObjectModel, nullptr},
+    {u"PindrelMisc", kClsidPindrelMisc, 106, ClassKind::ObjectModel, nullptr},
+    {u"PindrelTextDefaults", kClsidPindrelTextDefaults, 107, ClassKind::ObjectModel, nullptr},
+    {u"PDSimpleShape", kClsidPDSimpleShape, 108, ClassKind::ObjectModel, nullptr},
+    {u"PDImage", kClsidPDImage, 109, ClassKind::ObjectModel, nullptr},
+    {u"PDSymbol", kClsidPDSymbol, 110, ClassKind::ObjectModel, nullptr},
+    {u"PindrelVariables", kClsidPindrelVariables, 111, ClassKind::ObjectModel, nullptr},
+    {u"PDBarCode", kClsidPDBarCode, 112, ClassKind::ObjectModel, nullptr},
+    {u"PDPolygon", kClsidPDPolygon, 113, ClassKind::ObjectModel, nullptr},
+    {u"PDText", kClsidPDText, 114, ClassKind::ObjectModel, nullptr},
+    {u"PindrelEdit", kClsidPindrelEdit, 115, ClassKind::ObjectModel, nullptr},
+    {u"PDDataField", kClsidPDDataField, 116, ClassKind::ObjectModel, nullptr},
+    // Property pages follow here, in the map's order from PPPDPosition (script 125) to
+    // PPPDConSettings (script 386): {name, clsid, script, ClassKind::PropertyPage, creator}, with
+    // the description u"PPPDImgType Class" and u"PPPDConSettings Class" for those two.
 };
 
 std::u16string LibidText() { return platform::com::FormatGuid(kLibidPindrelcore); }
@@ -128,17 +129,26 @@ RegistryScript TypeLibraryScript(std::u16string_view modulePath) {
   };
 }
 
+RegistryScript ClassScript(const ControlClassInfo& info) {
+  switch (info.kind) {
+    case ClassKind::Control:
+      return ControlScript();
+    case ClassKind::ObjectModel:
+      return ObjectClassScript(info.name, info.clsid);
+    case ClassKind::PropertyPage:
+      break;
+  }
+  return PropertyPageScript(info.name, info.clsid, info.description);
+}
+
 const platform::com::ServerModule& ControlServerModule() {
-  static const platform::com::ServerModule* const module = [] {
+  static const platform::com::ServerModule module([] {
     std::vector<platform::com::ClassEntry> entries;
-    for (const ControlClassInfo& info : kClasses) {
-      entries.push_back({info.clsid, info.create,
-                         info.clsid == kClsidPindrel ? ControlScript()
-                                                     : ObjectClassScript(info.name, info.clsid)});
-    }
-    return new platform::com::ServerModule(std::move(entries));
-  }();
-  return *module;
+    for (const ControlClassInfo& info : kClasses)
+      entries.push_back({info.clsid, info.create, ClassScript(info)});
+    return entries;
+  }());
+  return module;
 }
 
 HRESULT RegisterControlModule(std::u16string_view modulePath) {

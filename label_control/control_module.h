@@ -47,15 +47,21 @@ inline constexpr const char16_t* kPindrelVersionIndependentProgId = u"Quorvane.c
 // (label_control/pindrel_factory.cpp).
 HRESULT CreatePindrelInstance(IUnknown* outer, REFIID iid, void** out);
 
+// The three shapes of registration.
+enum class ClassKind { Control, ObjectModel, PropertyPage };
+
 // One entry of the object map.
 struct ControlClassInfo {
   const char16_t* name;  // class name, the middle of its ProgIDs
   CLSID clsid;
   unsigned scriptId;  // the registry script resource of the class
+  ClassKind kind;
   platform::com::CreateInstanceFunction create;  // null: registered without a class factory
+  const char16_t* description = nullptr;         // property pages: null for the usual one
 };
 
-// The object map in order: the control, then the 14 object-model classes.
+// The object map in order: the control, then the 14 object-model classes (the property pages
+// come after them).
 std::span<const ControlClassInfo> ControlClasses();
 
 // The registration script of the control: its two ProgID keys (with "Insertable" under the
@@ -70,6 +76,8 @@ platform::com::RegistryScript ObjectClassScript(std::u16string_view className, c
 // and InprocServer32. description null: "Quorvane <name> Class".
 platform::com::RegistryScript PropertyPageScript(std::u16string_view className, const CLSID& clsid,
                                                  const char16_t* description = nullptr);
+// The script of an entry of the object map, by its kind.
+platform::com::RegistryScript ClassScript(const ControlClassInfo& info);
 // The registration of the type library: TypeLib\{LIBID}\1.0 (replaced whole) with the library
 // name, "FLAGS", the module file under "0\linux" and the module's folder as "HELPDIR".
 platform::com::RegistryScript TypeLibraryScript(std::u16string_view modulePath);

@@ -7,6 +7,7 @@
 #include "label_control/control_module.h"
 #include "label_control/reg_key.h"
 #include "label_document/error_report.h"
+#include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/dialog.h"
@@ -46,6 +47,22 @@ std::string Upper(std::string_view text) {
 
 bool IsBoundary(char c, bool colon) { return c == '/' || c == '?' || c == '#' || (colon && c == ':'); }
 
+// The text in the ANSI code page; nullopt when a character has no form there.
+std::optional<std::string> ExactAnsi(LPCOLESTR text) {
+  const std::u16string_view wide(text != nullptr ? text : u"");
+  if (wide.empty()) return std::string();
+  const int length = static_cast<int>(wide.size());
+  int lossy = 0;
+  const int size = platform::text::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0,
+                                                       nullptr, &lossy);
+  if (size <= 0) return std::nullopt;
+  std::string out(static_cast<std::size_t>(size), '\0');
+  platform::text::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, out.data(), size, nullptr,
+                                      &lossy);
+  if (lossy != 0) return std::nullopt;
+  return out;
+}
+
 bool SiteListAllows(HKEY root, std::string_view url) {
   RegKey key;
   if (!key.Open(root, kPrivilegedSitesKey, KEY_READ, false)) return false;
@@ -56,7 +73,10 @@ bool SiteListAllows(HKEY root, std::string_view url) {
     if (!found) return false;
     bool failed = false;
     const char* text = key.QueryString(name.c_str(), &failed);
-    if (!failed && PrivilegedSiteMatches(text, url)) return true;
+    if (failed) continue;
+    // Registry texts are UTF-8; an entry the ANSI page cannot hold exactly matches nothing.
+    const std::u16string entry = platform::com::Utf8ToUtf16(text);
+    if (auto ansi = ExactAnsi(entry.c_str()); ansi && PrivilegedSiteMatches(*ansi, url)) return true;
   }
 }
 
@@ -143,7 +163,9 @@ void FillSites(HWND dialog, SitesEditor& editor) {
     if (!found) break;
     bool failed = false;
     const char* text = editor.key.QueryString(name.c_str(), &failed);
-    if (!failed) SendDlgItemMessageA(dialog, kIdcSitesList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (failed) continue;
+    const std::u16string site = platform::com::Utf8ToUtf16(text);  // registry texts are UTF-8
+    SendDlgItemMessageW(dialog, kIdcSitesList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(site.c_str()));
   }
 }
 
@@ -314,7 +336,9 @@ bool AskUploadPermission(HWND owner, LPCOLESTR url, LPCOLESTR domain) {
 
 HRESULT CheckUploadAtLevel(LONG level, HWND owner, LPCOLESTR url, LPCOLESTR domain) {
   if (level == kSecurityLow) return S_OK;
-  if (IsPrivilegedSite(Ansi(url))) return S_OK;
+  // A URL that the ANSI page cannot hold exactly matches no site: its '?' stand-ins could
+  // pass for a boundary.
+  if (auto ansi = ExactAnsi(url); ansi && IsPrivilegedSite(*ansi)) return S_OK;
   if (level == kSecurityMedium && AskUploadPermission(owner, url, domain)) return S_OK;
   return S_FALSE;
 }

@@ -271,6 +271,7 @@ class Pindrel final
   unsigned redrawRequests_ = 0;
   SIZEL extent_{kDefaultExtentX, kDefaultExtentY};
   IOleClientSite* clientSite_ = nullptr;
+  DWORD safety_ = 0;  // IObjectSafety options in effect
 };
 
 }  // namespace label_control

@@ -1,13 +1,12 @@
 // The class factory's creation function of the control.
 #include "label_control/control_module.h"
+#include "label_control/pindrel.h"
+#include "platform/com/dispatch/class_factory.h"
 
 namespace label_control {
 
-// Until the control class is in the module, its CLSID is registered but not served.
-HRESULT CreatePindrelInstance(IUnknown* /*outer*/, REFIID /*iid*/, void** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = nullptr;
-  return CLASS_E_CLASSNOTAVAILABLE;
+HRESULT CreatePindrelInstance(IUnknown* outer, REFIID iid, void** out) {
+  return platform::com::CreateInstanceOf<Pindrel>(outer, iid, out);
 }
 
 }  // namespace label_control

@@ -63,6 +63,8 @@ constexpr DWORD DVASPECT_CONTENT = 1;
 constexpr DWORD DVASPECT_THUMBNAIL = 2;
 constexpr DWORD DVASPECT_ICON = 4;
 constexpr DWORD DVASPECT_DOCPRINT = 8;
+// An aspect the object cannot draw.
+constexpr HRESULT DV_E_DVASPECT = static_cast<HRESULT>(0x8004006BL);
 
 struct IAdviseSink;
 using ViewContinueCallback = BOOL (*)(UINT_PTR);

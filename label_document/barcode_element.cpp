@@ -225,9 +225,10 @@ HRESULT PDBarCode::SetDefaults() {
   p.orientation = 0;
   POINT at{};
   if (host->PlacementPoint(&at)) {
+    // Label-relative, y growing downward, at the current zoom.
     const int zoom = s.edit.zoom;
     p.x = MulDiv(at.x, 100, zoom);
-    p.y = MulDiv(-at.y, 100, zoom);
+    p.y = MulDiv(at.y, 100, zoom);
   } else {
     p.x = 1000;
     p.y = 100;

@@ -29,7 +29,8 @@ void ElementCore::Changed() const {
 HRESULT ElementCore::PutText(platform::com::Bstr& field, BSTR value) {
   HRESULT hr = CheckChange();
   if (FAILED(hr)) return hr;
-  BSTR copy = SysAllocStringLen(value, SysStringLen(value));
+  // The text up to its first NUL, as the properties' setters copy it.
+  BSTR copy = SysAllocStringLen(value, static_cast<UINT>(platform::com::WideLength(value)));
   if (copy == nullptr) return E_OUTOFMEMORY;
   field = platform::com::Bstr::Adopt(copy);
   Changed();
@@ -118,7 +119,7 @@ HRESULT ElementCore::ShowPropertyFrame(IDispatch* self, IUnknown* unknown) {
   if (host == nullptr) return Fail(kErrLabelGone);
   if (IsProtected()) return Fail(kErrElementLocked);
   HRESULT hr = host->ShowPropertyFrame(unknown, "Element");
-  // The frame may have removed the element; it still reports its index (-1 then).
+  // A frame that removed the element from the label leaves nothing to report.
   if (LabelHost* still = Owner()) still->FireElementChanged(still->IndexOfElement(self));
   return hr;
 }

@@ -61,8 +61,9 @@ HRESULT AskPermission(LabelHost& host, const std::u16string& printerShown, LONG 
   return host.ReportError(kErrorForbidden);
 }
 
-// A print job that the printer refused after OnPrintStarted: the document is aborted, the
-// context deleted, the label brought back to its record, OnPrintCompleted fired.
+// A step of the print job that the printer refused after OnPrintStarted (starting the document,
+// a page or ending either): the document is aborted, the context deleted, the label brought
+// back to its record, OnPrintCompleted fired, and the failure reported.
 HRESULT JobFailed(LabelHost& host, PrinterContext& dc, bool inDocument, bool useData,
                   const char16_t* text) {
   if (inDocument) AbortDoc(dc.Get());
@@ -73,8 +74,8 @@ HRESULT JobFailed(LabelHost& host, PrinterContext& dc, bool inDocument, bool use
   return ReportText(host, text);
 }
 
-// The print job on an opened printer: paper, data source, pages, events.
-HRESULT RunPrintJob(LabelHost& host, platform::print::Printer& printer, LONG number) {
+// Opens the printer's context with the custom paper of the Page settings and runs the job.
+HRESULT RunOnPrinter(LabelHost& host, platform::print::Printer& printer, LONG number) {
   const LabelSettings* settings = host.Settings();
   if (settings == nullptr) return E_UNEXPECTED;
   const PageSettings& page = settings->page;
@@ -82,11 +83,21 @@ HRESULT RunPrintJob(LabelHost& host, platform::print::Printer& printer, LONG num
   if (page.height != 0 && page.width != 0)
     printer.SetPaperSize(TenthsOfMillimetre(page.width, units),
                          TenthsOfMillimetre(page.height, units));
-
   std::u16string reason;
-  PrinterContext dc(printer.CreateDC(&reason));
-  if (dc.Get() == nullptr)
-    return ReportText(host, u"The printer cannot be opened: " + reason);
+  HDC hdc = printer.CreateDC(&reason);
+  if (hdc == nullptr) return ReportText(host, u"The printer cannot be opened: " + reason);
+  return PrintJob(host, hdc, number);
+}
+
+}  // namespace
+
+HRESULT PrintJob(LabelHost& host, HDC printer, LONG number) {
+  PrinterContext dc(printer);
+  if (dc.Get() == nullptr) return E_POINTER;
+  if (number < 1) return E_INVALIDARG;
+  const LabelSettings* settings = host.Settings();
+  if (settings == nullptr) return E_UNEXPECTED;
+  const int units = settings->misc.units;
 
   host.SetBindFlags(kPrintBindFlags);
   const bool useData = settings->data.useDataSource != 0;
@@ -147,7 +158,7 @@ HRESULT RunPrintJob(LabelHost& host, platform::print::Printer& printer, LONG num
 
   host.ReloadBindFlags();
   if (EndDoc(dc.Get()) <= 0)
-    return JobFailed(host, dc, true, useData, u"The print job could not be finished.");
+    return JobFailed(host, dc, false, useData, u"The print job could not be finished.");
   dc.Delete();
   if (useData) {
     host.ResetDataSource();
@@ -156,8 +167,6 @@ HRESULT RunPrintJob(LabelHost& host, platform::print::Printer& printer, LONG num
   host.FirePrintCompleted();
   return S_OK;
 }
-
-}  // namespace
 
 int MapModeOfUnits(int units) {
   switch (units) {
@@ -300,7 +309,7 @@ HRESULT Print(LabelHost& host, bool useDefaultPrinter, LONG number, HWND owner) 
     }
     if (!printer) return ReportText(host, u"The print dialog chose no printer.");
   }
-  return RunPrintJob(host, *printer, number);
+  return RunOnPrinter(host, *printer, number);
 }
 
 HRESULT PrintTo(LabelHost& host, BSTR printerName, LONG number, HWND owner) {
@@ -311,7 +320,7 @@ HRESULT PrintTo(LabelHost& host, BSTR printerName, LONG number, HWND owner) {
   std::u16string reason;
   std::unique_ptr<platform::print::Printer> printer = platform::print::OpenPrinter(name, &reason);
   if (!printer) return ReportText(host, u"The printer cannot be opened: " + reason);
-  return RunPrintJob(host, *printer, number);
+  return RunOnPrinter(host, *printer, number);
 }
 
 }  // namespace label_printing

@@ -46,6 +46,10 @@ int DrawLabel(LabelHost& host, HDC hdc, const RECT& labelRect, int zoom);
 // Misc.FailPrintOnTimeout, a label's data did not arrive.
 int PrintLabelsOnPage(LabelHost& host, HDC hdc, const RECT& printableRect, int count, int zoom);
 
+// The print job on a printer context (which it takes over and deletes): the data source, the
+// document and its pages, the events. Print and PrintTo run it on the printer they opened.
+HRESULT PrintJob(LabelHost& host, HDC printer, LONG number);
+
 // IPindrel::Print: number labels on the default printer without the print dialog when
 // useDefaultPrinter (after the security question), else on the printer the dialog gives.
 // E_INVALIDARG for a number below 1; S_OK when the print dialog is cancelled. A printer that

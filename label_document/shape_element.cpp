@@ -105,12 +105,12 @@ HRESULT PDSimpleShape::SetDefaults() {
   p.fillColor = s.layout.backColor;
   RECT band{};
   if (host->PlacementRect(&band)) {
-    // The band is label-relative with y up; the shape measures Y and Height downward.
+    // Label-relative, y growing downward, at the current zoom.
     const int zoom = s.edit.zoom;
     p.x = MulDiv(band.left, 100, zoom);
-    p.y = MulDiv(-band.top, 100, zoom);
+    p.y = MulDiv(band.top, 100, zoom);
     p.width = MulDiv(band.right - band.left, 100, zoom);
-    p.height = MulDiv(band.top - band.bottom, 100, zoom);
+    p.height = MulDiv(band.bottom - band.top, 100, zoom);
   } else {
     p.x = 0;
     p.y = 0;

@@ -1,9 +1,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFontMetrics>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
@@ -180,8 +180,8 @@ void ButtonControl::ShowText() {
   QString line;
   for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-    if (!line.isEmpty() && metrics.horizontalAdvance(detail::WithoutMnemonics(
-                               detail::FromQString(longer))) > room) {
+    if (!line.isEmpty() &&
+        metrics.horizontalAdvance(detail::WithoutMnemonics(detail::FromQString(longer))) > room) {
       lines.push_back(line);
       line = word;
     } else {
@@ -207,8 +207,8 @@ bool ButtonControl::UserSetCheck(UINT state, std::string* error) {
   }
   if (!detail::IsLiveWindow(this)) return true;
   if (check_ != state) {
-    *error = "clicking button " + std::to_string(Id()) + " does not give state " +
-             std::to_string(state);
+    *error =
+        "clicking button " + std::to_string(Id()) + " does not give state " + std::to_string(state);
     return false;
   }
   return true;

@@ -4,8 +4,8 @@
 
 namespace platform::ui {
 
-std::unique_ptr<Window> CreateControl(const DialogItem& item, DialogWindow* dialog,
-                                      QWidget* parent, const QFont& font, const RECT& pixels) {
+std::unique_ptr<Window> CreateControl(const DialogItem& item, DialogWindow* dialog, QWidget* parent,
+                                      const QFont& font, const RECT& pixels) {
   std::unique_ptr<Window> control;
   switch (item.controlClass) {
     case ControlClass::Button:

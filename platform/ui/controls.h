@@ -14,8 +14,8 @@ class QWidget;
 namespace platform::ui {
 
 // Builds the control of a template item inside the dialog's widget; geometry in pixels.
-std::unique_ptr<Window> CreateControl(const DialogItem& item, DialogWindow* dialog,
-                                      QWidget* parent, const QFont& font, const RECT& pixels);
+std::unique_ptr<Window> CreateControl(const DialogItem& item, DialogWindow* dialog, QWidget* parent,
+                                      const QFont& font, const RECT& pixels);
 
 class ButtonControl : public Window {
  public:
@@ -141,7 +141,8 @@ class UpDownControl : public Window {
   bool UserStep(int steps, std::string* error) override;
   void Describe(scripted::ControlState* state) const override;
 
-  void SetBuddy(Window* buddy) { buddy_ = buddy; }
+  // With UDS_ARROWKEYS the buddy's up and down keys step the control.
+  void SetBuddy(Window* buddy);
   // Moves the control onto its buddy's edge as UDS_ALIGNRIGHT / UDS_ALIGNLEFT ask.
   void AlignWithBuddy();
   // A press of an arrow: one step up (towards the upper end of the range) or down.

@@ -79,9 +79,8 @@ INT_PTR RunModal(const platform::ui::DialogTemplate& dialog, HWND ownerHandle, D
       platform::ui::detail::TakeDialogAnswer(dialog.id, &failure);
   if (!answer && (platform::ui::detail::IsHeadless() || !failure.empty())) {
     // Nobody could answer: fail as a dialog that cannot be created.
-    asked.failure = failure.empty() ? "no answer was queued for dialog " +
-                                          std::to_string(dialog.id)
-                                    : failure;
+    asked.failure =
+        failure.empty() ? "no answer was queued for dialog " + std::to_string(dialog.id) : failure;
     asked.result = -1;
     platform::ui::detail::RecordQuestion(asked);
     return -1;
@@ -94,8 +93,8 @@ INT_PTR RunModal(const platform::ui::DialogTemplate& dialog, HWND ownerHandle, D
   window->SetShowOnScreen(!answer);
   window->Initialize();
 
-  const bool disableOwner = !run.ended && !run.destroyed && platform::ui::detail::IsLiveWindow(owner) &&
-                            owner->Enabled();
+  const bool disableOwner =
+      !run.ended && !run.destroyed && platform::ui::detail::IsLiveWindow(owner) && owner->Enabled();
   // Qt's modality keeps input from the owner; the owner only reads as disabled, so its
   // controls are not drawn greyed.
   if (disableOwner) owner->SetStyleBits(WS_DISABLED, true);
@@ -231,8 +230,8 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* buffer, int maxCount) {
 }
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-  const std::string digits = isSigned != FALSE ? std::to_string(static_cast<int>(value))
-                                               : std::to_string(value);
+  const std::string digits =
+      isSigned != FALSE ? std::to_string(static_cast<int>(value)) : std::to_string(value);
   const std::u16string text(digits.begin(), digits.end());
   return SetDlgItemTextW(dialog, id, text.c_str());
 }

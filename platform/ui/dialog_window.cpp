@@ -75,17 +75,20 @@ DialogWindow::~DialogWindow() {
 
 DialogWindow* DialogWindow::Create(const DialogTemplate& dialog, Window* owner, DLGPROC proc,
                                    LPARAM initParam) {
+  // A control cannot own a dialog: its dialog does.
+  while (owner != nullptr && owner->Dialog() != nullptr) owner = owner->Dialog();
   auto* window = new DialogWindow(dialog, owner, proc, initParam);
   const bool ownFont = (dialog.style & DS_SETFONT) != 0;
-  const QFont font =
-      detail::DialogFont(ownFont ? dialog.fontFace : u"MS Shell Dlg", ownFont ? dialog.pointSize : 8);
+  const QFont font = detail::DialogFont(ownFont ? dialog.fontFace : u"MS Shell Dlg",
+                                        ownFont ? dialog.pointSize : 8);
   window->baseUnits_ = detail::BaseUnitsOf(font);
 
-  QWidget* parent = owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window()
-                                                                   : nullptr;
+  QWidget* parent =
+      owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
   if ((dialog.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-  if ((dialog.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((dialog.style & WS_SYSMENU) != 0)
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   auto* widget = new DialogWidget(window, parent, flags);
   window->dialogWidget_ = widget;
   window->SetWidget(widget);
@@ -121,7 +124,8 @@ void DialogWindow::Build(const DialogTemplate& dialog, const QFont& font) {
       upDown->AlignWithBuddy();
     }
     // Group boxes lie under the controls they frame.
-    if (qobject_cast<QGroupBox*>(controls_[i]->Widget()) != nullptr) controls_[i]->Widget()->lower();
+    if (qobject_cast<QGroupBox*>(controls_[i]->Widget()) != nullptr)
+      controls_[i]->Widget()->lower();
   }
 }
 

@@ -1,10 +1,13 @@
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_window.h"
 #include "platform/ui/qt_text.h"
 
 namespace platform::ui {
@@ -30,6 +33,29 @@ LRESULT CopyOut(const std::u16string& text, LPARAM lParam) {
   buffer[text.size()] = u'\0';
   return static_cast<LRESULT>(text.size());
 }
+
+// Enter in a combo box's edit field goes to the dialog, as on Windows; Qt would choose the
+// entry that matches the text.
+class EnterToDialog : public QObject {
+ public:
+  EnterToDialog(Window* control, QObject* parent) : QObject(parent), control_(control) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && control_->Dialog() != nullptr) {
+        detail::QtCallbackScope scope;
+        control_->Dialog()->DefaultCommand();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  Window* control_;
+};
 
 }  // namespace
 
@@ -196,6 +222,7 @@ ComboBoxControl::ComboBoxControl(const DialogItem& item, QWidget* parent, const 
   combo->setInsertPolicy(QComboBox::NoInsert);
   if (HasEdit()) {
     combo->setCompleter(nullptr);
+    combo->lineEdit()->installEventFilter(new EnterToDialog(this, Guard()));
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, Guard(), [this] {
       if (showing_) return;
       detail::QtCallbackScope scope;

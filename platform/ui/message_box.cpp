@@ -29,7 +29,8 @@ std::vector<BoxButton> ButtonsOf(UINT type) {
     case MB_OKCANCEL:
       return {{IDOK, QMessageBox::Ok}, {IDCANCEL, QMessageBox::Cancel}};
     case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry},
+      return {{IDABORT, QMessageBox::Abort},
+              {IDRETRY, QMessageBox::Retry},
               {IDIGNORE, QMessageBox::Ignore}};
     case MB_YESNOCANCEL:
       return {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}, {IDCANCEL, QMessageBox::Cancel}};
@@ -44,8 +45,8 @@ std::vector<BoxButton> ButtonsOf(UINT type) {
 
 int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::u16string& caption,
             UINT type, const std::vector<BoxButton>& buttons) {
-  QWidget* parent = owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window()
-                                                                   : nullptr;
+  QWidget* parent =
+      owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
   QMessageBox box(parent);
   box.setWindowTitle(platform::ui::detail::ToQString(caption));
   box.setText(platform::ui::detail::ToQString(text));
@@ -135,7 +136,8 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   using platform::text::CP_ACP;
   const std::u16string body = text != nullptr ? platform::text::ToWide(text, CP_ACP) : u"";
-  const std::u16string title = caption != nullptr ? platform::text::ToWide(caption, CP_ACP) : u"Error";
+  const std::u16string title =
+      caption != nullptr ? platform::text::ToWide(caption, CP_ACP) : u"Error";
   return MessageBoxW(owner, body.c_str(), title.c_str(), type);
 }
 

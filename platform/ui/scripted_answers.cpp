@@ -164,7 +164,8 @@ WindowImage RenderWindow(HWND hwnd) {
     for (int y = 0; y < image.height; ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(grabbed.constScanLine(y));
       for (int x = 0; x < image.width; ++x) {
-        image.pixels.push_back(RGB(static_cast<BYTE>(qRed(row[x])), static_cast<BYTE>(qGreen(row[x])),
+        image.pixels.push_back(RGB(static_cast<BYTE>(qRed(row[x])),
+                                   static_cast<BYTE>(qGreen(row[x])),
                                    static_cast<BYTE>(qBlue(row[x]))));
       }
     }

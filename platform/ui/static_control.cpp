@@ -56,7 +56,7 @@ bool StaticControl::SetText(const std::u16string& text) {
   const DWORD type = Style() & SS_TYPEMASK;
   if (type == SS_ICON || type == SS_BITMAP) return true;
   label->setText((Style() & SS_NOPREFIX) != 0 ? detail::ToQString(text)
-                                             : detail::WithoutMnemonics(text));
+                                              : detail::WithoutMnemonics(text));
   return true;
 }
 

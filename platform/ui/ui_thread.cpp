@@ -28,7 +28,8 @@ bool RunOnUiThread(const std::function<void()>& fn) {
   if (QThread::currentThread() == app->thread()) {
     fn();
   } else {
-    QMetaObject::invokeMethod(app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
   }
   return true;
 }

@@ -1,4 +1,7 @@
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QObject>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -8,6 +11,39 @@
 #include "platform/ui/qt_text.h"
 
 namespace platform::ui {
+namespace {
+
+// Steps an up-down control from its buddy's arrow keys.
+class ArrowKeys : public QObject {
+ public:
+  ArrowKeys(UpDownControl* control, QObject* parent) : QObject(parent), control_(control) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        detail::QtCallbackScope scope;
+        control_->Step(key == Qt::Key_Up);
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  UpDownControl* control_;
+};
+
+}  // namespace
+
+void UpDownControl::SetBuddy(Window* buddy) {
+  buddy_ = buddy;
+  if ((Style() & UDS_ARROWKEYS) != 0 && detail::IsLiveWindow(buddy) && buddy->Widget() != nullptr) {
+    // The filter belongs to the guard, so it goes when this control goes.
+    buddy->Widget()->installEventFilter(new ArrowKeys(this, Guard()));
+  }
+}
 
 UpDownControl::UpDownControl(const DialogItem& item, QWidget* parent, const QFont& font)
     : Window(item.id, item.style) {
@@ -129,8 +165,7 @@ LRESULT UpDownControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
       lower_ = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
       return 0;
     case UDM_GETRANGE:
-      return static_cast<LRESULT>(
-          MAKELONG(static_cast<WORD>(upper_), static_cast<WORD>(lower_)));
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(upper_), static_cast<WORD>(lower_)));
     case UDM_SETRANGE32:
       lower_ = static_cast<int>(static_cast<std::intptr_t>(wParam));
       upper_ = static_cast<int>(lParam);
@@ -158,7 +193,7 @@ LRESULT UpDownControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
       return pos_;
     case UDM_SETBUDDY: {
       Window* previous = buddy_;
-      buddy_ = reinterpret_cast<HWND>(wParam);
+      SetBuddy(reinterpret_cast<HWND>(wParam));
       AlignWithBuddy();
       return reinterpret_cast<LRESULT>(previous);
     }

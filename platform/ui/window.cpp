@@ -1,11 +1,11 @@
 #include "platform/ui/window.h"
 
+#include <QApplication>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <algorithm>
-#include <QApplication>
 
 #include "platform/text/code_page.h"
 #include "platform/ui/control_messages.h"
@@ -174,9 +174,8 @@ int GetDlgCtrlID(HWND hwnd) {
 }
 
 HWND GetFocus() {
-  return OnUiThread([&]() -> HWND {
-    return platform::ui::detail::WindowOfWidget(QApplication::focusWidget());
-  });
+  return OnUiThread(
+      [&]() -> HWND { return platform::ui::detail::WindowOfWidget(QApplication::focusWidget()); });
 }
 
 HWND SetFocus(HWND hwnd) {
@@ -304,7 +303,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     } else {
       const QRect place = widget->geometry();
       const QPoint at = (flags & SWP_NOMOVE) != 0 ? place.topLeft() : QPoint(x, y);
-      const QSize size = (flags & SWP_NOSIZE) != 0 ? place.size() : QSize(std::max(0, cx), std::max(0, cy));
+      const QSize size =
+          (flags & SWP_NOSIZE) != 0 ? place.size() : QSize(std::max(0, cx), std::max(0, cy));
       widget->setGeometry(QRect(at, size));
     }
     if ((flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) {

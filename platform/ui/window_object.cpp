@@ -160,7 +160,8 @@ void FlushGraveyard() {
   while (!Graveyard().empty()) {
     std::vector<std::unique_ptr<Window>> dead = std::move(Graveyard());
     Graveyard().clear();
-    dead.clear();
+    // In the order of burial: owned dialogs go before the dialog whose Qt window holds theirs.
+    for (auto& window : dead) window.reset();
   }
 }
 

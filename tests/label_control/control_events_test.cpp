@@ -63,7 +63,7 @@ class RecordingSink : public platform::com::PlatformObject<IDispatch> {
 
  protected:
   void* QueryExtraInterface(REFIID iid) override {
-    return iid == DIID__IPindrelEvents ? static_cast<IDispatch*>(this) : nullptr;
+    return iid == _IPindrelEvents::kIid ? static_cast<IDispatch*>(this) : nullptr;
   }
 
  private:
@@ -259,8 +259,8 @@ TEST(PindrelEventsTable, DeclaresTheSixteenEventsWithTheirDispids) {
     EXPECT_EQ(members[i].dispid, static_cast<DISPID>(i + 1));
     EXPECT_TRUE(members[i].IsMethod());
   }
-  EXPECT_EQ(kPindrelEventsTable.Iid(), DIID__IPindrelEvents);
-  EXPECT_EQ(platform::com::FormatGuid(DIID__IPindrelEvents), u"{5AF5086F-0214-4296-B659-6089ACAF8C48}");
+  EXPECT_EQ(kPindrelEventsTable.Iid(), _IPindrelEvents::kIid);
+  EXPECT_EQ(platform::com::FormatGuid(_IPindrelEvents::kIid), u"{5AF5086F-0214-4296-B659-6089ACAF8C48}");
 }
 
 }  // namespace

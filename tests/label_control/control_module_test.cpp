@@ -80,6 +80,7 @@ TEST_F(ControlModuleTest, ObjectMapIsInOrderAndOnlyTheControlHasAFactory) {
     EXPECT_EQ(FormatGuid(classes[i].clsid), kMap[i].clsid);
     EXPECT_EQ(classes[i].scriptId, i == 0 ? 102u : 102u + i);
     EXPECT_EQ(classes[i].create != nullptr, i == 0);
+    EXPECT_EQ(classes[i].kind, i == 0 ? ClassKind::Control : ClassKind::ObjectModel);
   }
 }
 
@@ -363,8 +364,7 @@ TEST_F(ControlModuleTest, HostLoadsTheLibraryAndRegistersItThroughItsEntryPoints
 
   ASSERT_EQ(unregisterServer(), S_OK);
   EXPECT_EQ(control_test::Describe(DumpRoot(HKEY_CLASSES_ROOT)), control_test::Describe(before));
-  CoFreeUnusedLibraries();
-  dlclose(library);
+  // The library stays loaded: its registry keeps its connections for the life of the process.
 }
 
 #endif  // PINDRELCORE_PATH

@@ -17,7 +17,7 @@ using platform::com::ComPtr;
 class CreationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    library_ = ::dlopen(PROBE_SERVER_PATH, RTLD_NOW | RTLD_LOCAL);
+    library_ = ::dlopen(PROBE_SERVER_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library_, nullptr) << ::dlerror();
     auto reg = reinterpret_cast<DllRegisterServerFunction>(::dlsym(library_, "DllRegisterServer"));
     ASSERT_NE(reg, nullptr);

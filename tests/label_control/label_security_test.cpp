@@ -10,6 +10,7 @@
 
 #include "label_document/error_report.h"
 #include "platform/com/platform_object.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
 
@@ -226,6 +227,34 @@ TEST_F(LabelSecurityTest, PrivilegedSiteAtMediumAndUnknownLevelsNeverAsk) {
   object->SetLevel(7);
   EXPECT_EQ(object->CheckUpload(nullptr, u"http://elsewhere.example/x", u"d"), S_FALSE);
   EXPECT_TRUE(scripted::Asked().empty());
+}
+
+// In a code page that cannot hold the URL, its stand-in '?' must not pass for a boundary.
+TEST_F(LabelSecurityTest, UrlThatTheAnsiPageCannotHoldMatchesNoSite) {
+  WriteSites(HKEY_LOCAL_MACHINE, {u"http://trusted.example"});
+  const unsigned page = platform::text::GetAnsiCodePage();
+  platform::text::SetAnsiCodePage(1252);
+  auto object = NewObject();
+  object->SetLevel(2);
+  const HRESULT spoofed = object->CheckUpload(nullptr, u"http://trusted.example\u4E00.attacker.test/", u"");
+  const HRESULT plain = object->CheckUpload(nullptr, u"http://trusted.example/caf\u00E9", u"");
+  platform::text::SetAnsiCodePage(page);
+  EXPECT_EQ(spoofed, S_FALSE);
+  EXPECT_EQ(plain, S_OK);
+}
+
+// Sites are compared in the ANSI page whatever it is; one it cannot hold allows nothing.
+TEST_F(LabelSecurityTest, SitesAreComparedInTheAnsiPage) {
+  WriteSites(HKEY_LOCAL_MACHINE, {u"http://trusted.example/Caf\u00C9", u"http://other.example/\u4E00"});
+  const unsigned page = platform::text::GetAnsiCodePage();
+  platform::text::SetAnsiCodePage(1252);
+  auto object = NewObject();
+  object->SetLevel(2);
+  const HRESULT accented = object->CheckUpload(nullptr, u"http://trusted.example/caf\u00E9/x", u"");
+  const HRESULT unmappable = object->CheckUpload(nullptr, u"http://other.example/?q", u"");
+  platform::text::SetAnsiCodePage(page);
+  EXPECT_EQ(accented, S_OK);
+  EXPECT_EQ(unmappable, S_FALSE);
 }
 
 TEST_F(LabelSecurityTest, TargetsWithoutNetworkAreAlwaysAllowed) {

@@ -63,7 +63,10 @@ std::string Utf8(BSTR b) { return platform::com::Utf16ToUtf8(b ? std::u16string_
 
 class BarcodeElementTest : public ::testing::Test {
  protected:
+  void TearDown() override { RegisterElementClass(kElementBarCode, previous_); }
   void SetUp() override {
+    // The factory gets the real class while the test runs, and its previous one back after.
+    previous_ = RegisterElementClass(kElementBarCode, nullptr);
     RegisterBarcodeClasses();
     host.doc.Settings().layout.foreColor = 8388608;
     host.doc.Settings().textDefaults.fontFace = Bstr(u"Arial");
@@ -89,6 +92,7 @@ class BarcodeElementTest : public ::testing::Test {
     return line.Utf8();
   }
 
+  ElementCreator previous_ = nullptr;
   Host host;
   ComPtr<IDispatch> disp;
 };
@@ -261,7 +265,7 @@ TEST_F(BarcodeElementTest, PropInfoTable) {
 TEST_F(BarcodeElementTest, PlacementPointSetsOrigin) {
   host.doc.Settings().edit.zoom = 200;
   host.placing = true;
-  host.placePoint = POINT{800, -400};
+  host.placePoint = POINT{800, 400};  // label-relative, y down, at zoom 200
   PDBarCode* b = Create();
   EXPECT_EQ(b->Props().x, 400);
   EXPECT_EQ(b->Props().y, 200);
@@ -390,6 +394,31 @@ TEST_F(BarcodeDrawTest, WhichTextIsShown) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(TextOf(texts[0]), c.text) << c.code;
     EXPECT_FALSE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+  }
+}
+
+TEST_F(BarcodeDrawTest, RefusedValuesDrawThePlaceholderForEverySymbology) {
+  struct Case {
+    LONG code;
+    const char16_t* value;
+  };
+  const Case cases[] = {
+      {1, u"AB*C"},         {2, u"12X4"},     {3, u"123"},           {4, u"\u00e9"},
+      {5, u"0360002914"},   {6, u"40063813"}, {7, u"01230000145"},   {8, u"963850"},
+      {9, u"ab"},           {10, u"\u00e9"},  {11, u"123"},           {12, u"12A"},
+      {13, u"12A"},         {14, u"123"},     {15, u"12345678901231234"}, {16, u"ab"},
+      {17, u"\u00e9"},      {18, u"123"},
+  };
+  for (const Case& c : cases) {
+    dc.ClearPrimitives();
+    Put(c.code, c.value);
+    ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+    EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+    const std::vector<Primitive> lines = Of(PrimitiveKind::kPolyline);
+    ASSERT_EQ(lines.size(), 2u) << c.code;
+    EXPECT_EQ(lines[0].state.pen.lopnColor, RGB(255, 0, 0));
+    EXPECT_FALSE(Of(PrimitiveKind::kText).empty()) << c.code;  // the text is still shown
+    EXPECT_EQ(b->Tracker().right - b->Tracker().left, 600) << c.code;
   }
 }
 

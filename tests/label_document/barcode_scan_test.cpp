@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
+#include "platform/print/printer.h"
 
 namespace {
 
@@ -70,7 +75,10 @@ struct Raster {
 
 class BarcodeScanTest : public ::testing::Test {
  protected:
+  void TearDown() override { RegisterElementClass(kElementBarCode, previous_); }
   void SetUp() override {
+    // The factory gets the real class while the test runs, and its previous one back after.
+    previous_ = RegisterElementClass(kElementBarCode, nullptr);
     RegisterBarcodeClasses();
     host.doc.Settings().layout.foreColor = RGB(0, 0, 0);
     host.doc.Settings().textDefaults.fontFace = Bstr(u"DejaVu Sans");
@@ -138,6 +146,7 @@ class BarcodeScanTest : public ::testing::Test {
     return texts;
   }
 
+  ElementCreator previous_ = nullptr;
   ScanHost host;
   ComPtr<IDispatch> disp;
   PDBarCode* b = nullptr;
@@ -199,9 +208,94 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) == Drawing::kPrinter ? "OnPrinter" : "OnDisplay");
     });
 
+// Runs a program (no shell) and waits for it; its exit status, -1 when it did not run.
+int RunProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A binary greyscale PGM as written by pdftoppm -gray; empty when it cannot be read.
+Raster ReadPgm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maxValue = 0;
+  in >> magic >> width >> height >> maxValue;
+  in.get();
+  Raster r;
+  if (!in || magic != "P5" || width != height || maxValue != 255) return r;
+  r.size = width;
+  r.lum.resize(static_cast<std::size_t>(width) * height);
+  in.read(reinterpret_cast<char*>(r.lum.data()), static_cast<std::streamsize>(r.lum.size()));
+  if (!in) r = Raster{};
+  return r;
+}
+
+// Every symbology in every orientation printed as one page each to the PDF printer (whole
+// printer pixels at 600 dpi), the file turned back into 300 dpi greyscale pages by poppler
+// without anti-aliasing, and each page read by ZXing.
+TEST_F(BarcodeScanTest, PrintedToPdfReadsBack) {
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("barcode_pdf_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path pdf = dir / "labels.pdf";
+  const std::u16string printerName = u"pdf:" + platform::com::Utf8ToUtf16(pdf.string());
+  std::u16string error;
+  std::unique_ptr<platform::print::Printer> printer =
+      platform::print::OpenPrinter(printerName, &error);
+  ASSERT_TRUE(printer) << platform::com::Utf16ToUtf8(error);
+  ASSERT_TRUE(printer->SetPaperSize(1400, 1400));
+  HDC dc = printer->CreateDC(&error);
+  ASSERT_NE(dc, nullptr) << platform::com::Utf16ToUtf8(error);
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Barcode scan", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  struct Page {
+    const ScanCase* symbol;
+    LONG orientation;
+  };
+  std::vector<Page> pages;
+  for (const ScanCase& c : kScanCases)
+    for (LONG orientation : kOrientations) {
+      Set(c.code, c.value, orientation);
+      ASSERT_GT(StartPage(dc), 0);
+      SetMapMode(dc, MM_HIMETRIC);
+      SetViewportOrgEx(dc, GetDeviceCaps(dc, HORZRES) / 2, GetDeviceCaps(dc, VERTRES) / 2,
+                       nullptr);
+      EXPECT_EQ(b->Draw(dc, RECT{0, 0, 10000, -10000}, 100), S_OK);
+      ASSERT_GT(EndPage(dc), 0);
+      pages.push_back({&c, orientation});
+    }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  ASSERT_EQ(RunProgram({"pdftoppm", "-r", "300", "-gray", "-aa", "no", "-aaVector", "no",
+                        pdf.string(), (dir / "page").string()}),
+            0);
+  const int digits = pages.size() >= 100 ? 3 : 2;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+    const Raster r = ReadPgm(dir / ("page-" + number + ".pgm"));
+    ASSERT_GT(r.size, 0) << "page " << number;
+    const ScanCase& c = *pages[i].symbol;
+    std::vector<std::string> got = Decode(r, c.format, c.expected.size());
+    std::vector<std::string> expected = c.expected;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << c.name << " at " << pages[i].orientation;
+  }
+  if (std::getenv("BARCODE_SCAN_PNG_DIR") == nullptr) std::filesystem::remove_all(dir);
+}
+
 // Run lengths of dark and light pixels along the scan line through the middle of the bars,
-// in reading order, from the first dark pixel to the last.
-std::vector<int> ScanRuns(const Raster& r, LONG orientation, int barPixels) {
+// in reading order, from the first dark pixel to the last. *grey counts the pixels on the line
+// that are neither pure black nor pure white (there are none without anti-aliasing).
+std::vector<int> ScanRuns(const Raster& r, LONG orientation, int barPixels, int* grey) {
   const int o = r.size / 2;
   const int across = barPixels / 2;
   std::vector<std::uint8_t> line;
@@ -216,7 +310,9 @@ std::vector<int> ScanRuns(const Raster& r, LONG orientation, int barPixels) {
   std::vector<int> runs;
   bool dark = false;
   bool started = false;
+  *grey = 0;
   for (std::uint8_t v : line) {
+    if (v != 0 && v != 255) ++*grey;
     const bool d = v < 128;
     if (!started) {
       if (!d) continue;
@@ -282,8 +378,10 @@ TEST_P(ModuleScan, BarsAndSpacesMatchTheStandard) {
   for (int m : c.modules) expected.push_back(m * kNarrowPixels);
   for (LONG orientation : kOrientations) {
     Set(c.code, c.value, orientation, c.checks);
-    const std::vector<int> runs = ScanRuns(Render(Drawing::kPrinter), orientation, 177);
+    int grey = 0;
+    const std::vector<int> runs = ScanRuns(Render(Drawing::kPrinter), orientation, 177, &grey);
     EXPECT_EQ(runs, expected) << c.name << " at " << orientation;
+    EXPECT_EQ(grey, 0) << c.name << " at " << orientation;
   }
 }
 

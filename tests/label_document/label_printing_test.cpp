@@ -94,6 +94,43 @@ std::vector<RECT> Bodies(const RecordingDC& dc) {
   return out;
 }
 
+// A printer context whose steps fail on request: the document start, the start or end of page
+// n (1-based), or the document end. It draws nothing; its pages are 210 x 297 mm at 254 dpi.
+class RefusingPrinter final : public platform::gdi::DeviceContext {
+ public:
+  enum class Step { kNone, kStartDoc, kStartPage, kEndPage, kEndDoc };
+  RefusingPrinter(Step step, int page) : DeviceContext(Caps()), step_(step), page_(page) {}
+  int pagesStarted = 0;
+
+ protected:
+  void PaintPolyline(const POINT*, int) override {}
+  void PaintPolygon(const POINT*, int) override {}
+  void PaintRectangle(const RECT&) override {}
+  void PaintEllipse(const RECT&) override {}
+  void PaintRoundRect(const RECT&, int, int) override {}
+  void PaintFillRect(const RECT&, HBRUSH) override {}
+  void PaintText(POINT, std::u16string_view) override {}
+  SIZE MeasureText(std::u16string_view) override { return SIZE{10, 10}; }
+  TEXTMETRICW MeasureFont() override { return TEXTMETRICW{}; }
+  int BeginDocument(std::u16string_view) override { return step_ == Step::kStartDoc ? 0 : 1; }
+  bool BeginPage() override { return !(step_ == Step::kStartPage && ++pagesStarted == page_); }
+  bool FinishPage() override { return !(step_ == Step::kEndPage && ++pagesEnded_ == page_); }
+  bool FinishDocument() override { return step_ != Step::kEndDoc; }
+
+ private:
+  static platform::gdi::DeviceCaps Caps() {
+    platform::gdi::DeviceCaps caps;
+    caps.technology = DT_RASPRINTER;
+    caps.logPixelsX = caps.logPixelsY = 254;
+    caps.horzRes = 2100;
+    caps.vertRes = 2970;
+    return caps;
+  }
+  Step step_;
+  int page_;
+  int pagesEnded_ = 0;
+};
+
 class PrintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -453,6 +490,42 @@ TEST_F(PrintingTest, PrintToTheNamedPrinter) {
   host.securityLevel = 0;
   Bstr missing(u"no-such-printer-queue");
   EXPECT_TRUE(FAILED(label_printing::PrintTo(host, missing.Get(), 1, nullptr)));
+}
+
+TEST_F(PrintingTest, RefusedStepsOfTheJobAreErrors) {
+  ThreeLabelsAPage();
+  using Step = RefusingPrinter::Step;
+  struct Case {
+    Step step;
+    int page;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {Step::kNone, 0, {"started", "printed 3", "printed 5", "completed"}},
+      {Step::kStartDoc, 0, {"started", "completed"}},
+      {Step::kStartPage, 1, {"started", "completed"}},
+      {Step::kStartPage, 2, {"started", "printed 3", "completed"}},
+      {Step::kEndPage, 1, {"started", "completed"}},
+      {Step::kEndPage, 2, {"started", "printed 3", "completed"}},
+      {Step::kEndDoc, 0, {"started", "printed 3", "printed 5", "completed"}},
+  };
+  for (const Case& c : cases) {
+    host.events.clear();
+    host.bindFlags.clear();
+    const HRESULT hr = label_printing::PrintJob(host, new RefusingPrinter(c.step, c.page), 5);
+    std::vector<std::string> events = host.events;
+    if (c.step == Step::kNone) {
+      EXPECT_EQ(hr, S_OK);
+    } else {
+      EXPECT_TRUE(FAILED(hr)) << static_cast<int>(c.step) << " " << c.page;
+      ASSERT_FALSE(events.empty());
+      EXPECT_EQ(events.back().rfind("error ", 0), 0u) << events.back();
+      events.pop_back();
+      EXPECT_EQ(host.bindFlags.back(), label_printing::kFailedPrintBindFlags);
+    }
+    EXPECT_EQ(events, c.events) << static_cast<int>(c.step) << " " << c.page;
+  }
+  EXPECT_EQ(label_printing::PrintJob(host, nullptr, 1), E_POINTER);
 }
 
 TEST_F(PrintingTest, PrintersThatCannotPrintAreErrors) {

@@ -58,7 +58,10 @@ class ShapeHost : public LabelHost {
 
 class ShapeElementTest : public ::testing::Test {
  protected:
+  void TearDown() override { RegisterElementClass(kElementSimpleShape, previous_); }
   void SetUp() override {
+    // The factory gets the real class while the test runs, and its previous one back after.
+    previous_ = RegisterElementClass(kElementSimpleShape, nullptr);
     RegisterShapeClasses();
     SetMapMode(&dc, MM_HIMETRIC);
   }
@@ -84,6 +87,7 @@ class ShapeElementTest : public ::testing::Test {
     return dc.Primitives().at(0);
   }
 
+  ElementCreator previous_ = nullptr;
   ShapeHost host;
   std::vector<ComPtr<IDispatch>> kept;
   RecordingDC dc{2540, DT_RASDISPLAY};
@@ -230,7 +234,7 @@ TEST_F(ShapeElementTest, TrackingEdges) {
 TEST_F(ShapeElementTest, PlacementRectangleGivesPositionAndSize) {
   host.doc.Settings().edit.zoom = 200;
   host.placing = true;
-  host.band = RECT{400, -600, 1400, -2600};
+  host.band = RECT{400, 600, 1400, 2600};  // label-relative, y down, at zoom 200
   PDSimpleShape* s = Create();
   EXPECT_EQ(s->Props().x, 200);
   EXPECT_EQ(s->Props().y, 300);

@@ -298,6 +298,21 @@ TEST_F(TextLabelTest, LineRoundTripEscapesTheText) {
   EXPECT_EQ(Text(copy.Get(), u"Name"), "Element 0.4242");  // the name field is skipped
 }
 
+TEST_F(TextLabelTest, LabelLinesOfADocumentCreateTextLabels) {
+  Bstr line(u"LABEL:Price:100,200,0,16777215,1,0,DejaVu Sans,350,1,-1,0,0,90:9\\c99 EUR:0,0,0,");
+  ASSERT_EQ(host.Document().ExecuteCommand(line.Get()), S_OK);
+  ASSERT_EQ(host.List().Count(), 1);
+  EXPECT_EQ(host.List().At(0).type, kElementLabel);
+  EXPECT_STREQ(host.List().At(0).name.GetText(), "Price");
+  IDispatch* label = host.List().At(0).object;
+  EXPECT_EQ(Text(label, u"Text"), "9,99 EUR");
+  EXPECT_EQ(Text(label, u"Orientation"), "90");
+  EXPECT_EQ(Text(label, u"Bold"), "-1");
+  Bstr commands;
+  ASSERT_EQ(host.Document().get_TextCommands(commands.Put()), S_OK);
+  EXPECT_NE(Utf8(commands.View()).find(Utf8(line.View())), std::string::npos);
+}
+
 TEST_F(TextLabelTest, LoadReadsFieldsInOrderAndKeepsWhatIsMissing) {
   ComPtr<IDispatch> label = host.Create(kElementLabel);
   ComPtr<IPDLabel> p = AsLabel(label.Get());

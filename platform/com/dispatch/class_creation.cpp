@@ -85,7 +85,9 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void*
   if (auto it = libs.loaded.find(path); it != libs.loaded.end()) {
     handle = it->second;
   } else {
-    handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A server stays mapped once loaded, even after CoFreeUnusedLibraries: the libraries it
+    // uses (Qt, fontconfig) keep pointers into its code and data for the process's life.
+    handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) return CO_E_ERRORINDLL;
     if (::dlsym(handle, "DllGetClassObject") == nullptr) {
       ::dlclose(handle);

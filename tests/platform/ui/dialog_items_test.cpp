@@ -95,7 +95,9 @@ TEST_F(DialogItems, GetDlgItemIntReadsWholeNumbersOnly) {
 
 TEST_F(DialogItems, AnsiCallsConvertAndCutAtCharacterBoundaries) {
   // "Grüße": ü and ß take two bytes each in UTF-8.
-  ASSERT_TRUE(SetDlgItemTextA(hwnd_, kEdit, "Gr\xC3\xBC\xC3\x9F" "e"));
+  ASSERT_TRUE(SetDlgItemTextA(hwnd_, kEdit,
+                              "Gr\xC3\xBC\xC3\x9F"
+                              "e"));
   char16_t wide[16] = u"";
   EXPECT_EQ(GetDlgItemTextW(hwnd_, kEdit, wide, 16), 5u);
   EXPECT_EQ(std::u16string(wide), u"Grüße");
@@ -208,10 +210,10 @@ TEST_F(DialogItems, TheUpArrowOfABackwardRangeLowersTheNumber) {
     const char16_t* shown;
   };
   const Case cases[] = {
-      {1, 1, u"0"},        // up, towards the upper end 0
-      {1, -1, u"2"},       // down, towards 1000
-      {0, 1, u"1000"},     // up past 0 wraps round to 1000
-      {999, -2, u"0"},     // down past 1000 wraps round to 0
+      {1, 1, u"0"},     // up, towards the upper end 0
+      {1, -1, u"2"},    // down, towards 1000
+      {0, 1, u"1000"},  // up past 0 wraps round to 1000
+      {999, -2, u"0"},  // down past 1000 wraps round to 0
       {500, -3, u"503"},
   };
   for (const Case& c : cases) {
@@ -223,8 +225,7 @@ TEST_F(DialogItems, TheUpArrowOfABackwardRangeLowersTheNumber) {
       SetDlgItemInt(d, kEdit, static_cast<UINT>(start), FALSE);
     };
     scripted::Reset();
-    scripted::QueueDialogAnswer(
-        DialogAnswer::ForTemplate(103).Step(kSpin, c.steps).Press(IDOK));
+    scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(103).Step(kSpin, c.steps).Press(IDOK));
     ASSERT_EQ(DialogBoxIndirectParam(nullptr, &dialog_, nullptr, RecordingProc,
                                      reinterpret_cast<LPARAM>(&recorder)),
               IDOK);
@@ -247,7 +248,8 @@ TEST_F(DialogItems, AWorkerThreadsModalDialogsRunOnTheUiThread) {
   std::thread worker([&] {
     Recorder recorder;
     recorder.handler = [&](HWND d, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-      if (message == WM_COMMAND && LOWORD(wParam) == IDOK) number = GetDlgItemInt(d, kEdit, nullptr, FALSE);
+      if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+        number = GetDlgItemInt(d, kEdit, nullptr, FALSE);
       return 0;
     };
     dialogResult = DialogBoxIndirectParam(nullptr, &dialog_, hwnd_, RecordingProc,

@@ -25,7 +25,8 @@ struct Recorder {
   int Count(UINT message, int id = 0, WORD code = 0) const {
     int count = 0;
     for (const auto& e : events) {
-      if (e.message == message && (message != WM_COMMAND || (e.id == id && e.code == code))) ++count;
+      if (e.message == message && (message != WM_COMMAND || (e.id == id && e.code == code)))
+        ++count;
     }
     return count;
   }

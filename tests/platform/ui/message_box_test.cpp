@@ -1,11 +1,12 @@
 // Message boxes answered by script: the result must be one of the box's buttons, and the
 // caption and text shown are recorded.
+#include "platform/ui/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/text/code_page.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace {
@@ -58,11 +59,15 @@ TEST_F(MessageBoxes, CaptionAndTextAreRecordedAsShown) {
   scripted::QueueMessageBoxAnswer(IDOK);
   EXPECT_EQ(MessageBoxA(nullptr, "Cannot access the system registry.", "", MB_OK), IDOK);
   // The A form reads the ANSI code page (UTF-8 by default).
-  EXPECT_EQ(MessageBoxA(nullptr, "Gr\xC3\xBC\xC3\x9F" "e", "Quorvane Installer", MB_OK), IDOK);
-  // A null caption reads "Error".
-  EXPECT_EQ(MessageBox(nullptr, u"Cannot create Tessary ActiveX control", nullptr,
-                       MB_OK | MB_ICONERROR),
+  EXPECT_EQ(MessageBoxA(nullptr,
+                        "Gr\xC3\xBC\xC3\x9F"
+                        "e",
+                        "Quorvane Installer", MB_OK),
             IDOK);
+  // A null caption reads "Error".
+  EXPECT_EQ(
+      MessageBox(nullptr, u"Cannot create Tessary ActiveX control", nullptr, MB_OK | MB_ICONERROR),
+      IDOK);
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[0].caption, u"");

@@ -76,12 +76,11 @@ TEST(ModelessDialog, IsCreatedUpdatedAndDestroyedByItsOwnButton) {
   EXPECT_EQ(SendMessageW(bar, PBM_SETPOS, 9, 0), 3);
   EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 4);  // held at the end of the range
 
-  EXPECT_EQ(SendDlgItemMessageA(hwnd, kFailed, LB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>("photo.jpg")),
-            0);
-  EXPECT_EQ(SendDlgItemMessageA(hwnd, kFailed, LB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>("note.txt")),
-            1);
+  EXPECT_EQ(
+      SendDlgItemMessageA(hwnd, kFailed, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("photo.jpg")),
+      0);
+  EXPECT_EQ(
+      SendDlgItemMessageA(hwnd, kFailed, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("note.txt")), 1);
   EXPECT_EQ(SendDlgItemMessageW(hwnd, kFailed, LB_GETCOUNT, 0, 0), 2);
   EXPECT_EQ(SendDlgItemMessageA(hwnd, kFailed, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>("NOTE.TXT")),
@@ -109,7 +108,8 @@ TEST(ModelessDialog, AWorkerThreadWritesItemsThroughTheUiThread) {
   std::atomic<bool> done = false;
   std::thread worker([&] {
     for (int i = 0; i <= 20; ++i) {
-      SetDlgItemTextW(hwnd, kProgressText, (u"Copying file " + std::u16string(1, u'a' + i)).c_str());
+      SetDlgItemTextW(hwnd, kProgressText,
+                      (u"Copying file " + std::u16string(1, u'a' + i)).c_str());
       SendDlgItemMessageW(hwnd, kBar, PBM_SETPOS, static_cast<WPARAM>(i * 5), 0);
     }
     done = true;
@@ -134,8 +134,13 @@ TEST(ModelessDialog, DestroyingAnOwnerDestroysTheDialogsItOwns) {
                                          reinterpret_cast<LPARAM>(&recorder));
   ASSERT_NE(owned, nullptr);
   EXPECT_EQ(GetParent(owned), owner);
+  // A control given as owner stands for its dialog.
+  HWND second = CreateDialogIndirectParam(nullptr, &dialog, GetDlgItem(owned, kBar), nullptr, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetParent(second), owned);
   EXPECT_TRUE(DestroyWindow(owner));
   EXPECT_FALSE(IsWindow(owned));
+  EXPECT_FALSE(IsWindow(second));
   EXPECT_EQ(recorder.Count(WM_DESTROY), 1);
 }
 

@@ -94,11 +94,14 @@ TEST_F(Notifications, ProgrammaticChangesNotifyAsWindowsDoes) {
     std::vector<DialogEvent> expected;
   };
   const std::vector<Case> cases = {
-      {"SetDlgItemText on an edit", [](HWND d) { SetDlgItemTextW(d, kEdit, u"12"); },
+      {"SetDlgItemText on an edit",
+       [](HWND d) { SetDlgItemTextW(d, kEdit, u"12"); },
        {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)}},
-      {"the same text again", [](HWND d) { SetDlgItemTextW(d, kEdit, u"12"); },
+      {"the same text again",
+       [](HWND d) { SetDlgItemTextW(d, kEdit, u"12"); },
        {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)}},
-      {"SetDlgItemInt", [](HWND d) { SetDlgItemInt(d, kEdit, 7, FALSE); },
+      {"SetDlgItemInt",
+       [](HWND d) { SetDlgItemInt(d, kEdit, 7, FALSE); },
        {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)}},
       {"SetWindowText, A form",
        [](HWND d) { SetWindowTextA(GetDlgItem(d, kEdit), "34"); },
@@ -107,8 +110,7 @@ TEST_F(Notifications, ProgrammaticChangesNotifyAsWindowsDoes) {
        [](HWND d) { SendDlgItemMessageW(d, kSpin, UDM_SETPOS32, 0, 1000); },
        {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)}},
       {"SetDlgItemText on a static", [](HWND d) { SetDlgItemTextW(d, kStatic, u"Other"); }, {}},
-      {"SetWindowText on a combo box",
-       [](HWND d) { SetDlgItemTextW(d, kCombo, u"typed"); }, {}},
+      {"SetWindowText on a combo box", [](HWND d) { SetDlgItemTextW(d, kCombo, u"typed"); }, {}},
       {"CheckDlgButton", [](HWND d) { CheckDlgButton(d, kCheck, BST_CHECKED); }, {}},
       {"CheckRadioButton", [](HWND d) { CheckRadioButton(d, kRadioA, kRadioB, kRadioB); }, {}},
       {"LB_SETCURSEL", [](HWND d) { SendDlgItemMessageW(d, kList, LB_SETCURSEL, 1, 0); }, {}},
@@ -160,21 +162,29 @@ TEST_F(Notifications, UsersActionsNotifyAfterTheControlChanged) {
     std::vector<DialogEvent> expected;
   };
   std::vector<Case> cases = {
-      {"typing", DialogAnswer::ForTemplate(103).SetText(kEdit, u"25"),
+      {"typing",
+       DialogAnswer::ForTemplate(103).SetText(kEdit, u"25"),
        {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)}},
-      {"typing into a combo box", DialogAnswer::ForTemplate(103).SetText(kCombo, u"t"),
+      {"typing into a combo box",
+       DialogAnswer::ForTemplate(103).SetText(kCombo, u"t"),
        {Command(kCombo, CBN_EDITUPDATE), Command(kCombo, CBN_EDITCHANGE)}},
-      {"checking", DialogAnswer::ForTemplate(103).SetCheck(kCheck, BST_CHECKED),
+      {"checking",
+       DialogAnswer::ForTemplate(103).SetCheck(kCheck, BST_CHECKED),
        {Command(kCheck, BN_CLICKED)}},
-      {"checking what is checked", DialogAnswer::ForTemplate(103).SetCheck(kRadioA, BST_CHECKED),
+      {"checking what is checked",
+       DialogAnswer::ForTemplate(103).SetCheck(kRadioA, BST_CHECKED),
        {}},
-      {"choosing a radio button", DialogAnswer::ForTemplate(103).SetCheck(kRadioB, BST_CHECKED),
+      {"choosing a radio button",
+       DialogAnswer::ForTemplate(103).SetCheck(kRadioB, BST_CHECKED),
        {Command(kRadioB, BN_CLICKED)}},
-      {"choosing in a list", DialogAnswer::ForTemplate(103).Select(kList, 2),
+      {"choosing in a list",
+       DialogAnswer::ForTemplate(103).Select(kList, 2),
        {Command(kList, LBN_SELCHANGE)}},
-      {"choosing in a list without LBS_NOTIFY", DialogAnswer::ForTemplate(103).Select(kQuietList, 2),
+      {"choosing in a list without LBS_NOTIFY",
+       DialogAnswer::ForTemplate(103).Select(kQuietList, 2),
        {}},
-      {"choosing in a combo box", DialogAnswer::ForTemplate(103).Select(kCombo, 0),
+      {"choosing in a combo box",
+       DialogAnswer::ForTemplate(103).Select(kCombo, 0),
        {Command(kCombo, CBN_SELCHANGE)}},
   };
   for (Case& c : cases) {
@@ -228,7 +238,8 @@ TEST_F(Notifications, UpDownSteppingFollowsItsRange) {
   EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 3);
   int low = 0;
   int high = 0;
-  SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+               reinterpret_cast<LPARAM>(&high));
   EXPECT_EQ(low, 1000);
   EXPECT_EQ(high, 0);
   // A position outside the range is held at its end.

@@ -167,7 +167,8 @@ INT_PTR CALLBACK FieldsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       const int id = LOWORD(wParam);
       if (id == kImages && HIWORD(wParam) == BN_CLICKED) {
         // The folder is editable only while images are saved.
-        EnableWindow(GetDlgItem(dialog, kFolder), IsDlgButtonChecked(dialog, kImages) == BST_CHECKED);
+        EnableWindow(GetDlgItem(dialog, kFolder),
+                     IsDlgButtonChecked(dialog, kImages) == BST_CHECKED);
         return TRUE;
       }
       if (id == IDOK) {

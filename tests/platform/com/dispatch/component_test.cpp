@@ -38,7 +38,7 @@ std::u16string ClsidKey(const CLSID& clsid) { return u"CLSID\\" + FormatGuid(cls
 class ComponentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    library_ = ::dlopen(TEST_COMPONENT_PATH, RTLD_NOW | RTLD_LOCAL);
+    library_ = ::dlopen(TEST_COMPONENT_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library_, nullptr) << ::dlerror();
     ASSERT_EQ(Entry<DllRegisterServerFunction>("DllRegisterServer")(), S_OK);
   }
