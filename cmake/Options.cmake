@@ -1,4 +1,11 @@
 # Build-wide switches: sanitizers and fuzzing instrumentation.
+
+# g++ 12 at -O2 can turn a speculatively devirtualized call through a non-virtual thunk into a
+# call of the wrong function (seen: an inlined GetPages became memcpy). Our COM objects call
+# through such thunks everywhere, so speculative devirtualization is off.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-devirtualize-speculatively)
+endif()
 if(TESSARY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)

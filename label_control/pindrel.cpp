@@ -1,6 +1,7 @@
 #include "label_control/pindrel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -84,6 +85,83 @@ int PixelsToLogical(HDC hdc, int pixels) {
   POINT p[2] = {{0, 0}, {pixels, pixels}};
   DPtoLP(hdc, p, 2);
   return std::abs(p[1].x - p[0].x);
+}
+
+// Colours of the rulers (the standard scheme's button face, highlight, shadow and text).
+constexpr COLORREF kButtonFace = 0xC0C0C0;
+constexpr COLORREF kButtonHighlight = 0xFFFFFF;
+constexpr COLORREF kButtonShadow = 0x808080;
+constexpr COLORREF kButtonText = 0x000000;
+
+// A raised or sunken box, drawn in device units; rect (logical) becomes its inside, 2 pixels in.
+void DrawBevelBox(HDC hdc, RECT& rect, bool raised) {
+  POINT p[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  LPtoDP(hdc, p, 2);
+  const int mode = SetMapMode(hdc, MM_TEXT);
+  DPtoLP(hdc, p, 2);
+  RECT box{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+           std::max(p[0].y, p[1].y)};
+  HBRUSH face = CreateSolidBrush(kButtonFace);
+  FillRect(hdc, &box, face);
+  HPEN outer = CreatePen(PS_INSIDEFRAME, 0, raised ? kButtonHighlight : kButtonShadow);
+  HPEN inner = CreatePen(PS_INSIDEFRAME, 0, raised ? kButtonShadow : kButtonHighlight);
+  HGDIOBJ oldPen = SelectObject(hdc, outer);
+  HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+  Rectangle(hdc, box.left, box.top, box.right, box.bottom);
+  SelectObject(hdc, inner);
+  MoveToEx(hdc, box.right - 1, box.top + 1, nullptr);
+  LineTo(hdc, box.right - 1, box.bottom - 1);
+  LineTo(hdc, box.left, box.bottom - 1);
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+  DeleteObject(inner);
+  DeleteObject(outer);
+  DeleteObject(face);
+  POINT q[2] = {{box.left + 2, box.top + 2}, {box.right - 2, box.bottom - 2}};
+  LPtoDP(hdc, q, 2);
+  SetMapMode(hdc, mode);
+  DPtoLP(hdc, q, 2);
+  rect = RECT{q[0].x, q[0].y, q[1].x, q[1].y};
+}
+
+// The ticks of the horizontal ruler (growing down from its top edge) or the vertical ruler
+// (growing right from its left edge), in logical units of the label's mapping mode.
+void DrawRulerTicks(HDC hdc, const RECT& box, bool horizontal, int units, int zoom) {
+  int step = 0;
+  switch (units) {
+    case 0: case 3: step = 1000; break;
+    case 1: step = 10000; break;
+    case 2: step = 100; break;
+    default: return;
+  }
+  const int major = MulDiv(step, zoom, 100);
+  const int tenth = MulDiv(step / 10, zoom, 100);
+  const int half = MulDiv(step / 2, zoom, 100);
+  const int length = horizontal ? box.right - box.left : box.top - box.bottom;
+  const int depth = horizontal ? box.top - box.bottom : box.right - box.left;
+  HPEN pen = CreatePen(PS_SOLID, 0, kButtonText);
+  HGDIOBJ oldPen = SelectObject(hdc, pen);
+  auto tick = [&](int offset, int size) {
+    if (horizontal) {
+      MoveToEx(hdc, box.left + offset, box.top, nullptr);
+      LineTo(hdc, box.left + offset, box.top - size);
+    } else {
+      MoveToEx(hdc, box.left, box.top - offset, nullptr);
+      LineTo(hdc, box.left + size, box.top - offset);
+    }
+  };
+  if (major > 0)
+    for (int offset = 0; offset < length; offset += major) tick(offset, depth);
+  if (tenth > 0) {
+    for (int offset = 0; offset < length; offset += tenth) {
+      if (half > 0 && offset % half == 0)
+        tick(offset, depth * 3 / 4);
+      else if (zoom > 25)
+        tick(offset, depth / 2);
+    }
+  }
+  SelectObject(hdc, oldPen);
+  DeleteObject(pen);
 }
 
 // The element classes built so far join the element factory once.
@@ -182,6 +260,38 @@ HRESULT Pindrel::CreateVariables() {
   if (FAILED(hr)) return hr;
   subObjects_[kVariables] = created;
   return S_OK;
+}
+
+// ---- IDispatch
+
+namespace {
+
+std::atomic<bool> typeLibraryFound{false};
+
+bool TypeLibraryAvailable() {
+  if (typeLibraryFound.load(std::memory_order_relaxed)) return true;
+  if (!ControlTypeLibraryRegistered()) return false;
+  typeLibraryFound.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace
+
+HRESULT Pindrel::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+  if (!TypeLibraryAvailable()) {
+    if (ids != nullptr)
+      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    return TYPE_E_LIBNOTREGISTERED;
+  }
+  return platform::com::DispatchImpl<IPindrel, kPindrelTable>::GetIDsOfNames(riid, names, count,
+                                                                        lcid, ids);
+}
+
+HRESULT Pindrel::Invoke(DISPID dispid, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
+  if (!TypeLibraryAvailable()) return TYPE_E_LIBNOTREGISTERED;
+  return platform::com::DispatchImpl<IPindrel, kPindrelTable>::Invoke(dispid, riid, lcid, flags,
+                                                                 params, result, excep, argErr);
 }
 
 // ---- Stock properties
@@ -411,10 +521,7 @@ HRESULT Pindrel::put_Src(BSTR value) {
   const Bstr src = document_.Settings().transfer.src;
   Clear(VARIANT_TRUE);
   document_.Settings().transfer.src = src;
-  objectState_ = 1;
-  // The download cannot start.
-  objectState_ = 3;
-  return kTransferUnavailable;
+  return StartDownload();
 }
 
 HRESULT Pindrel::StartLabelDownload() { return Reload(VARIANT_FALSE); }
@@ -432,12 +539,13 @@ HRESULT Pindrel::Reload(VARIANT_BOOL items) {
   const Bstr src = document_.Settings().transfer.src;
   Clear(VARIANT_TRUE);
   document_.Settings().transfer.src = src;
-  objectState_ = 1;
-  objectState_ = 3;
-  return kTransferUnavailable;
+  return StartDownload();
 }
 
-HRESULT Pindrel::MergeSrc(BSTR /*url*/, VARIANT /*how*/) {
+HRESULT Pindrel::MergeSrc(BSTR /*url*/, VARIANT /*how*/) { return StartDownload(); }
+
+// A label download: loading, until the transfer fails to start.
+HRESULT Pindrel::StartDownload() {
   objectState_ = 1;
   objectState_ = 3;
   return kTransferUnavailable;
@@ -451,8 +559,8 @@ HRESULT Pindrel::PostData() {
   hr = document_.SaveToStream(body.Get());
   if (FAILED(hr)) return hr;
   dirty_ = false;
+  // Posting, until the transfer fails to start.
   postResult_ = 1;
-  // The upload cannot start.
   postResult_ = 2;
   return kTransferUnavailable;
 }
@@ -626,6 +734,19 @@ void Pindrel::OnDraw(HDC hdc, const RECT& bounds) {
       LabelElement* element = list.At(i).element;
       if (element != nullptr && element->Selected()) element->DrawTracker(hdc, label, zoom, false);
     }
+  }
+  if (s.edit.showRulers) {
+    const RECT client{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    RECT top{client.left, client.top, client.right, client.top - rulerLogical};
+    RECT left{client.left, client.top, client.left + rulerLogical, client.bottom};
+    RECT horizontal{label.left, top.top, label.right, top.bottom};
+    RECT vertical{left.left, label.top, left.right, label.bottom};
+    DrawBevelBox(hdc, top, true);
+    DrawBevelBox(hdc, horizontal, false);
+    DrawBevelBox(hdc, left, true);
+    DrawBevelBox(hdc, vertical, false);
+    DrawRulerTicks(hdc, horizontal, true, s.misc.units, zoom);
+    DrawRulerTicks(hdc, vertical, false, s.misc.units, zoom);
   }
   SetMapMode(hdc, oldMode);
 }

@@ -49,6 +49,13 @@ class Pindrel final
   // Creates the data source; its result.
   HRESULT FinalConstruct();
 
+  // ---- IDispatch: the control's own interface resolves names and calls members only while
+  // the type library is registered (once found, that stays known for the process).
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                        DISPID* ids) override;
+  HRESULT Invoke(DISPID dispid, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                 VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
+
   // ---- IPindrel
   HRESULT put_AutoSize(VARIANT_BOOL value) override;
   HRESULT get_AutoSize(VARIANT_BOOL* out) override;
@@ -238,6 +245,8 @@ class Pindrel final
   void ReleaseSubObject(SubObject which);
   // Creates a new data source in place of the old one (detached first).
   HRESULT CreateVariables();
+  // Starts a label download of the current label: ObjectState 1, then 3 when it cannot start.
+  HRESULT StartDownload();
   // The defaults of every control property (the label's settings, bind flags, transfer state).
   void SetDefaults();
 

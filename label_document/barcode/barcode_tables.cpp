@@ -10,5 +10,3 @@ int FindCharIndex(char c, std::span<const CharPatternRow> table) {
     if (table[i].character == c || table[i].alternate == c) return static_cast<int>(i);
   return -1;
 }
-
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }

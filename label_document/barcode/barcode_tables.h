@@ -15,7 +15,7 @@ const char* FindCharPattern(char c, std::span<const CharPatternRow> table);
 // Index of that row; -1 when none.
 int FindCharIndex(char c, std::span<const CharPatternRow> table);
 // "0" to "9".
-bool IsDigitChar(char c);
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 // Code 39: the 43 characters in value order (0-9, A-Z, "-", ".", space, "$", "/", "+", "%"),
 // lower-case letters as alternates, then "*".

@@ -1,5 +1,6 @@
 // Codabar: seven elements a character in two widths, a narrow gap between characters, a start
 // and a stop character chosen by the caller, no check character.
+#include <cstring>
 #include <iterator>
 
 #include "label_document/barcode/barcode_encoder.h"
@@ -31,20 +32,27 @@ constexpr bool CodabarTableIsSound() {
 static_assert(std::size(kCodabarTable) == kCodabarRows);
 static_assert(CodabarTableIsSound(), "every Codabar character has 7 elements");
 
+namespace {
+constexpr barcode_tables::ByteIndex kCodabarIndex = barcode_tables::IndexByByte(kCodabarTable);
+constexpr std::size_t kCodabarSymbols = 7;  // a character, without the gap after it
+static_assert(barcode_tables::Length(kCodabarTable[0].pattern) == kCodabarSymbols);
+}  // namespace
+
 BarcodePattern EncodeCodabar(const char* value, char startChar, char stopChar) {
   if (value == nullptr) return nullptr;
-  const char* start = FindCharPattern(startChar, kCodabarTable);
-  const char* stop = FindCharPattern(stopChar, kCodabarTable);
-  if (start == nullptr || stop == nullptr) return nullptr;
-  PatternBuilder out;
-  out.Add(start);
+  const int start = barcode_tables::IndexOf(kCodabarIndex, startChar);
+  const int stop = barcode_tables::IndexOf(kCodabarIndex, stopChar);
+  if (start < 0 || stop < 0) return nullptr;
+  const std::size_t length = std::strlen(value);
+  PatternBuilder out((1 + length) * (kCodabarSymbols + 1) + kCodabarSymbols);
+  out.Add(kCodabarTable[start].pattern, kCodabarSymbols);
   out.Add('n');
-  for (const char* p = value; *p != '\0'; ++p) {
-    const char* element = FindCharPattern(*p, kCodabarTable);
-    if (element == nullptr) return nullptr;
-    out.Add(element);
+  for (std::size_t i = 0; i < length; ++i) {
+    const int index = barcode_tables::IndexOf(kCodabarIndex, value[i]);
+    if (index < 0) return nullptr;
+    out.Add(kCodabarTable[index].pattern, kCodabarSymbols);
     out.Add('n');
   }
-  out.Add(stop);
+  out.Add(kCodabarTable[stop].pattern, kCodabarSymbols);
   return out.Finish();
 }

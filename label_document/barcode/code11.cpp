@@ -1,8 +1,9 @@
 // Code 11: "0"-"9" and "-", five elements a character (a narrow element one module, a wide one
 // two), a narrow space between characters, optional check characters C and K.
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
-#include <new>
-#include <vector>
 
 #include "label_document/base/ansi_string.h"
 #include "label_document/barcode/barcode_encoder.h"
@@ -41,46 +42,63 @@ static_assert(std::size(kCode11Table) == kCode11Rows);
 static_assert(Code11TableIsSound(), "Code 11 characters: five elements");
 
 namespace {
-// Weighted sum modulo 11 of the values from the right, the weights running 1..cycle.
-int Code11Check(const std::vector<unsigned char>& values, int cycle) {
-  int sum = 0;
-  int weight = 1;
-  for (std::size_t i = values.size(); i-- > 0;) {
-    sum = (sum + values[i] * weight) % 11;
-    weight = weight == cycle ? 1 : weight + 1;
-  }
-  return sum;
+
+constexpr barcode_tables::ByteIndex kCode11Index = barcode_tables::IndexByByte(kCode11Table);
+constexpr std::size_t kCode11StartStopLength = std::size(kCode11StartStop) - 1;
+
+// Symbols of each character's pattern, by value.
+constexpr std::array<std::uint8_t, kCode11Rows> Code11Lengths() {
+  std::array<std::uint8_t, kCode11Rows> lengths{};
+  for (std::size_t v = 0; v < lengths.size(); ++v)
+    lengths[v] = static_cast<std::uint8_t>(barcode_tables::Length(kCode11Table[v].pattern));
+  return lengths;
 }
+constexpr std::array<std::uint8_t, kCode11Rows> kCode11Lengths = Code11Lengths();
+static_assert(sizeof kCode11Lengths == kCode11Rows);
+
+void AddCode11Char(PatternBuilder& out, int v) {
+  out.Add(kCode11Table[v].pattern, kCode11Lengths[static_cast<std::size_t>(v)]);
+  out.Add('0');
+}
+
 }  // namespace
 
 BarcodePattern EncodeCode11(const char* value, AnsiString& text, unsigned flags) {
   if (value == nullptr) return nullptr;
   const unsigned checks = flags & kBarcodeCheckCountMask;
-  std::vector<unsigned char> values;
-  try {
-    for (const char* p = value; *p != '\0'; ++p) {
-      const int v = FindCharIndex(*p, kCode11Table);
-      if (v < 0) return nullptr;
-      values.push_back(static_cast<unsigned char>(v));
-    }
-    if (checks >= 1) values.push_back(static_cast<unsigned char>(Code11Check(values, 10)));
-    if (checks >= 2) values.push_back(static_cast<unsigned char>(Code11Check(values, 9)));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  const std::size_t count = std::strlen(value);
+  // Check C weighs the values 1..10 cycling from the right, check K the values and C 1..9; the
+  // weights here run from the left, starting where the cycles put the first value.
+  std::size_t sumC = 0;
+  std::size_t sumK = 0;
+  std::size_t weightC = count == 0 ? 1 : (count - 1) % 10 + 1;
+  std::size_t weightK = count % 9 + 1;
+  std::size_t symbols = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int v = barcode_tables::IndexOf(kCode11Index, value[i]);
+    if (v < 0) return nullptr;
+    const std::size_t u = static_cast<std::size_t>(v);
+    symbols += kCode11Lengths[u] + 1u;
+    sumC += u * weightC;
+    sumK += u * weightK;
+    weightC = weightC == 1 ? 10 : weightC - 1;
+    weightK = weightK == 1 ? 9 : weightK - 1;
   }
-  PatternBuilder out;
-  out.Add(kCode11StartStop);
+  const int checkC = static_cast<int>(sumC % 11);
+  const int checkK = static_cast<int>((sumK + static_cast<std::size_t>(checkC)) % 11);  // C weighs 1
+  if (checks >= 1) symbols += kCode11Lengths[static_cast<std::size_t>(checkC)] + 1u;
+  if (checks >= 2) symbols += kCode11Lengths[static_cast<std::size_t>(checkK)] + 1u;
+  PatternBuilder out(2 * kCode11StartStopLength + 1 + symbols);
+  out.Add(kCode11StartStop, kCode11StartStopLength);
   out.Add('0');
-  for (unsigned char v : values) {
-    out.Add(kCode11Table[v].pattern);
-    out.Add('0');
-  }
-  out.Add(kCode11StartStop);
+  for (std::size_t i = 0; i < count; ++i) AddCode11Char(out, barcode_tables::IndexOf(kCode11Index, value[i]));
+  if (checks >= 1) AddCode11Char(out, checkC);
+  if (checks >= 2) AddCode11Char(out, checkK);
+  out.Add(kCode11StartStop, kCode11StartStopLength);
   BarcodePattern pattern = out.Finish();
   if (pattern && (flags & kBarcodeAppendChecksum) != 0) {
-    const std::size_t added = checks >= 2 ? 2 : checks;
-    for (std::size_t i = values.size() - added; i < values.size(); ++i)
-      text.AppendChar(kCode11Table[values[i]].character);
+    if (checks >= 1) text.AppendChar(kCode11Table[checkC].character);
+    if (checks >= 2) text.AppendChar(kCode11Table[checkK].character);
   }
   return pattern;
 }

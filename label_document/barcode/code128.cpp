@@ -1,5 +1,7 @@
 // Code 128 (ISO/IEC 15417): eleven modules a symbol (three bars, three spaces), start code of
 // set A, B or C, modulo-103 check symbol, stop. UCC/EAN-128 puts FNC1 after the start code.
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -84,12 +86,34 @@ constexpr bool Code128TableIsSound() {
 static_assert(std::size(kCode128Table) == kCode128Rows);
 static_assert(Code128TableIsSound(), "Code 128 symbols: 11 modules, stop 13, all distinct");
 
-int FindCode128Value(unsigned char byte, int set) {
-  if (set != 0 && set != 1) return -1;
-  for (int v = 0; v < kCode128Rows; ++v) {
+namespace {
+
+constexpr std::size_t kCode128Symbols = 11;  // a symbol other than STOP
+constexpr std::size_t kCode128StopSymbols = 13;
+
+// Value by byte in set A and set B: the first row holding the byte; -1 for none.
+using Code128ValueIndex = std::array<std::int8_t, 256>;
+
+constexpr Code128ValueIndex Code128Values(int set) {
+  Code128ValueIndex index{};
+  for (auto& v : index) v = -1;
+  for (std::size_t v = kCode128Rows; v-- > 0;) {
     const Code128Row& row = kCode128Table[v];
-    if ((set == 0 ? row.setA : row.setB) == byte) return v;
+    index[set == 0 ? row.setA : row.setB] = static_cast<std::int8_t>(v);
   }
+  return index;
+}
+
+constexpr Code128ValueIndex kCode128ValuesA = Code128Values(0);
+constexpr Code128ValueIndex kCode128ValuesB = Code128Values(1);
+static_assert(sizeof kCode128ValuesA == 256 && sizeof kCode128ValuesB == 256);
+static_assert(kCode128ValuesA['A'] == 33 && kCode128ValuesB['a'] == 65 && kCode128ValuesA['a'] < 0);
+
+}  // namespace
+
+int FindCode128Value(unsigned char byte, int set) {
+  if (set == 0) return kCode128ValuesA[byte];
+  if (set == 1) return kCode128ValuesB[byte];
   return -1;
 }
 
@@ -105,49 +129,58 @@ namespace {
 // from 1 after the start code.
 class Code128Writer {
  public:
-  Code128Writer(int start, bool fnc1) : sum_(start) {
-    Add(start, 0);
-    if (fnc1) Add(kCode128Fnc1, NextWeight());
+  // dataModules: the symbols of the data, each STOP among them taking its 13 modules.
+  Code128Writer(int start, bool fnc1, std::size_t dataModules)
+      : out_((1 + (fnc1 ? 1 : 0) + 1) * kCode128Symbols + dataModules + kCode128StopSymbols),
+        sum_(static_cast<std::size_t>(start)) {
+    Put(start);
+    if (fnc1) AddData(kCode128Fnc1);
   }
-  void AddData(int value) { Add(value, NextWeight()); }
+  void AddData(int value) {
+    sum_ += static_cast<std::size_t>(value) * weight_;
+    weight_ = weight_ == 102 ? 0 : weight_ + 1;  // weights matter modulo 103
+    Put(value);
+  }
   BarcodePattern Finish() {
-    out_.Add(kCode128Table[sum_].pattern);
-    out_.Add(kCode128Table[kCode128Stop].pattern);
+    Put(static_cast<int>(sum_ % 103));
+    out_.Add(kCode128Table[kCode128Stop].pattern, kCode128StopSymbols);
     return out_.Finish();
   }
 
  private:
-  int NextWeight() {
-    const int w = weight_;
-    weight_ = weight_ == 102 ? 0 : weight_ + 1;  // weights matter modulo 103
-    return w;
-  }
-  void Add(int value, int weight) {
-    sum_ = (sum_ + value * weight) % 103;
-    out_.Add(kCode128Table[value].pattern);
+  void Put(int value) {
+    out_.Add(kCode128Table[value].pattern,
+             value == kCode128Stop ? kCode128StopSymbols : kCode128Symbols);
   }
 
   PatternBuilder out_;
-  int sum_;
-  int weight_ = 1;
+  std::size_t sum_;
+  std::size_t weight_ = 1;
 };
 
 BarcodePattern EncodeSetAB(const char* value, int set, bool fnc1) {
   if (value == nullptr) return nullptr;
-  Code128Writer writer(set == 0 ? kCode128StartA : kCode128StartB, fnc1);
-  for (const char* p = value; *p != '\0'; ++p) {
-    const int v = FindCode128Value(static_cast<unsigned char>(*p), set);
+  const Code128ValueIndex& values = set == 0 ? kCode128ValuesA : kCode128ValuesB;
+  // The data's length in modules; a byte the set lacks is refused.
+  std::size_t length = 0;
+  std::size_t modules = 0;
+  for (; value[length] != '\0'; ++length) {
+    const int v = values[static_cast<unsigned char>(value[length])];
     if (v < 0) return nullptr;
-    writer.AddData(v);
+    modules += v == kCode128Stop ? kCode128StopSymbols : kCode128Symbols;
   }
+  Code128Writer writer(set == 0 ? kCode128StartA : kCode128StartB, fnc1, modules);
+  for (std::size_t i = 0; i < length; ++i) writer.AddData(values[static_cast<unsigned char>(value[i])]);
   return writer.Finish();
 }
 
 BarcodePattern EncodeSetC(const char* value, bool fnc1) {
-  if (value == nullptr || std::strlen(value) % 2 != 0) return nullptr;
-  Code128Writer writer(kCode128StartC, fnc1);
-  for (const char* p = value; *p != '\0'; p += 2) {
-    const int v = FindCode128PairValue(p);
+  if (value == nullptr) return nullptr;
+  const std::size_t length = std::strlen(value);
+  if (length % 2 != 0) return nullptr;
+  Code128Writer writer(kCode128StartC, fnc1, length / 2 * kCode128Symbols);
+  for (std::size_t i = 0; i < length; i += 2) {
+    const int v = FindCode128PairValue(value + i);
     if (v < 0) return nullptr;
     writer.AddData(v);
   }

@@ -1,5 +1,6 @@
 // Code 39 (ISO/IEC 16388): nine elements a character, three of them wide, a narrow gap between
 // characters, "*" as start and stop, optional modulo-43 check character.
+#include <cstring>
 #include <iterator>
 
 #include "label_document/base/ansi_string.h"
@@ -40,26 +41,36 @@ static_assert(kCode39Table[kCode39StartStopRow].character == '*');
 static_assert(kCode39Table[42].character == '%');
 static_assert(Code39TableIsSound(), "every Code 39 character has 9 elements, 3 wide");
 
+namespace {
+constexpr barcode_tables::ByteIndex kCode39Index = barcode_tables::IndexByByte(kCode39Table);
+constexpr std::size_t kCode39Symbols = 9;  // a character, without the gap after it
+static_assert(barcode_tables::Length(kCode39Table[0].pattern) == kCode39Symbols);
+}  // namespace
+
 BarcodePattern EncodeCode39(const char* value, AnsiString& text, unsigned flags) {
   if (value == nullptr) return nullptr;
-  const char* const star = kCode39Table[kCode39StartStopRow].pattern;
-  PatternBuilder out;
-  out.Add(star);
-  out.Add('n');
-  int sum = 0;
-  for (const char* p = value; *p != '\0'; ++p) {
-    const int index = FindCharIndex(*p, kCode39Table);
-    if (index < 0 || index == kCode39StartStopRow) return nullptr;
-    out.Add(kCode39Table[index].pattern);
-    out.Add('n');
-    sum = (sum + index) % 43;
-  }
+  const std::size_t length = std::strlen(value);
   const bool check = (flags & kBarcodeCheckCountMask) != 0;
+  // Start, data and check each with a gap, then the stop.
+  const std::size_t characters = 1 + length + (check ? 1 : 0);
+  PatternBuilder out(characters * (kCode39Symbols + 1) + kCode39Symbols);
+  const char* const star = kCode39Table[kCode39StartStopRow].pattern;
+  out.Add(star, kCode39Symbols);
+  out.Add('n');
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const int index = barcode_tables::IndexOf(kCode39Index, value[i]);
+    if (index < 0 || index == kCode39StartStopRow) return nullptr;
+    out.Add(kCode39Table[index].pattern, kCode39Symbols);
+    out.Add('n');
+    sum += static_cast<std::size_t>(index);
+  }
+  sum %= 43;
   if (check) {
-    out.Add(kCode39Table[sum].pattern);
+    out.Add(kCode39Table[sum].pattern, kCode39Symbols);
     out.Add('n');
   }
-  out.Add(star);
+  out.Add(star, kCode39Symbols);
   BarcodePattern pattern = out.Finish();
   if (pattern && check && (flags & kBarcodeAppendChecksum) != 0)
     text.AppendChar(kCode39Table[sum].alternate);

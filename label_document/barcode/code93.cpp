@@ -1,8 +1,8 @@
 // Code 93: nine modules a character (three bars, three spaces), full ASCII through the four
 // shift characters, two check characters C and K always added.
+#include <array>
+#include <cstdint>
 #include <iterator>
-#include <new>
-#include <vector>
 
 #include "label_document/base/ansi_string.h"
 #include "label_document/barcode/barcode_encoder.h"
@@ -71,40 +71,79 @@ static_assert(std::size(kCode93Table) == kCode93Rows);
 static_assert(std::size(kCode93FullAscii) == 128);
 static_assert(Code93TablesAreSound(), "Code 93 characters are 9 modules, 3 bars and 3 spaces");
 
+namespace {
+
+constexpr std::size_t kCode93Symbols = 9;  // a character
+constexpr std::size_t kCode93StartLength = std::size(kCode93Start) - 1;
+constexpr std::size_t kCode93StopLength = std::size(kCode93Stop) - 1;
+
+// The full-ASCII form of a byte as one or two character values.
+struct FullAsciiValues {
+  std::uint8_t count;
+  std::uint8_t values[2];
+};
+
+constexpr int Code93Value(char c) {
+  for (std::size_t v = 0; v < std::size(kCode93Table); ++v)
+    if (kCode93Table[v].character == c || kCode93Table[v].alternate == c) return static_cast<int>(v);
+  return -1;
+}
+
+constexpr std::array<FullAsciiValues, 128> FullAsciiValueTable() {
+  std::array<FullAsciiValues, 128> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const char* form = kCode93FullAscii[b];
+    const std::size_t n = barcode_tables::Length(form);
+    table[b].count = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i)
+      table[b].values[i] = static_cast<std::uint8_t>(Code93Value(form[i]));
+  }
+  return table;
+}
+
+constexpr std::array<FullAsciiValues, 128> kCode93FullAsciiValues = FullAsciiValueTable();
+static_assert(sizeof kCode93FullAsciiValues == 384);
+static_assert(barcode_tables::Length(kCode93Table[0].pattern) == kCode93Symbols);
+
+}  // namespace
+
 BarcodePattern EncodeCode93(const char* value, AnsiString& text, unsigned flags) {
   if (value == nullptr) return nullptr;
-  PatternBuilder out;
-  out.Add(kCode93Start);
-  // The expanded values, then check C (weights from the right 1..20 cycling) and check K (over
-  // the values and C, weights 1..15).
-  std::vector<unsigned char> values;
-  try {
-    for (const char* p = value; *p != '\0'; ++p) {
-      const unsigned char byte = static_cast<unsigned char>(*p);
-      if (byte >= 128) return nullptr;
-      for (const char* f = kCode93FullAscii[byte]; *f != '\0'; ++f)
-        values.push_back(static_cast<unsigned char>(FindCharIndex(*f, kCode93Table)));
-    }
-    const auto weighted = [&](int cycle) {
-      int sum = 0;
-      int weight = 1;
-      for (std::size_t i = values.size(); i-- > 0;) {
-        sum = (sum + values[i] * weight) % 47;
-        weight = weight == cycle ? 1 : weight + 1;
-      }
-      return static_cast<unsigned char>(sum);
-    };
-    values.push_back(weighted(20));
-    values.push_back(weighted(15));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  // The number of expanded values; a byte of 128 or more is refused.
+  std::size_t count = 0;
+  for (const char* p = value; *p != '\0'; ++p) {
+    const unsigned char byte = static_cast<unsigned char>(*p);
+    if (byte >= 128) return nullptr;
+    count += kCode93FullAsciiValues[byte].count;
   }
-  for (unsigned char v : values) out.Add(kCode93Table[v].pattern);
-  out.Add(kCode93Stop);
+  PatternBuilder out(kCode93StartLength + (count + 2) * kCode93Symbols + kCode93StopLength);
+  out.Add(kCode93Start, kCode93StartLength);
+  // Check C weighs the values 1..20 cycling from the right, check K the values and C 1..15; the
+  // weights here run from the left, starting where the cycles put the first value.
+  std::size_t sumC = 0;
+  std::size_t sumK = 0;
+  std::size_t weightC = count == 0 ? 1 : (count - 1) % 20 + 1;
+  std::size_t weightK = count % 15 + 1;
+  for (const char* p = value; *p != '\0'; ++p) {
+    const FullAsciiValues& form = kCode93FullAsciiValues[static_cast<unsigned char>(*p)];
+    for (std::size_t i = 0; i < form.count; ++i) {
+      const std::uint8_t v = form.values[i];
+      out.Add(kCode93Table[v].pattern, kCode93Symbols);
+      sumC += v * weightC;
+      sumK += v * weightK;
+      weightC = weightC == 1 ? 20 : weightC - 1;
+      weightK = weightK == 1 ? 15 : weightK - 1;
+    }
+  }
+  const std::size_t checkC = sumC % 47;
+  const std::size_t checkK = (sumK + checkC) % 47;  // C weighs 1
+  out.Add(kCode93Table[checkC].pattern, kCode93Symbols);
+  out.Add(kCode93Table[checkK].pattern, kCode93Symbols);
+  out.Add(kCode93Stop, kCode93StopLength);
   BarcodePattern pattern = out.Finish();
   if (pattern && (flags & kBarcodeAppendChecksum) != 0) {
-    text.AppendChar(kCode93Table[values[values.size() - 2]].character);
-    text.AppendChar(kCode93Table[values.back()].character);
+    text.AppendChar(kCode93Table[checkC].character);
+    text.AppendChar(kCode93Table[checkK].character);
   }
   return pattern;
 }

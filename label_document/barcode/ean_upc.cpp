@@ -5,6 +5,7 @@
 
 #include "label_document/base/ansi_string.h"
 #include "label_document/barcode/barcode_encoder.h"
+#include "label_document/barcode/barcode_text.h"
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
@@ -68,6 +69,16 @@ namespace {
 constexpr char kGuard[] = "L0L";
 constexpr char kCentre[] = "0L0L0";
 constexpr char kUpcEEnd[] = "0L0L0L";
+constexpr std::size_t kGuardLength = std::size(kGuard) - 1;
+constexpr std::size_t kCentreLength = std::size(kCentre) - 1;
+constexpr std::size_t kUpcEEndLength = std::size(kUpcEEnd) - 1;
+constexpr std::size_t kDigitSymbols = 7;
+
+// Symbols of a symbol with the given digits on the left and on the right of the centre guard.
+constexpr std::size_t EanLength(std::size_t left, std::size_t right) {
+  return kGuardLength + (left + right) * kDigitSymbols + kCentreLength + kGuardLength;
+}
+static_assert(EanLength(6, 6) == 95 && EanLength(4, 4) == 67);
 
 bool AllDigits(const char* text, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
@@ -77,25 +88,35 @@ bool AllDigits(const char* text, std::size_t n) {
 
 // GS1 modulo-10 check digit of n digits: the rightmost weighs 3, then 1 and 3 alternating.
 char Gs1CheckDigit(const char* digits, std::size_t n) {
-  int sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += (digits[i] - '0') * ((n - i) % 2 == 1 ? 3 : 1);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    sum += static_cast<unsigned>(digits[i] - '0') * ((n - i) % 2 == 1 ? 3 : 1);
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-// One digit in number set 'A', 'B' or 'C'; long bars replace the bars when asked.
-void AddDigit(PatternBuilder& out, char digit, char set, bool longBars = false) {
+// One digit in number set 'A', 'B' or 'C'.
+void AddDigit(PatternBuilder& out, char digit, char set) {
   const EanDigitRow& row = kEanDigitTable[digit - '0'];
-  const char* modules = set == 'A' ? row.setA : set == 'B' ? row.setB : row.setC;
-  for (const char* m = modules; *m != '\0'; ++m) out.Add(longBars && *m == '1' ? 'L' : *m);
+  out.Add(set == 'A' ? row.setA : set == 'B' ? row.setB : row.setC, kDigitSymbols);
+}
+
+// One digit of set A or C with long bars in place of its bars.
+void AddLongDigit(PatternBuilder& out, char digit, char set) {
+  const EanDigitRow& row = kEanDigitTable[digit - '0'];
+  const char* modules = set == 'A' ? row.setA : row.setC;
+  char symbols[kDigitSymbols];
+  for (std::size_t i = 0; i < kDigitSymbols; ++i) symbols[i] = modules[i] == '1' ? 'L' : '0';
+  out.Add(symbols, kDigitSymbols);
 }
 
 // Length n or n + 1 with n digits; the check digit, or 0 when the value is refused (a given
 // check digit must match).
 char CheckedValue(const char* value, std::size_t n) {
-  const std::size_t length = std::strlen(value);
-  if ((length != n && length != n + 1) || !AllDigits(value, n)) return '\0';
+  if (!AllDigits(value, n)) return '\0';
+  // The first n bytes are digits, so value[n] and, when not the NUL, value[n + 1] exist.
+  if (value[n] != '\0' && value[n + 1] != '\0') return '\0';
   const char check = Gs1CheckDigit(value, n);
-  if (length == n + 1 && value[n] != check) return '\0';
+  if (value[n] != '\0' && value[n] != check) return '\0';
   return check;
 }
 
@@ -105,14 +126,14 @@ BarcodePattern EncodeUpcA(const char* value, AnsiString& text) {
   if (value == nullptr) return nullptr;
   const char check = CheckedValue(value, 11);
   if (check == '\0') return nullptr;
-  PatternBuilder out;
-  out.Add(kGuard);
-  AddDigit(out, value[0], 'A', true);
+  PatternBuilder out(EanLength(6, 6));
+  out.Add(kGuard, kGuardLength);
+  AddLongDigit(out, value[0], 'A');
   for (std::size_t i = 1; i < 6; ++i) AddDigit(out, value[i], 'A');
-  out.Add(kCentre);
+  out.Add(kCentre, kCentreLength);
   for (std::size_t i = 6; i < 11; ++i) AddDigit(out, value[i], 'C');
-  AddDigit(out, check, 'C', true);
-  out.Add(kGuard);
+  AddLongDigit(out, check, 'C');
+  out.Add(kGuard, kGuardLength);
   BarcodePattern pattern = out.Finish();
   if (pattern && value[11] == '\0') text.AppendChar(check);
   return pattern;
@@ -123,13 +144,13 @@ BarcodePattern EncodeEan13(const char* value, AnsiString& text) {
   const char check = CheckedValue(value, 12);
   if (check == '\0') return nullptr;
   const char* parity = kEan13ParityTable[value[0] - '0'];
-  PatternBuilder out;
-  out.Add(kGuard);
+  PatternBuilder out(EanLength(6, 6));
+  out.Add(kGuard, kGuardLength);
   for (std::size_t i = 1; i < 7; ++i) AddDigit(out, value[i], parity[i - 1]);
-  out.Add(kCentre);
+  out.Add(kCentre, kCentreLength);
   for (std::size_t i = 7; i < 12; ++i) AddDigit(out, value[i], 'C');
   AddDigit(out, check, 'C');
-  out.Add(kGuard);
+  out.Add(kGuard, kGuardLength);
   BarcodePattern pattern = out.Finish();
   if (pattern && value[12] == '\0') text.AppendChar(check);
   return pattern;
@@ -139,13 +160,13 @@ BarcodePattern EncodeEan8(const char* value, AnsiString& text) {
   if (value == nullptr) return nullptr;
   const char check = CheckedValue(value, 7);
   if (check == '\0') return nullptr;
-  PatternBuilder out;
-  out.Add(kGuard);
+  PatternBuilder out(EanLength(4, 4));
+  out.Add(kGuard, kGuardLength);
   for (std::size_t i = 0; i < 4; ++i) AddDigit(out, value[i], 'A');
-  out.Add(kCentre);
+  out.Add(kCentre, kCentreLength);
   for (std::size_t i = 4; i < 7; ++i) AddDigit(out, value[i], 'C');
   AddDigit(out, check, 'C');
-  out.Add(kGuard);
+  out.Add(kGuard, kGuardLength);
   BarcodePattern pattern = out.Finish();
   if (pattern && value[7] == '\0') text.AppendChar(check);
   return pattern;
@@ -233,11 +254,11 @@ BarcodePattern EncodeUpcE(const char* value, AnsiString& text) {
     upcE[7] = check;
   }
   const char* parity = kUpcEParityTable[upcE[0] - '0'][upcE[7] - '0'];
-  PatternBuilder out;
-  out.Add(kGuard);
+  PatternBuilder out(kGuardLength + 6 * kDigitSymbols + kUpcEEndLength);
+  out.Add(kGuard, kGuardLength);
   for (std::size_t i = 0; i < 6; ++i) AddDigit(out, upcE[i + 1], parity[i]);
-  out.Add(kUpcEEnd);
+  out.Add(kUpcEEnd, kUpcEEndLength);
   BarcodePattern pattern = out.Finish();
-  if (pattern) text.Assign(upcE);
+  if (pattern) SetBarcodeText(text, upcE, 8);
   return pattern;
 }

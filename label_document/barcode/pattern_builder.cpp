@@ -1,29 +1,24 @@
 #include "label_document/barcode/pattern_builder.h"
 
-#include <cstring>
 #include <new>
+#include <utility>
 
-void PatternBuilder::Add(const char* symbols) {
-  if (failed_ || symbols == nullptr) return;
-  try {
-    text_ += symbols;
-  } catch (const std::bad_alloc&) {
+PatternBuilder::PatternBuilder(std::size_t length) {
+  if (length == static_cast<std::size_t>(-1)) {
     failed_ = true;
+    return;
   }
-}
-
-void PatternBuilder::Add(char symbol) {
-  if (failed_) return;
-  try {
-    text_ += symbol;
-  } catch (const std::bad_alloc&) {
+  buffer_.reset(new (std::nothrow) char[length + 1]);
+  if (!buffer_) {
     failed_ = true;
+    return;
   }
+  pos_ = buffer_.get();
+  end_ = pos_ + length;
 }
 
 BarcodePattern PatternBuilder::Finish() {
-  if (failed_) return nullptr;
-  BarcodePattern out(new (std::nothrow) char[text_.size() + 1]);
-  if (out) std::memcpy(out.get(), text_.c_str(), text_.size() + 1);
-  return out;
+  if (failed_ || pos_ != end_) return nullptr;
+  *pos_ = '\0';
+  return std::move(buffer_);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Compile-time helpers for the symbology tables: build rows from the published width forms and
 // check that every pattern has the shape its symbology needs. A bad table fails to compile.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "label_document/barcode/barcode_tables.h"
 
@@ -81,5 +83,26 @@ constexpr bool AllDistinct(const CharPatternRow (&table)[N]) {
     }
   return true;
 }
+
+// Row index by byte, as FindCharIndex finds it (the first row whose character or alternate is
+// the byte); -1 for bytes no row holds.
+using ByteIndex = std::array<std::int8_t, 256>;
+static_assert(sizeof(ByteIndex) == 256);
+
+template <std::size_t N>
+constexpr ByteIndex IndexByByte(const CharPatternRow (&table)[N]) {
+  static_assert(N <= 127, "row indexes must fit a signed byte");
+  ByteIndex index{};
+  for (auto& i : index) i = -1;
+  // From the last row back, so that the first matching row wins.
+  for (std::size_t i = N; i-- > 0;) {
+    index[static_cast<unsigned char>(table[i].alternate)] = static_cast<std::int8_t>(i);
+    index[static_cast<unsigned char>(table[i].character)] = static_cast<std::int8_t>(i);
+  }
+  return index;
+}
+
+// Row index of byte c in an index built by IndexByByte.
+inline int IndexOf(const ByteIndex& index, char c) { return index[static_cast<unsigned char>(c)]; }
 
 }  // namespace barcode_tables

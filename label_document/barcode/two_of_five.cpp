@@ -1,10 +1,12 @@
 // The 2 of 5 family: Interleaved 2 of 5 (digit pairs, bars of the first interleaved with spaces
 // of the second), ITF-14, GTIN-14 + 5, and Standard 2 of 5 (information in the bars only).
+#include <array>
 #include <cstring>
 #include <iterator>
 
 #include "label_document/base/ansi_string.h"
 #include "label_document/barcode/barcode_encoder.h"
+#include "label_document/barcode/barcode_text.h"
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
@@ -76,32 +78,68 @@ namespace {
 
 constexpr char kItfStart[] = "NnNn";
 constexpr char kItfStop[] = "WnN";
+constexpr std::size_t kItfStartLength = std::size(kItfStart) - 1;
+constexpr std::size_t kItfStopLength = std::size(kItfStop) - 1;
 // Between the two parts of GTIN-14 + 5: 20 narrow spaces, a bar of five modules, 20 spaces.
 constexpr char kGtinSeparator[] = "000000000000000000001111100000000000000000000";
-static_assert(std::size(kGtinSeparator) == 46);
+constexpr std::size_t kGtinSeparatorLength = std::size(kGtinSeparator) - 1;
+static_assert(kGtinSeparatorLength == 45);
+constexpr std::size_t kStandard2of5Symbols = 14;  // a digit
+constexpr std::size_t kStandard2of5StartLength = std::size(kStandard2of5Start) - 1;
+constexpr std::size_t kStandard2of5StopLength = std::size(kStandard2of5Stop) - 1;
 
-char DigitChar(int v) { return static_cast<char>('0' + v); }
-int Mod10Check(int sum) { return (10 - sum % 10) % 10; }
+// A digit pair of Interleaved 2 of 5: the bars of the first digit interleaved with the spaces
+// of the second, by the pair's value 0-99.
+struct InterleavedPair {
+  char modules[10];
+};
 
-// Interleaved pairs of count digits (count even); false for a non-digit.
-template <typename DigitAt>
-bool AddInterleavedPairs(std::size_t count, DigitAt digitAt, PatternBuilder& out) {
-  for (std::size_t i = 0; i + 1 < count; i += 2) {
-    const char* bars = FindCharPattern(digitAt(i), k2of5BarTable);
-    const char* spaces = FindCharPattern(digitAt(i + 1), k2of5SpaceTable);
-    if (bars == nullptr || spaces == nullptr) return false;
-    for (std::size_t k = 0; k < 5; ++k) {
-      out.Add(bars[k]);
-      out.Add(spaces[k]);
-    }
-  }
+constexpr std::array<InterleavedPair, 100> InterleavedPairs() {
+  std::array<InterleavedPair, 100> pairs{};
+  for (std::size_t first = 0; first < 10; ++first)
+    for (std::size_t second = 0; second < 10; ++second)
+      for (std::size_t k = 0; k < 5; ++k) {
+        pairs[first * 10 + second].modules[2 * k] = k2of5BarTable[first].pattern[k];
+        pairs[first * 10 + second].modules[2 * k + 1] = k2of5SpaceTable[second].pattern[k];
+      }
+  return pairs;
+}
+
+constexpr std::array<InterleavedPair, 100> kInterleavedPairs = InterleavedPairs();
+static_assert(sizeof kInterleavedPairs == 1000);
+
+// Value 0-9 of a digit; 10 or more for any other byte.
+unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+char DigitChar(unsigned v) { return static_cast<char>('0' + v); }
+unsigned Mod10Check(std::size_t sum) { return static_cast<unsigned>((10 - sum % 10) % 10); }
+
+// Symbols of Interleaved 2 of 5 over count digits (count even).
+constexpr std::size_t InterleavedLength(std::size_t count) {
+  return kItfStartLength + count * 5 + kItfStopLength;
+}
+
+// One digit pair; false when either is no digit.
+bool AddPair(char first, char second, PatternBuilder& out) {
+  const unsigned a = DigitValue(first);
+  const unsigned b = DigitValue(second);
+  if (a > 9 || b > 9) return false;
+  out.Add(kInterleavedPairs[a * 10 + b].modules, 10);
+  return true;
+}
+
+// Start, the pairs of count digits (count even) and stop; false for a non-digit.
+bool AddInterleaved(const char* digits, std::size_t count, PatternBuilder& out) {
+  out.Add(kItfStart, kItfStartLength);
+  for (std::size_t i = 0; i + 1 < count; i += 2)
+    if (!AddPair(digits[i], digits[i + 1], out)) return false;
+  out.Add(kItfStop, kItfStopLength);
   return true;
 }
 
 // GS1 sum of the first 13 digits: the 1st, 3rd, ..., 13th times 3 plus the others.
-int Gtin13Sum(const char* digits) {
-  int sum = 0;
-  for (int i = 0; i < 13; ++i) sum += (digits[i] - '0') * (i % 2 == 0 ? 3 : 1);
+std::size_t Gtin13Sum(const char* digits) {
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < 13; ++i) sum += DigitValue(digits[i]) * (i % 2 == 0 ? 3 : 1);
   return sum;
 }
 
@@ -109,6 +147,55 @@ bool AllDigits(const char* text, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     if (!IsDigitChar(text[i])) return false;
   return true;
+}
+
+// Length of a text known to hold at least n non-NUL bytes when its NUL is at n or n + 1; any
+// other length gives 0.
+std::size_t LengthNOrNPlus1(const char* text, std::size_t n) {
+  if (text[n] == '\0') return n;
+  return text[n + 1] == '\0' ? n + 1 : 0;
+}
+
+struct TextInsertion {
+  const char* piece;
+  std::size_t length;  // of piece
+  int pos;
+};
+
+// Appends tail (tailLength bytes) to text, then inserts the pieces in turn as
+// text = text.Insert(piece, pos) would. A valid text whose positions all lie inside it is
+// rewritten with one assignment.
+template <std::size_t N>
+void SpaceText(AnsiString& text, const char* tail, std::size_t tailLength,
+               const TextInsertion (&insertions)[N]) {
+  if (const char* current = text.GetText(); current != nullptr) {
+    char buf[96];
+    std::size_t n = std::strlen(current);
+    std::size_t total = n + tailLength;
+    for (const TextInsertion& ins : insertions) total += ins.length;
+    bool inside = total < sizeof buf;
+    if (inside) {
+      std::memcpy(buf, current, n);
+      std::memcpy(buf + n, tail, tailLength);
+      n += tailLength;
+      for (const TextInsertion& ins : insertions) {
+        const std::size_t pos = static_cast<std::size_t>(ins.pos);
+        if (pos > n) {
+          inside = false;
+          break;
+        }
+        std::memmove(buf + pos + ins.length, buf + pos, n - pos);
+        std::memcpy(buf + pos, ins.piece, ins.length);
+        n += ins.length;
+      }
+    }
+    if (inside) {
+      SetBarcodeText(text, buf, n);
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < tailLength; ++i) text.AppendChar(tail[i]);
+  for (const TextInsertion& ins : insertions) text = text.Insert(ins.piece, ins.pos);
 }
 
 }  // namespace
@@ -121,17 +208,21 @@ BarcodePattern EncodeInterleaved2of5(const char* value, AnsiString& text, unsign
   char checkChar = '\0';
   if (check) {
     if (!AllDigits(value, length)) return nullptr;
-    int sum = 0;
-    for (std::size_t i = 0; i < length; ++i)
-      sum = (sum + (value[i] - '0') * (i % 2 == 0 ? 3 : 1)) % 10;
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += DigitValue(value[i]) * (i % 2 == 0 ? 3 : 1);
     checkChar = DigitChar(Mod10Check(sum));
   }
   const std::size_t count = check ? length + 1 : length;
-  PatternBuilder out;
-  out.Add(kItfStart);
-  const auto digitAt = [&](std::size_t i) { return i < length ? value[i] : checkChar; };
-  if (!AddInterleavedPairs(count, digitAt, out)) return nullptr;
-  out.Add(kItfStop);
+  PatternBuilder out(InterleavedLength(count));
+  if (check) {
+    // The data pairs, then the last digit paired with the check digit.
+    out.Add(kItfStart, kItfStartLength);
+    for (std::size_t i = 0; i + 1 < length; i += 2) AddPair(value[i], value[i + 1], out);
+    AddPair(value[length - 1], checkChar, out);
+    out.Add(kItfStop, kItfStopLength);
+  } else if (!AddInterleaved(value, length, out)) {
+    return nullptr;
+  }
   BarcodePattern pattern = out.Finish();
   if (pattern && check && (flags & kBarcodeAppendChecksum) != 0) text.AppendChar(checkChar);
   return pattern;
@@ -140,76 +231,74 @@ BarcodePattern EncodeInterleaved2of5(const char* value, AnsiString& text, unsign
 BarcodePattern EncodeStandard2of5(const char* value, AnsiString& text, unsigned flags) {
   if (value == nullptr) return nullptr;
   const std::size_t length = std::strlen(value);
-  PatternBuilder out;
-  out.Add(kStandard2of5Start);
-  int sum = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char* digit = FindCharPattern(value[i], kStandard2of5Table);
-    if (digit == nullptr) return nullptr;
-    out.Add(digit);
-    // The rightmost digit and every second one leftward weigh 3.
-    sum = (sum + (value[i] - '0') * ((length - i) % 2 == 1 ? 3 : 1)) % 10;
-  }
   const bool check = (flags & kBarcodeCheckCountMask) != 0;
-  const char checkChar = DigitChar(Mod10Check(sum));
-  if (check) out.Add(FindCharPattern(checkChar, kStandard2of5Table));
-  out.Add(kStandard2of5Stop);
+  PatternBuilder out(kStandard2of5StartLength + (length + (check ? 1 : 0)) * kStandard2of5Symbols +
+                     kStandard2of5StopLength);
+  out.Add(kStandard2of5Start, kStandard2of5StartLength);
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned digit = DigitValue(value[i]);
+    if (digit > 9) return nullptr;
+    out.Add(kStandard2of5Table[digit].pattern, kStandard2of5Symbols);
+    // The rightmost digit and every second one leftward weigh 3.
+    sum += digit * ((length - i) % 2 == 1 ? 3 : 1);
+  }
+  const unsigned checkDigit = Mod10Check(sum);
+  if (check) out.Add(kStandard2of5Table[checkDigit].pattern, kStandard2of5Symbols);
+  out.Add(kStandard2of5Stop, kStandard2of5StopLength);
   BarcodePattern pattern = out.Finish();
-  if (pattern && check && (flags & kBarcodeAppendChecksum) != 0) text.AppendChar(checkChar);
+  if (pattern && check && (flags & kBarcodeAppendChecksum) != 0)
+    text.AppendChar(DigitChar(checkDigit));
   return pattern;
 }
 
 BarcodePattern EncodeItf14(const char* value, AnsiString& text) {
-  if (value == nullptr) return nullptr;
-  const std::size_t length = std::strlen(value);
-  if ((length != 13 && length != 14) || !AllDigits(value, 13)) return nullptr;
+  if (value == nullptr || !AllDigits(value, 13)) return nullptr;
+  const std::size_t length = LengthNOrNPlus1(value, 13);
+  if (length == 0) return nullptr;
   const char checkChar = DigitChar(Mod10Check(Gtin13Sum(value)));
   if (length == 14 && value[13] != checkChar) return nullptr;
-  char digits[15];
+  char digits[14];
   std::memcpy(digits, value, 13);
   digits[13] = checkChar;
-  digits[14] = '\0';
-  AnsiString unused;
-  BarcodePattern pattern = EncodeInterleaved2of5(digits, unused, 0);
+  PatternBuilder out(InterleavedLength(14));
+  AddInterleaved(digits, 14, out);
+  BarcodePattern pattern = out.Finish();
   if (!pattern) return nullptr;
-  if (length == 13) text.AppendChar(checkChar);
-  for (int pos : {13, 8, 3, 1}) text = text.Insert(" ", pos);
+  SpaceText(text, &checkChar, length == 13 ? 1 : 0,
+            {{" ", 1, 13}, {" ", 1, 8}, {" ", 1, 3}, {" ", 1, 1}});
   return pattern;
 }
 
 BarcodePattern EncodeGtin14Plus5(const char* value, AnsiString& text) {
-  if (value == nullptr) return nullptr;
-  if (std::strlen(value) != 18 || !AllDigits(value, 18)) return nullptr;
-  const int sum13 = Gtin13Sum(value);
-  int sum18 = sum13;
-  for (int i = 13; i < 18; ++i) sum18 += (value[i] - '0') * (i % 2 == 1 ? 3 : 1);
+  if (value == nullptr || !AllDigits(value, 18) || value[18] != '\0') return nullptr;
+  const std::size_t sum13 = Gtin13Sum(value);
+  std::size_t sum18 = sum13;
+  for (std::size_t i = 13; i < 18; ++i) sum18 += DigitValue(value[i]) * (i % 2 == 1 ? 3 : 1);
   const char check1 = DigitChar(Mod10Check(sum13));
   const char check2 = DigitChar(Mod10Check(sum18));
 
-  char part1[15];
+  char part1[14];
   std::memcpy(part1, value, 13);
   part1[13] = check1;
-  part1[14] = '\0';
-  char part2[7];
+  char part2[6];
   std::memcpy(part2, value + 13, 5);
   part2[5] = check2;
-  part2[6] = '\0';
-  AnsiString unused;
-  BarcodePattern first = EncodeInterleaved2of5(part1, unused, 0);
-  BarcodePattern second = EncodeInterleaved2of5(part2, unused, 0);
-  if (!first || !second) return nullptr;
-  PatternBuilder out;
-  out.Add(first.get());
-  out.Add(kGtinSeparator);
-  out.Add(second.get());
+  PatternBuilder out(InterleavedLength(14) + kGtinSeparatorLength + InterleavedLength(6));
+  AddInterleaved(part1, 14, out);
+  out.Add(kGtinSeparator, kGtinSeparatorLength);
+  AddInterleaved(part2, 6, out);
   BarcodePattern pattern = out.Finish();
   if (!pattern) return nullptr;
 
+  const char tail[2] = {' ', check2};
   const char check1Text[2] = {check1, '\0'};
-  text.AppendChar(' ');
-  text.AppendChar(check2);
-  text = text.Insert("      ", 13);
-  text = text.Insert(check1Text, 13);
-  for (int pos : {13, 8, 3, 1}) text = text.Insert(" ", pos);
+  SpaceText(text, tail, 2,
+            {{"      ", 6, 13},
+             {check1Text, 1, 13},
+             {" ", 1, 13},
+             {" ", 1, 8},
+             {" ", 1, 3},
+             {" ", 1, 1}});
   return pattern;
 }
