@@ -156,6 +156,12 @@ HRESULT PrintJob(LabelHost& host, HDC printer, LONG number) {
     host.FireLabelPrinted(total);
   } while (result > 0 && total < number);
 
+  // Only a data source without records leaves the job without a single label; printing
+  // nothing is not success.
+  if (total == 0)
+    return JobFailed(host, dc, true, useData,
+                     u"No label was printed: the data source holds no record to print.");
+
   host.ReloadBindFlags();
   if (EndDoc(dc.Get()) <= 0)
     return JobFailed(host, dc, false, useData, u"The print job could not be finished.");

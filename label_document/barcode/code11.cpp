@@ -85,13 +85,15 @@ BarcodePattern EncodeCode11(const char* value, AnsiString& text, unsigned flags)
     weightK = weightK == 1 ? 9 : weightK - 1;
   }
   const int checkC = static_cast<int>(sumC % 11);
-  const int checkK = static_cast<int>((sumK + static_cast<std::size_t>(checkC)) % 11);  // C weighs 1
+  // C weighs 1 in K.
+  const int checkK = static_cast<int>((sumK + static_cast<std::size_t>(checkC)) % 11);
   if (checks >= 1) symbols += kCode11Lengths[static_cast<std::size_t>(checkC)] + 1u;
   if (checks >= 2) symbols += kCode11Lengths[static_cast<std::size_t>(checkK)] + 1u;
   PatternBuilder out(2 * kCode11StartStopLength + 1 + symbols);
   out.Add(kCode11StartStop, kCode11StartStopLength);
   out.Add('0');
-  for (std::size_t i = 0; i < count; ++i) AddCode11Char(out, barcode_tables::IndexOf(kCode11Index, value[i]));
+  for (std::size_t i = 0; i < count; ++i)
+    AddCode11Char(out, barcode_tables::IndexOf(kCode11Index, value[i]));
   if (checks >= 1) AddCode11Char(out, checkC);
   if (checks >= 2) AddCode11Char(out, checkK);
   out.Add(kCode11StartStop, kCode11StartStopLength);

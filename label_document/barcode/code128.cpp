@@ -107,7 +107,8 @@ constexpr Code128ValueIndex Code128Values(int set) {
 constexpr Code128ValueIndex kCode128ValuesA = Code128Values(0);
 constexpr Code128ValueIndex kCode128ValuesB = Code128Values(1);
 static_assert(sizeof kCode128ValuesA == 256 && sizeof kCode128ValuesB == 256);
-static_assert(kCode128ValuesA['A'] == 33 && kCode128ValuesB['a'] == 65 && kCode128ValuesA['a'] < 0);
+static_assert(kCode128ValuesA['A'] == 33 && kCode128ValuesB['a'] == 65);
+static_assert(kCode128ValuesA['a'] < 0 && kCode128ValuesB[0xC0] == kCode128Stop);
 
 }  // namespace
 

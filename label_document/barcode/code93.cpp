@@ -85,7 +85,8 @@ struct FullAsciiValues {
 
 constexpr int Code93Value(char c) {
   for (std::size_t v = 0; v < std::size(kCode93Table); ++v)
-    if (kCode93Table[v].character == c || kCode93Table[v].alternate == c) return static_cast<int>(v);
+    if (kCode93Table[v].character == c || kCode93Table[v].alternate == c)
+      return static_cast<int>(v);
   return -1;
 }
 

@@ -392,6 +392,20 @@ TEST_F(PrintingTest, DataSourceFailuresBeforeTheJob) {
   EXPECT_FALSE(fs::exists(pdf) && PdfInfo(pdf, "Pages") != "");
 }
 
+TEST_F(PrintingTest, ADataSourceWithoutRecordsPrintsNothingAndFails) {
+  ThreeLabelsAPage();
+  host.Create(kElementLabel);
+  host.Mutable().data.useDataSource = TRUE;
+  host.hasDataSource = true;
+  host.records = {};
+  EXPECT_TRUE(FAILED(label_printing::Print(host, true, 3, nullptr)));
+  EXPECT_EQ(host.events, (std::vector<std::string>{
+                             "reset", "started", "completed",
+                             "error No label was printed: the data source holds no record to print."}));
+  EXPECT_EQ(host.bindFlags.back(), label_printing::kFailedPrintBindFlags);
+  EXPECT_FALSE(fs::exists(pdf) && PdfInfo(pdf, "Pages") != "");
+}
+
 TEST_F(PrintingTest, TimeoutsFireTheirEvents) {
   ThreeLabelsAPage();
   LabelSettings& s = host.Mutable();
