@@ -31,13 +31,16 @@ echo "== normal build"
 "$top/scripts/build.sh" "$top/build"
 run_ctest "$top/build"
 
+echo "== normal build and tests took ${SECONDS}s"
 echo "== sanitizer build (ASan + UBSan)"
 "$top/scripts/build.sh" "$top/build-asan" -DTESSARY_SANITIZE=ON -DTESSARY_BENCH=OFF
 run_ctest "$top/build-asan" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+echo "== sanitizer build and tests done at ${SECONDS}s"
 echo "== fuzz targets (${fuzz_seconds}s each)"
-CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-fuzz" -DTESSARY_FUZZ=ON
+CC=clang CXX=clang++ TESSARY_BUILD_TARGET=fuzz_all "$top/scripts/build.sh" "$top/build-fuzz" \
+  -DTESSARY_FUZZ=ON
 shopt -s nullglob
 pids=()
 names=()
@@ -64,5 +67,6 @@ for i in "${!pids[@]}"; do
     failed=1
   fi
 done
+echo "== fuzzing done at ${SECONDS}s"
 echo "tests: $passed passed, $failed_tests failed"
 [ "$failed" -eq 0 ] || exit 1

@@ -171,7 +171,8 @@ BarcodePattern EncodeSetAB(const char* value, int set, bool fnc1) {
     modules += v == kCode128Stop ? kCode128StopSymbols : kCode128Symbols;
   }
   Code128Writer writer(set == 0 ? kCode128StartA : kCode128StartB, fnc1, modules);
-  for (std::size_t i = 0; i < length; ++i) writer.AddData(values[static_cast<unsigned char>(value[i])]);
+  for (std::size_t i = 0; i < length; ++i)
+    writer.AddData(values[static_cast<unsigned char>(value[i])]);
   return writer.Finish();
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 std::u16string Wide(const std::string& s) { return text::ToWide(s, text::CP_UTF8); }
 
-ULONG Clamp(unsigned long long n) { return static_cast<ULONG>(std::min<unsigned long long>(n, ULONG_MAX)); }
+ULONG Clamp(unsigned long long n) {
+  return static_cast<ULONG>(std::min<unsigned long long>(n, ULONG_MAX));
+}
 
 // Events of a transfer inside the call: straight to the binding.
 class DirectSink final : public TransferSink {
@@ -94,6 +96,7 @@ void Binding::Fail(HRESULT result) {
 
 HRESULT Binding::RunSynchronous(const TransferRequest& request) {
   auto sink = std::make_shared<DirectSink>(this);
+  sink->aborted = stopping_;  // aborted in OnStartBinding
   sink_ = sink;
   RunTransfer(request, sink.get());
   sink_.reset();
@@ -104,6 +107,7 @@ void Binding::StartAsynchronous(TransferRequest request) {
   async_ = true;
   keepAlive_ = com::ComPtr<IBinding>(this);
   auto sink = std::make_shared<QueuedSink>(this, CallbackQueue::ForCurrentThread());
+  sink->aborted = stopping_;  // aborted in OnStartBinding
   sink_ = sink;
   StartTransfer(std::move(request), std::move(sink));
 }
@@ -123,7 +127,9 @@ void Binding::Progress(ULONG progress, ULONG max, ULONG status, const std::u16st
 
 void Binding::HandleResponse(const TransferResponse& response) {
   if (stopping_ || stopped_) return;
-  max_ = response.contentLength >= 0 ? Clamp(static_cast<unsigned long long>(response.contentLength)) : 0;
+  max_ = response.contentLength >= 0
+             ? Clamp(static_cast<unsigned long long>(response.contentLength))
+             : 0;
   if (response.http && negotiate_) {
     LPOLESTR extra = nullptr;
     std::u16string headers = Wide(response.headers);
@@ -136,7 +142,8 @@ void Binding::HandleResponse(const TransferResponse& response) {
     }
   }
   if (!response.Ok()) return;
-  if (!response.mimeType.empty()) Progress(0, 0, BINDSTATUS_MIMETYPEAVAILABLE, Wide(response.mimeType));
+  if (!response.mimeType.empty())
+    Progress(0, 0, BINDSTATUS_MIMETYPEAVAILABLE, Wide(response.mimeType));
   if (response.disposition.size() >= 10 &&
       std::equal(response.disposition.begin(), response.disposition.begin() + 10, "attachment",
                  [](char a, char b) { return (a | 0x20) == b; }))

@@ -67,7 +67,9 @@ std::size_t CallbackQueue::WaitAndDrain(unsigned timeoutMs) {
 
 }  // namespace detail
 
-std::size_t DeliverTransferCallbacks() { return detail::CallbackQueue::ForCurrentThread()->Drain(); }
+std::size_t DeliverTransferCallbacks() {
+  return detail::CallbackQueue::ForCurrentThread()->Drain();
+}
 
 std::size_t WaitForTransferCallbacks(unsigned timeoutMs) {
   return detail::CallbackQueue::ForCurrentThread()->WaitAndDrain(timeoutMs);

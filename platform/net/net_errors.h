@@ -4,7 +4,6 @@
 #include "platform/com/hresult.h"
 
 constexpr HRESULT MK_S_ASYNCHRONOUS = 0x000401E8;
-constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
 
 constexpr HRESULT INET_E_INVALID_URL = static_cast<HRESULT>(0x800C0002u);
 constexpr HRESULT INET_E_NO_SESSION = static_cast<HRESULT>(0x800C0003u);

@@ -80,7 +80,8 @@ HRESULT CurlResult(CURLcode code) {
 // One transfer's easy handle and what it has seen so far.
 class Transfer {
  public:
-  Transfer(TransferRequest request, TransferSink* sink) : request_(std::move(request)), sink_(sink) {
+  Transfer(TransferRequest request, TransferSink* sink)
+      : request_(std::move(request)), sink_(sink) {
     GlobalInit();
     easy_ = curl_easy_init();
     if (easy_ == nullptr) return;
@@ -106,7 +107,8 @@ class Transfer {
     if (request_.upload) {
       curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                        static_cast<curl_off_t>(request_.body.size()));
-      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.empty() ? "" : request_.body.data());
+      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS,
+                       request_.body.empty() ? "" : request_.body.data());
     }
     if (!request_.method.empty() && request_.method != "POST")
       curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
@@ -152,7 +154,8 @@ class Transfer {
     reported_ = true;
     const char* scheme = nullptr;
     curl_easy_getinfo(easy_, CURLINFO_SCHEME, &scheme);
-    response_.http = scheme != nullptr && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
+    response_.http =
+        scheme != nullptr && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
     long status = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     response_.status = response_.http ? status : 0;

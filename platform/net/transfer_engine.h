@@ -20,9 +20,9 @@ struct TransferRequest {
 
 struct TransferResponse {
   bool http = false;
-  long status = 0;  // HTTP status (0 for other protocols)
-  std::string headers;  // header lines of the final response
-  std::string mimeType;  // without parameters; empty when unknown
+  long status = 0;          // HTTP status (0 for other protocols)
+  std::string headers;      // header lines of the final response
+  std::string mimeType;     // without parameters; empty when unknown
   std::string disposition;  // Content-Disposition value
   long long contentLength = -1;
   bool Ok() const { return !http || (status >= 200 && status < 300); }

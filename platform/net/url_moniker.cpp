@@ -70,7 +70,8 @@ HRESULT ReadBody(const BINDINFO& info, std::vector<char>* body) {
       std::size_t got = 0;
       while (got < body->size()) {
         ULONG read = 0;
-        HRESULT hr = stream->Read(body->data() + got, static_cast<ULONG>(body->size() - got), &read);
+        HRESULT hr =
+            stream->Read(body->data() + got, static_cast<ULONG>(body->size() - got), &read);
         if (FAILED(hr)) return hr;
         if (read == 0) break;
         got += read;

@@ -31,7 +31,8 @@ struct IMoniker;
 struct IEnumFORMATETC;
 
 struct IBinding : IUnknown {
-  static constexpr IID kIid{0x79EAC9C0, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}};
+  static constexpr IID kIid{
+      0x79EAC9C0, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}};
   // S_OK: the transfer stops and OnStopBinding(E_ABORT) follows from the callback queue (inside
   // the call for a synchronous binding's callbacks); S_FALSE: it had already ended.
   virtual HRESULT Abort() = 0;
@@ -41,7 +42,8 @@ struct IBinding : IUnknown {
 };
 
 struct IBindStatusCallback : IUnknown {
-  static constexpr IID kIid{0x79EAC9C1, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}};
+  static constexpr IID kIid{
+      0x79EAC9C1, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}};
   virtual HRESULT OnStartBinding(DWORD reserved, IBinding* binding) = 0;
   virtual HRESULT GetPriority(LONG* priority) = 0;
   virtual HRESULT OnLowResource(DWORD reserved) = 0;
@@ -59,7 +61,8 @@ struct IBindStatusCallback : IUnknown {
 
 // Asked of the bind status callback (QueryInterface) for http and https.
 struct IHttpNegotiate : IUnknown {
-  static constexpr IID kIid{0x79EAC9D2, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}};
+  static constexpr IID kIid{
+      0x79EAC9D2, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}};
   // *additionalHeaders (CoTaskMemAlloc, freed by the binder): "Name: value" lines ended by CR LF,
   // added to the request; a Content-Type here is the body's type.
   virtual HRESULT BeginningTransaction(LPCOLESTR url, LPCOLESTR headers, DWORD reserved,

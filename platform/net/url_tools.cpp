@@ -204,11 +204,10 @@ std::string WireUrl(std::u16string_view url) {
   std::u16string text = IsPosixPath(url) ? FileUrlFromPath(url) : std::u16string(url);
   Parts p = Parse(text);
   p.hasFragment = false;
-  std::string head = text::FromWide(Compose(Parts{p.hasScheme, p.scheme, p.hasAuthority,
-                                                  p.authority, {}, false, {}, false, {}}),
-                                    text::CP_UTF8);
-  std::string tail =
-      text::FromWide(p.hasQuery ? p.path + u"?" + p.query : p.path, text::CP_UTF8);
+  std::string head = text::FromWide(
+      Compose(Parts{p.hasScheme, p.scheme, p.hasAuthority, p.authority, {}, false, {}, false, {}}),
+      text::CP_UTF8);
+  std::string tail = text::FromWide(p.hasQuery ? p.path + u"?" + p.query : p.path, text::CP_UTF8);
   std::string out = head;
   for (unsigned char c : tail) {
     if (NeedsEscape(c))
@@ -236,8 +235,8 @@ HRESULT CoInternetCombineUrl(LPCOLESTR base, LPCOLESTR relative, DWORD, LPOLESTR
   return S_OK;
 }
 
-HRESULT CoInternetQueryInfo(LPCOLESTR url, QUERYOPTION option, DWORD, void* buffer,
-                            DWORD cbBuffer, DWORD* pcbBuffer, DWORD) {
+HRESULT CoInternetQueryInfo(LPCOLESTR url, QUERYOPTION option, DWORD, void* buffer, DWORD cbBuffer,
+                            DWORD* pcbBuffer, DWORD) {
   if (url == nullptr) return E_INVALIDARG;
   if (option != QUERY_USES_NETWORK) return INET_E_QUERYOPTION_UNKNOWN;
   if (buffer == nullptr || cbBuffer < sizeof(DWORD)) return E_INVALIDARG;

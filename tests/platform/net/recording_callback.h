@@ -27,7 +27,8 @@ class RecordingCallback final
     : public platform::com::PlatformObject<IBindStatusCallback, IHttpNegotiate> {
  public:
   // What GetBindInfo answers.
-  DWORD flags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
+  DWORD flags =
+      BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
   DWORD verb = BINDVERB_GET;
   std::u16string customVerb;
   std::function<void(BINDINFO*)> body;  // fills stgmedData and cbstgmedData
@@ -52,13 +53,15 @@ class RecordingCallback final
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& c : calls)
-      if (names.empty() || names.back() != c.name || c.name == "OnStopBinding") names.push_back(c.name);
+      if (names.empty() || names.back() != c.name || c.name == "OnStopBinding")
+        names.push_back(c.name);
     return names;
   }
   // Runs this thread's transfer callbacks until the binding stopped (false after the timeout).
   bool Wait(int timeoutMs = 10000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!stopped && std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(50);
+    while (!stopped && std::chrono::steady_clock::now() < end)
+      platform::net::WaitForTransferCallbacks(50);
     return stopped;
   }
 

@@ -33,12 +33,18 @@ int PortOf(int fd) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -147,7 +153,8 @@ void TestHttpServer::Serve(int fd) {
     std::size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
     std::size_t v = line.find_first_not_of(' ', colon + 1);
-    request.headers.emplace_back(line.substr(0, colon), v == std::string::npos ? "" : line.substr(v));
+    request.headers.emplace_back(line.substr(0, colon),
+                                 v == std::string::npos ? "" : line.substr(v));
   }
   std::string lengthText = request.Header("Content-Length");
   std::size_t length = lengthText == "<none>" ? 0 : std::stoul(lengthText);
@@ -175,7 +182,8 @@ void TestHttpServer::Serve(int fd) {
   if (reply.echo) reply.pieces = {request.method + "\n" + request.body};
   std::string body;
   for (const auto& p : reply.pieces) body += p;
-  std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
+  std::string out =
+      "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
   for (const auto& h : reply.headers) out += h + "\r\n";
   if (reply.chunked)
     out += "Transfer-Encoding: chunked\r\n";

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "platform/net/url_moniker.h"
 #include "platform/text/code_page.h"
@@ -72,31 +71,38 @@ class TransferTest : public ::testing::Test {
 };
 
 TEST_F(TransferTest, AsynchronousDownloadRunsEveryCallbackInOrderOnTheStartingThread) {
-  server_.Route("/label.txt", Reply{200, {"Content-Type: text/plain; charset=utf-8"}, {"hello world"}});
+  server_.Route("/label.txt",
+                Reply{200, {"Content-Type: text/plain; charset=utf-8"}, {"hello world"}});
   auto cb = NewCallback();
   ComPtr<IStream> stream;
   EXPECT_EQ(Bind(server_.Url("/label.txt"), cb.Get(), &stream), MK_S_ASYNCHRONOUS);
   EXPECT_FALSE(stream);
   // Only the start happens inside the call.
-  EXPECT_EQ(cb->Names(), (std::vector<std::string>{"GetBindInfo", "OnStartBinding", "BeginningTransaction"}));
+  EXPECT_EQ(cb->Names(),
+            (std::vector<std::string>{"GetBindInfo", "OnStartBinding", "BeginningTransaction"}));
   ASSERT_TRUE(cb->Wait());
 
   EXPECT_EQ(cb->result, S_OK);
   EXPECT_EQ(cb->data, "hello world");
-  std::vector<std::string> expected = {"GetBindInfo", "OnStartBinding", "BeginningTransaction",
-                                       "OnResponse", "OnProgress", "OnDataAvailable",
-                                       "OnProgress", "OnDataAvailable", "OnStopBinding"};
+  std::vector<std::string> expected = {"GetBindInfo", "OnStartBinding",  "BeginningTransaction",
+                                       "OnResponse",  "OnProgress",      "OnDataAvailable",
+                                       "OnProgress",  "OnDataAvailable", "OnStopBinding"};
   EXPECT_EQ(cb->Names(), expected);
   std::vector<DWORD> statuses;
   for (const auto& c : cb->calls) {
     EXPECT_EQ(c.thread, std::this_thread::get_id()) << c.name;
     if (c.name == "OnProgress") statuses.push_back(c.code);
-    if (c.name == "OnResponse") { EXPECT_EQ(c.code, 200u); }
+    if (c.name == "OnResponse") {
+      EXPECT_EQ(c.code, 200u);
+    }
   }
-  EXPECT_EQ(statuses, (std::vector<DWORD>{BINDSTATUS_MIMETYPEAVAILABLE, BINDSTATUS_BEGINDOWNLOADDATA,
-                                          BINDSTATUS_DOWNLOADINGDATA, BINDSTATUS_ENDDOWNLOADDATA}));
+  EXPECT_EQ(statuses,
+            (std::vector<DWORD>{BINDSTATUS_MIMETYPEAVAILABLE, BINDSTATUS_BEGINDOWNLOADDATA,
+                                BINDSTATUS_DOWNLOADINGDATA, BINDSTATUS_ENDDOWNLOADDATA}));
   for (const auto& c : cb->calls)
-    if (c.code == BINDSTATUS_MIMETYPEAVAILABLE && c.name == "OnProgress") { EXPECT_EQ(c.text, u"text/plain"); }
+    if (c.code == BINDSTATUS_MIMETYPEAVAILABLE && c.name == "OnProgress") {
+      EXPECT_EQ(c.text, u"text/plain");
+    }
   const auto& last = cb->calls[cb->calls.size() - 2];
   EXPECT_EQ(last.code, BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE);
   EXPECT_EQ(last.size, 11u);
@@ -231,18 +237,26 @@ TEST_F(TransferTest, HeaderLinesThatCouldInjectAreDropped) {
   EXPECT_EQ(r.Header("Content-Length"), "1");
 }
 
-TEST_F(TransferTest, StatusCodeReachesOnResponse) {
-  server_.Route("/created", Reply{201, {}, {"made"}});
+TEST_F(TransferTest, StatusCodeAndAttachmentReachTheCallback) {
+  server_.Route("/created",
+                Reply{201, {"Content-Disposition: attachment; filename=a.lbl"}, {"made"}});
   auto cb = NewCallback();
   ASSERT_EQ(Bind(server_.Url("/created"), cb.Get()), MK_S_ASYNCHRONOUS);
   ASSERT_TRUE(cb->Wait());
   EXPECT_EQ(cb->result, S_OK);
   ASSERT_EQ(cb->Count("OnResponse"), 1);
-  for (const auto& c : cb->calls)
+  bool attachment = false;
+  for (const auto& c : cb->calls) {
     if (c.name == "OnResponse") {
       EXPECT_EQ(c.code, 201u);
       EXPECT_NE(c.text.find(u"Content-Length: 4"), std::u16string::npos);
     }
+    if (c.name == "OnProgress" && c.code == BINDSTATUS_CONTENTDISPOSITIONATTACH) {
+      attachment = true;
+      EXPECT_EQ(c.text, u"attachment; filename=a.lbl");
+    }
+  }
+  EXPECT_TRUE(attachment);
 }
 
 TEST_F(TransferTest, FailuresEndWithOnStopBindingAndNoLastData) {
@@ -281,13 +295,21 @@ TEST_F(TransferTest, FailuresEndWithOnStopBindingAndNoLastData) {
     EXPECT_EQ(cb->Count("OnStopBinding"), 1);
     EXPECT_EQ(cb->Names().back(), "OnStopBinding");
     for (const auto& call : cb->calls) {
-      if (call.name == "OnDataAvailable") { EXPECT_EQ(call.code & BSCF_LASTDATANOTIFICATION, 0u); }
-      if (call.name == "OnProgress") { EXPECT_NE(call.code, BINDSTATUS_ENDDOWNLOADDATA); }
-      if (call.name == "OnResponse") { EXPECT_EQ(call.code, c.status); }
+      if (call.name == "OnDataAvailable") {
+        EXPECT_EQ(call.code & BSCF_LASTDATANOTIFICATION, 0u);
+      }
+      if (call.name == "OnProgress") {
+        EXPECT_NE(call.code, BINDSTATUS_ENDDOWNLOADDATA);
+      }
+      if (call.name == "OnResponse") {
+        EXPECT_EQ(call.code, c.status);
+      }
     }
     EXPECT_EQ(cb->Count("OnResponse"), c.status != 0 ? 1 : 0);
     // The body of an error status is not handed over as data.
-    if (c.status >= 400) { EXPECT_EQ(cb->data, ""); }
+    if (c.status >= 400) {
+      EXPECT_EQ(cb->data, "");
+    }
   }
 }
 
@@ -296,21 +318,25 @@ TEST_F(TransferTest, AbortMidTransferStopsOnceWithEAbort) {
   slow.pieces = {"part one", "part two"};
   slow.pauseMs = 3000;
   server_.Route("/slow", slow);
-  auto cb = NewCallback();
-  cb->abortOnFirstData = true;
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Bind(server_.Url("/slow"), cb.Get()), MK_S_ASYNCHRONOUS);
-  ASSERT_TRUE(cb->Wait());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-  EXPECT_EQ(cb->abortResult, S_OK);
-  EXPECT_EQ(cb->secondAbortResult, S_FALSE);
-  EXPECT_EQ(cb->result, E_ABORT);
-  EXPECT_EQ(cb->data, "part one");
-  EXPECT_EQ(cb->Count("OnDataAvailable"), 1);
-  // Nothing follows the end.
-  platform::net::WaitForTransferCallbacks(200);
-  EXPECT_EQ(cb->Count("OnStopBinding"), 1);
-  EXPECT_EQ(cb->Names().back(), "OnStopBinding");
+  for (DWORD flags : {DWORD{BINDF_ASYNCHRONOUS}, DWORD{0}}) {
+    SCOPED_TRACE(flags != 0 ? "async" : "sync");
+    auto cb = NewCallback();
+    cb->flags = flags;
+    cb->abortOnFirstData = true;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Bind(server_.Url("/slow"), cb.Get()), flags != 0 ? MK_S_ASYNCHRONOUS : E_ABORT);
+    ASSERT_TRUE(cb->Wait());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(cb->abortResult, S_OK);
+    EXPECT_EQ(cb->secondAbortResult, S_FALSE);
+    EXPECT_EQ(cb->result, E_ABORT);
+    EXPECT_EQ(cb->data, "part one");
+    EXPECT_EQ(cb->Count("OnDataAvailable"), 1);
+    // Nothing follows the end.
+    platform::net::WaitForTransferCallbacks(200);
+    EXPECT_EQ(cb->Count("OnStopBinding"), 1);
+    EXPECT_EQ(cb->Names().back(), "OnStopBinding");
+  }
 }
 
 TEST_F(TransferTest, FailingDataCallbackEndsTheTransferWithItsResult) {
@@ -408,7 +434,8 @@ TEST_F(TransferTest, FileDownloadsByUrlAndByPath) {
   auto file = dir / "label \xC3\xA9.txt";
   std::ofstream(file) << "file label";
   std::string encodedDir = dir.string();
-  for (std::size_t i; (i = encodedDir.find(' ')) != std::string::npos;) encodedDir.replace(i, 1, "%20");
+  for (std::size_t i; (i = encodedDir.find(' ')) != std::string::npos;)
+    encodedDir.replace(i, 1, "%20");
   struct Case {
     const char* name;
     std::u16string url;
