@@ -33,7 +33,9 @@ run_ctest "$top/build"
 
 echo "== normal build and tests took ${SECONDS}s"
 echo "== sanitizer build (ASan + UBSan)"
-"$top/scripts/build.sh" "$top/build-asan" -DTESSARY_SANITIZE=ON -DTESSARY_BENCH=OFF
+# -O1 with line tables: the usual sanitizer build, and much quicker to compile than -O2.
+"$top/scripts/build.sh" "$top/build-asan" -DTESSARY_SANITIZE=ON -DTESSARY_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 run_ctest "$top/build-asan" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
