@@ -12,7 +12,7 @@
 //   inline constexpr MemberTable kFooTable{IFoo::kIid, kFooEntries};
 //   static_assert(kFooTable.Problem() == nullptr);
 //
-// One parameter spec per C++ parameter, in declaration order. In(vt) takes the union member of
+// One parameter description per C++ parameter, in declaration order. In(vt) takes the union member of
 // vt by value (VT_VARIANT: VARIANT, VARIANT*, const VARIANT* or const VARIANT&; the callee does
 // not own it). Optional() is a VARIANT that is VT_ERROR with DISP_E_PARAMNOTFOUND when the
 // caller left it out; only trailing parameters can be optional. Retval(vt) is the last
@@ -168,7 +168,7 @@ struct Binding {
   using Class = typename Traits::Class;
   using Args = typename Traits::Args;
   static constexpr std::size_t kCount = sizeof...(Specs);
-  static_assert(kCount == std::tuple_size_v<Args>, "one parameter spec per method parameter");
+  static_assert(kCount == std::tuple_size_v<Args>, "one parameter description per method parameter");
   static constexpr std::array<std::uint32_t, sizeof...(Specs) + 1> kSpec{Specs..., 0};
   static constexpr bool kHasRetval = kCount > 0 && (kSpec[kCount - 1] & kParamRetval) != 0;
   static constexpr std::size_t kIn = kHasRetval ? kCount - 1 : kCount;

@@ -38,9 +38,9 @@ std::optional<std::u16string> ReadString(HKEY key, const std::u16string& name) {
   return text;
 }
 
-HRESULT WriteKey(const RegistryKeySpec& spec, std::u16string_view modulePath) {
-  const std::u16string path = Expand(spec.path, modulePath);
-  if (spec.mode == KeyMode::Replace) {
+HRESULT WriteKey(const RegistryKeySpec& entry, std::u16string_view modulePath) {
+  const std::u16string path = Expand(entry.path, modulePath);
+  if (entry.mode == KeyMode::Replace) {
     LONG err = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
     if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND) return FromRegistry(err);
   }
@@ -48,7 +48,7 @@ HRESULT WriteKey(const RegistryKeySpec& spec, std::u16string_view modulePath) {
   LONG err = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                              KEY_WRITE, nullptr, &key, nullptr);
   if (err != ERROR_SUCCESS) return FromRegistry(err);
-  for (const RegistryValue& v : spec.values) {
+  for (const RegistryValue& v : entry.values) {
     const std::u16string data = Expand(v.data, modulePath);
     err = RegSetValueExW(key, v.name.empty() ? nullptr : v.name.c_str(), 0, REG_SZ,
                          reinterpret_cast<const BYTE*>(data.c_str()),
@@ -59,9 +59,9 @@ HRESULT WriteKey(const RegistryKeySpec& spec, std::u16string_view modulePath) {
   return err == ERROR_SUCCESS ? S_OK : FromRegistry(err);
 }
 
-HRESULT RemoveKey(const RegistryKeySpec& spec, std::u16string_view modulePath) {
-  const std::u16string path = Expand(spec.path, modulePath);
-  if (spec.mode == KeyMode::Replace) {
+HRESULT RemoveKey(const RegistryKeySpec& entry, std::u16string_view modulePath) {
+  const std::u16string path = Expand(entry.path, modulePath);
+  if (entry.mode == KeyMode::Replace) {
     LONG err = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
     return err == ERROR_SUCCESS || err == ERROR_FILE_NOT_FOUND ? S_OK : FromRegistry(err);
   }
@@ -70,7 +70,7 @@ HRESULT RemoveKey(const RegistryKeySpec& spec, std::u16string_view modulePath) {
   if (err == ERROR_FILE_NOT_FOUND) return S_OK;
   if (err != ERROR_SUCCESS) return FromRegistry(err);
   HRESULT hr = S_OK;
-  for (const RegistryValue& v : spec.values) {
+  for (const RegistryValue& v : entry.values) {
     // Another server may have written its own value since: leave that one alone.
     auto current = ReadString(key, v.name);
     if (!current || *current != Expand(v.data, modulePath)) continue;
@@ -93,8 +93,8 @@ HRESULT RemoveKey(const RegistryKeySpec& spec, std::u16string_view modulePath) {
 }  // namespace
 
 HRESULT RegisterScript(const RegistryScript& script, std::u16string_view modulePath) {
-  for (const RegistryKeySpec& spec : script) {
-    HRESULT hr = WriteKey(spec, modulePath);
+  for (const RegistryKeySpec& entry : script) {
+    HRESULT hr = WriteKey(entry, modulePath);
     if (FAILED(hr)) return hr;
   }
   return S_OK;
