@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "label_document/text_label.h"
 #include "platform/com/dispatch/enum_variant.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/code_page.h"
 
 namespace label_control {
 
@@ -40,8 +43,38 @@ constexpr CLSID kControlPages[] = {
 constexpr DWORD kMiscStatus = 0x20991;
 constexpr DWORD kSafetyBits = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
 
-// The URL transfer layer is not part of the control yet: a transfer cannot start.
-constexpr HRESULT kTransferUnavailable = E_NOTIMPL;
+// Percent-encoding of values placed into upload URLs, as UTF-8.
+void AppendPercent(std::u16string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += u'%';
+  out += static_cast<char16_t>(kHex[byte >> 4]);
+  out += static_cast<char16_t>(kHex[byte & 0xF]);
+}
+
+// Everything but the unreserved characters.
+std::u16string PercentEncodeValue(std::u16string_view value) {
+  std::u16string out;
+  for (unsigned char c : platform::com::Utf16ToUtf8(value)) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~')
+      out += static_cast<char16_t>(c);
+    else
+      AppendPercent(out, c);
+  }
+  return out;
+}
+
+// Query text that keeps its own separators: spaces, controls, '#' and non-ASCII bytes encoded.
+std::u16string PercentEncodeQuery(std::u16string_view query) {
+  std::u16string out;
+  for (unsigned char c : platform::com::Utf16ToUtf8(query)) {
+    if (c <= 0x20 || c >= 0x7F || c == '#')
+      AppendPercent(out, c);
+    else
+      out += static_cast<char16_t>(c);
+  }
+  return out;
+}
 
 // A late-bound call by member name.
 HRESULT InvokeByName(IDispatch* object, const char16_t* name, WORD flags, VARIANT* args,
@@ -515,13 +548,34 @@ HRESULT Pindrel::ShowPropertyFrame(IUnknown* object, const char* /*caption*/) {
 HRESULT Pindrel::get_Src(BSTR* out) { return CopyOut(document_.Settings().transfer.src, out); }
 
 HRESULT Pindrel::put_Src(BSTR value) {
+  const Bstr oldSrc = document_.Settings().transfer.src;
   HRESULT hr = CopyIn(document_.Settings().transfer.src, value);
   if (FAILED(hr)) return hr;
   if (SysStringLen(value) == 0 || disableConnectivity_) return S_OK;
   const Bstr src = document_.Settings().transfer.src;
   Clear(VARIANT_TRUE);
   document_.Settings().transfer.src = src;
-  return StartDownload();
+  hr = NewDownloadStream();
+  if (FAILED(hr)) return hr;
+  ++downloadId_;
+  objectState_ = 1;
+  // Resolve against the old address first, so that Src holds the absolute URL.
+  std::u16string resolved;
+  UrlDownloadRequest request;
+  request.owner = TransferOwner();
+  request.transferId = downloadId_;
+  request.url = document_.Settings().transfer.src.Get();
+  request.container = clientSite_;
+  request.mode = kResolveOnly;
+  request.baseUrl = oldSrc.Get();
+  request.resolvedUrl = &resolved;
+  if (SUCCEEDED(StartUrlDownload(request)) && !resolved.empty())
+    document_.Settings().transfer.src = Bstr(std::u16string_view(resolved));
+  request.url = document_.Settings().transfer.src.Get();
+  request.mode = kResolveAgainstBase;
+  request.resolvedUrl = nullptr;
+  request.bindFlags = bindFlags_;
+  return StartDownload(request);
 }
 
 HRESULT Pindrel::StartLabelDownload() { return Reload(VARIANT_FALSE); }
@@ -539,30 +593,191 @@ HRESULT Pindrel::Reload(VARIANT_BOOL items) {
   const Bstr src = document_.Settings().transfer.src;
   Clear(VARIANT_TRUE);
   document_.Settings().transfer.src = src;
-  return StartDownload();
+  const HRESULT hr = NewDownloadStream();
+  if (FAILED(hr)) return hr;
+  ++downloadId_;
+  objectState_ = 1;
+  UrlDownloadRequest request;
+  request.owner = TransferOwner();
+  request.transferId = downloadId_;
+  request.url = document_.Settings().transfer.src.Get();
+  request.container = clientSite_;
+  request.mode = kResolveAgainstBase;
+  request.bindFlags = bindFlags_;
+  return StartDownload(request);
 }
 
-HRESULT Pindrel::MergeSrc(BSTR /*url*/, VARIANT /*how*/) { return StartDownload(); }
-
-// A label download: loading, until the transfer fails to start.
-HRESULT Pindrel::StartDownload() {
+HRESULT Pindrel::MergeSrc(BSTR url, VARIANT /*how*/) {
+  const HRESULT hr = NewDownloadStream();
+  if (FAILED(hr)) return hr;
   objectState_ = 1;
-  objectState_ = 3;
-  return kTransferUnavailable;
+  ++downloadId_;
+  const Bstr base = document_.Settings().transfer.src;
+  UrlDownloadRequest request;
+  request.owner = TransferOwner();
+  request.transferId = downloadId_;
+  request.url = url != nullptr ? url : u"";
+  request.container = clientSite_;
+  request.mode = kResolveAgainstBase;
+  request.baseUrl = base.Get();
+  request.bindFlags = kUrlTransferDefaultBindFlags;
+  return StartDownload(request);
+}
+
+UrlTransferOwner Pindrel::TransferOwner() {
+  UrlTransferOwner owner;
+  owner.owner = this;
+  owner.ownerUnknown = GetUnknown();
+  return owner;
+}
+
+HRESULT Pindrel::NewDownloadStream() {
+  downloadStream_ = nullptr;
+  return platform::com::CreateMemoryStream(downloadStream_.Put());
+}
+
+HRESULT Pindrel::StartDownload(UrlDownloadRequest& request) {
+  request.owner.data = &UrlTransferDataThunk<Pindrel, &Pindrel::OnLabelDownloadData>;
+  const HRESULT hr = StartUrlDownload(request);
+  if (FAILED(hr)) objectState_ = 3;
+  return hr;
+}
+
+void Pindrel::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* data, LONG length) {
+  if (UrlTransferId(transfer) != downloadId_) return;
+  ComPtr<IUnknown> keep(GetUnknown());
+  if (data != nullptr) {
+    if (!downloadStream_) return;
+    ULONG written = 0;
+    const HRESULT hr = downloadStream_->Write(data, static_cast<ULONG>(length), &written);
+    if (FAILED(hr) || written != static_cast<ULONG>(length)) {
+      downloadStream_ = nullptr;
+      events_.FireOnDebugEvent(
+          u"Error collecting the downloaded data - most probable reason is out of memory.");
+      return;
+    }
+    const std::u16string text =
+        u"Pindrel download chunk received. Size:" + platform::com::Utf8ToUtf16(std::to_string(length));
+    events_.FireOnDebugEvent(text.c_str());
+    return;
+  }
+  if (!downloadStream_) {
+    objectState_ = 3;
+    events_.FireOnDownloadCompleted(-1, false);
+    return;
+  }
+  objectState_ = 2;
+  const HRESULT result = static_cast<HRESULT>(length);
+  if (FAILED(result)) {
+    downloadStream_ = nullptr;
+    objectState_ = 3;
+    events_.FireOnDownloadCompleted(-1, false);
+    const std::u16string text = u"Pindrel download completed with result:" +
+                                platform::com::Utf8ToUtf16(std::to_string(result));
+    events_.FireOnDebugEvent(text.c_str());
+    return;
+  }
+  ComPtr<IStream> stream = std::move(downloadStream_);
+  LARGE_INTEGER zero{};
+  if (FAILED(stream->Seek(zero, STREAM_SEEK_SET, nullptr))) {
+    objectState_ = 3;
+    events_.FireOnDownloadCompleted(-1, false);
+    events_.FireOnDebugEvent(u"Pindrel download successful, but the data cannot be unpacked.");
+    return;
+  }
+  document_.LoadFromStream(stream.Get());
+  FireViewChange();
 }
 
 HRESULT Pindrel::PostData() {
-  if (document_.Settings().transfer.dst.Length() == 0) return S_OK;
+  const TransferSettings& transfer = document_.Settings().transfer;
+  if (transfer.dst.Length() == 0) return S_OK;
   ComPtr<IStream> body;
   HRESULT hr = platform::com::CreateMemoryStream(body.Put());
   if (FAILED(hr)) return hr;
   hr = document_.SaveToStream(body.Get());
   if (FAILED(hr)) return hr;
   dirty_ = false;
-  // Posting, until the transfer fails to start.
+  LARGE_INTEGER zero{};
+  hr = body->Seek(zero, STREAM_SEEK_SET, nullptr);
+  if (FAILED(hr)) return hr;
+  Variant bodyValue;
+  bodyValue.vt = VT_UNKNOWN;
+  bodyValue.punkVal = body.Get();
+  bodyValue.punkVal->AddRef();
+  reply_.clear();
+  // Inserted values are percent-encoded; PostParams keeps its own '&' and '='.
+  std::u16string url(transfer.dst.View());
+  url += u"?LabelCaption=";
+  url += PercentEncodeValue(document_.Settings().stock.caption.View());
+  if (transfer.postParams.Length() != 0) {
+    url += u"&";
+    url += PercentEncodeQuery(transfer.postParams.View());
+  }
+  ++uploadId_;
   postResult_ = 1;
+  const Bstr base = transfer.src;
+  UrlUploadRequest request;
+  request.owner = TransferOwner();
+  request.owner.data = &UrlTransferDataThunk<Pindrel, &Pindrel::OnPostReply>;
+  request.owner.security = &UrlTransferSecurityThunk<Pindrel, &Pindrel::CheckUploadCallback>;
+  request.transferId = uploadId_;
+  request.url = url.c_str();
+  request.verb = transfer.postVerb.Get();
+  request.body = bodyValue;
+  request.container = clientSite_;
+  request.mode = kResolveAgainstBase;
+  request.baseUrl = base.Get();
+  request.formFlag = false;
+  request.codePage = TextCodePage();
+  hr = StartUrlUpload(request);
+  if (FAILED(hr)) postResult_ = 2;
+  return hr;
+}
+
+BOOL Pindrel::CheckUploadCallback(UrlTransfer* /*transfer*/, LPCOLESTR url, BOOL noNetwork,
+                                  LPCOLESTR domain) {
+  return CheckUploadTarget(!noNetwork, url, domain) == S_OK;
+}
+
+void Pindrel::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG length) {
+  if (UrlTransferId(transfer) != uploadId_) return;
+  if (data != nullptr) {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    reply_ += platform::text::ToWide(
+        std::string_view(bytes, strnlen(bytes, static_cast<std::size_t>(length))),
+        platform::text::CP_ACP);
+    return;
+  }
+  ComPtr<IUnknown> keep(GetUnknown());
   postResult_ = 2;
-  return kTransferUnavailable;
+  const HRESULT result = static_cast<HRESULT>(length);
+  if (FAILED(result)) {
+    events_.FireOnPostCompleted(-1, false);
+  } else {
+    const unsigned codePage = TextCodePage();
+    const std::string reply = platform::text::FromWide(reply_, codePage);
+    if (reply.size() >= 2 && (reply[0] == 'O' || reply[0] == 'o') &&
+        (reply[1] == 'K' || reply[1] == 'k')) {
+      const std::size_t lineEnd = reply.find('\n');
+      std::string line = lineEnd == std::string::npos ? std::string() : reply.substr(0, lineEnd);
+      line = line.size() >= 2 ? line.substr(2) : std::string();
+      const std::size_t first = line.find_first_not_of(" \r\n");
+      const std::size_t last = line.find_last_not_of(" \r\n");
+      line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+      if (!line.empty())
+        document_.Settings().transfer.src = Bstr(std::u16string_view(platform::text::ToWide(line, codePage)));
+      postResult_ = 4;
+      events_.FireOnPostCompleted(-1, true);
+    } else {
+      postResult_ = 3;
+      events_.FireOnPostCompleted(-1, false);
+    }
+  }
+  std::u16string text = u"Post result=" + platform::com::Utf8ToUtf16(std::to_string(result)) + u"\r\n";
+  text += reply_;
+  reply_.clear();
+  events_.FireOnDebugEvent(text.c_str());
 }
 
 HRESULT Pindrel::get_Dst(BSTR* out) { return CopyOut(document_.Settings().transfer.dst, out); }

@@ -8,10 +8,12 @@
 // source, edit) and then every element, so references a host still holds stay alive but know
 // the control is gone.
 #include <array>
+#include <string>
 
 #include "label_control/control_events.h"
 #include "label_control/label_security.h"
 #include "label_control/pindrel_interfaces.h"
+#include "label_control/label_transfer.h"
 #include "label_document/label_document.h"
 #include "platform/com/dispatch/connection_point.h"
 #include "platform/com/dispatch/dispatch_impl.h"
@@ -245,8 +247,16 @@ class Pindrel final
   void ReleaseSubObject(SubObject which);
   // Creates a new data source in place of the old one (detached first).
   HRESULT CreateVariables();
-  // Starts a label download of the current label: ObjectState 1, then 3 when it cannot start.
-  HRESULT StartDownload();
+  // Label downloads and uploads.
+  UrlTransferOwner TransferOwner();
+  // A new stream that collects the label being downloaded, in place of the old one.
+  HRESULT NewDownloadStream();
+  // Starts a label download; ObjectState 3 when it cannot start.
+  HRESULT StartDownload(UrlDownloadRequest& request);
+  void OnLabelDownloadData(UrlTransfer* transfer, const BYTE* data, LONG length);
+  void OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG length);
+  BOOL CheckUploadCallback(UrlTransfer* transfer, LPCOLESTR url, BOOL noNetwork,
+                           LPCOLESTR domain);
   // The defaults of every control property (the label's settings, bind flags, transfer state).
   void SetDefaults();
 
@@ -273,6 +283,10 @@ class Pindrel final
   SHORT showNavCursor_ = FALSE;
   LONG objectState_ = 4;
   LONG postResult_ = 4;
+  LONG downloadId_ = 0;
+  LONG uploadId_ = 0;
+  platform::com::ComPtr<IStream> downloadStream_;
+  std::u16string reply_;  // the server's reply to the running upload
   DWORD bindFlags_ = kDefaultBindFlags;
   bool dirty_ = false;
   LONG placementMode_ = 0;

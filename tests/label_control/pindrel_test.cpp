@@ -11,6 +11,7 @@
 #include "platform/com/dispatch/enum_variant.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
+#include "platform/net/transfer_callbacks.h"
 #include "platform/system/tick_count.h"
 #include "tests/label_control/control_test_registry.h"
 #include "tests/label_control/pindrel_test_support.h"
@@ -331,8 +332,11 @@ TEST_F(PindrelTest, EnumeratesASnapshotInListOrder) {
 
 TEST_F(PindrelTest, ObjectStateIsTheLowestOverTheLabel) {
   EXPECT_EQ(GetLong(control.Get(), u"ObjectState"), 4);
-  // A download that cannot start leaves the label in error.
-  EXPECT_FALSE(SUCCEEDED(Put(control.Get(), u"Src", Variant::Str(u"http://127.0.0.1:9/x.tessary")).hr));
+  // A download loads (state 1) until the refused connection leaves the label in error.
+  EXPECT_TRUE(SUCCEEDED(Put(control.Get(), u"Src", Variant::Str(u"http://127.0.0.1:9/x.tessary")).hr));
+  EXPECT_EQ(GetLong(control.Get(), u"ObjectState"), 1);
+  for (int i = 0; i < 100 && GetLong(control.Get(), u"ObjectState") == 1; ++i)
+    platform::net::WaitForTransferCallbacks(50);
   EXPECT_EQ(GetLong(control.Get(), u"ObjectState"), 3);
   EXPECT_EQ(GetText(control.Get(), u"Src"), "http://127.0.0.1:9/x.tessary");
   // A load brings it back to complete.
@@ -354,9 +358,10 @@ TEST_F(PindrelTest, TransfersOnlyStoreWhileConnectivityIsDisabled) {
   EXPECT_EQ(GetLong(control.Get(), u"ObjectState"), 4);
   EXPECT_EQ(Put(control.Get(), u"Src", Variant::Str(u"")).hr, S_OK);
   EXPECT_EQ(Method(control.Get(), u"Reload", {Variant::Bool(true)}).hr, S_OK);
-  // An upload is not stopped by the flag; it cannot start, which PostResult shows.
-  EXPECT_FALSE(SUCCEEDED(Method(control.Get(), u"PostData").hr));
-  EXPECT_EQ(GetLong(control.Get(), u"PostResult"), 2);
+  // An upload is not stopped by the flag: it asks the security question, which nobody answers
+  // here, so the target is refused and left uncontacted.
+  EXPECT_EQ(Method(control.Get(), u"PostData").hr, S_FALSE);
+  EXPECT_EQ(GetLong(control.Get(), u"PostResult"), 1);
 }
 
 TEST_F(PindrelTest, NullOutArgumentsGiveEPointer) {

@@ -1,0 +1,284 @@
+// The control's label download and upload against a loopback HTTP server: states, events,
+// stale transfers, the upload URL, the reply protocol and the upload safety rules.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "label_control/control_module.h"
+#include "label_control/pindrel.h"
+#include "platform/com/stream.h"
+#include "platform/net/transfer_callbacks.h"
+#include "tests/label_control/control_test_registry.h"
+#include "tests/label_control/pindrel_test_support.h"
+#include "tests/platform/net/test_http_server.h"
+
+namespace {
+
+using label_control::Pindrel;
+using nettest::Reply;
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::Variant;
+
+ComPtr<IDispatch> NewControl() {
+  ComPtr<IDispatch> control;
+  EXPECT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()), S_OK);
+  return control;
+}
+
+Pindrel* Impl(IDispatch* control) { return static_cast<Pindrel*>(static_cast<IPindrel*>(control)); }
+
+// Runs transfer callbacks until done() holds or five seconds pass.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    platform::net::WaitForTransferCallbacks(50);
+  }
+  return true;
+}
+
+void PumpFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
+}
+
+class LabelTransferTest : public control_test::IsolatedRegistry {
+ protected:
+  void SetUp() override {
+    IsolatedRegistry::SetUp();
+    control = NewControl();
+    ASSERT_TRUE(control);
+    pindrel = Impl(control.Get());
+    recorder = ComPtr<pindrel_test::EventRecorder>::Adopt(new pindrel_test::EventRecorder);
+    ASSERT_NE(pindrel_test::Connect(control.Get(), _IPindrelEvents::kIid, recorder.Get()), 0u);
+    pindrel->SetLevel(label_control::kSecurityLow);
+  }
+  void TearDown() override {
+    recorder = nullptr;
+    control = nullptr;
+    PumpFor(50);
+    IsolatedRegistry::TearDown();
+  }
+
+  LONG State() {
+    LONG state = 0;
+    EXPECT_EQ(pindrel->get_ObjectState(&state), S_OK);
+    return state;
+  }
+  LONG PostResult() {
+    LONG result = 0;
+    EXPECT_EQ(pindrel->get_PostResult(Variant(), &result), S_OK);
+    return result;
+  }
+  std::string Src() {
+    BSTR src = nullptr;
+    EXPECT_EQ(pindrel->get_Src(&src), S_OK);
+    const std::string text = pindrel_test::Utf8(std::u16string_view(src ? src : u"", SysStringLen(src)));
+    SysFreeString(src);
+    return text;
+  }
+  LONG Elements() {
+    LONG count = -1;
+    pindrel->get_ElementCount(&count);
+    return count;
+  }
+  int Count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(
+        recorder->events.begin(), recorder->events.end(),
+        [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+  }
+  HRESULT PutText(HRESULT (Pindrel::*put)(BSTR), const std::u16string& value) {
+    Bstr text{std::u16string_view(value)};
+    return (pindrel->*put)(text.Get());
+  }
+
+  // The bytes of a label with one element, saved in the given form.
+  static std::string LabelBytes(LONG form) {
+    ComPtr<IDispatch> source = NewControl();
+    Pindrel* impl = Impl(source.Get());
+    Bstr name{std::u16string_view(u"Greeting")};
+    ComPtr<IDispatch> element;
+    EXPECT_EQ(impl->CreateElement(1, name.Get(), element.Put()), S_OK);
+    impl->MutableSettings().misc.saveFormat = form;
+    ComPtr<IStream> stream;
+    EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
+    EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
+    std::vector<BYTE> bytes;
+    EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  nettest::TestHttpServer server;
+  ComPtr<IDispatch> control;
+  Pindrel* pindrel = nullptr;
+  ComPtr<pindrel_test::EventRecorder> recorder;
+};
+
+// The control's bind flags always ask for an asynchronous binding (the synchronous form is
+// covered by the transfer's own tests).
+TEST_F(LabelTransferTest, DownloadsALabelInEveryForm) {
+  for (LONG form = 1; form <= 3; ++form) {
+    SCOPED_TRACE("form " + std::to_string(form));
+    const std::string path = "/label" + std::to_string(form);
+    server.Route(path, Reply{200, {}, {LabelBytes(form)}});
+    recorder->events.clear();
+    const HRESULT hr = PutText(&Pindrel::put_Src, server.Url(path));
+    ASSERT_TRUE(SUCCEEDED(hr)) << std::hex << hr;
+    EXPECT_EQ(State(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+    EXPECT_EQ(State(), 4);
+    EXPECT_EQ(Elements(), 1);
+    EXPECT_EQ(Count("OnDownloadCompleted -1,-1"), 1);
+    EXPECT_GE(Count("OnDebugEvent Pindrel download chunk received. Size:"), 1);
+    EXPECT_EQ(Src(), pindrel_test::Utf8(server.Url(path)));
+  }
+}
+
+TEST_F(LabelTransferTest, RelativeSrcResolvesAgainstTheOldOne) {
+  server.Route("/dir/next.lbl", Reply{200, {}, {LabelBytes(2)}});
+  server.Route("/dir/first.lbl", Reply{200, {}, {LabelBytes(2)}});
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/dir/first.lbl"))));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, u"next.lbl")));
+  EXPECT_EQ(Src(), pindrel_test::Utf8(server.Url("/dir/next.lbl")));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  EXPECT_EQ(State(), 4);
+}
+
+TEST_F(LabelTransferTest, FailedDownloadsEndInErrorOrUnusableData) {
+  server.Route("/short", Reply{200, {}, {"abc"}, 0, false, 100});
+  server.Route("/garbage", Reply{200, {}, {"this is no label at all"}});
+  const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/x";
+  struct Case {
+    const char* name;
+    std::u16string url;
+    LONG state;
+  };
+  const Case cases[] = {
+      {"404", server.Url("/missing"), 3},
+      {"refused", std::u16string(refusedUrl.begin(), refusedUrl.end()), 3},
+      {"truncated", server.Url("/short"), 3},
+      {"unrecognised", server.Url("/garbage"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->events.clear();
+    Bstr name{std::u16string_view(u"Old")};
+    ComPtr<IDispatch> element;
+    pindrel->CreateElement(1, name.Get(), element.Put());
+    const HRESULT hr = PutText(&Pindrel::put_Src, c.url);
+    if (SUCCEEDED(hr)) { EXPECT_TRUE(PumpUntil([&] { return State() != 1; })); }
+    EXPECT_EQ(State(), c.state);
+    EXPECT_EQ(Count("OnDownloadCompleted -1,0"), 1);
+    EXPECT_EQ(Count("OnDownloadCompleted -1,-1"), 0);
+    EXPECT_EQ(Elements(), 0);  // the label was cleared for the download
+  }
+}
+
+TEST_F(LabelTransferTest, OnlyTheLastDownloadCounts) {
+  server.Route("/slow", Reply{200, {}, {"x", "y"}, 300});
+  server.Route("/label", Reply{200, {}, {LabelBytes(2)}});
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/slow"))));
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/label"))));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  PumpFor(800);  // the first transfer ends meanwhile
+  EXPECT_EQ(State(), 4);
+  EXPECT_EQ(Elements(), 1);
+  EXPECT_EQ(Count("OnDownloadCompleted"), 1);
+  EXPECT_EQ(Count("OnDebugEvent Pindrel download completed with result:"), 0);
+}
+
+TEST_F(LabelTransferTest, MergeSrcAddsTheLinesAndKeepsSrc) {
+  server.Route("/label", Reply{200, {}, {LabelBytes(2)}});
+  Bstr name{std::u16string_view(u"Kept")};
+  ComPtr<IDispatch> element;
+  ASSERT_EQ(pindrel->CreateElement(1, name.Get(), element.Put()), S_OK);
+  Bstr url{std::u16string_view(server.Url("/label"))};
+  ASSERT_TRUE(SUCCEEDED(pindrel->MergeSrc(url.Get(), Variant())));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  EXPECT_EQ(State(), 4);
+  EXPECT_EQ(Elements(), 2);
+  EXPECT_EQ(Src(), "");
+}
+
+TEST_F(LabelTransferTest, UploadSendsTheLabelAndReadsTheReply) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    LONG result;
+    const char* event;
+    const char* src;
+  };
+  const Case cases[] = {
+      {"accepted with address", Reply{200, {}, {"OK newsrc \r\n", "more"}}, 4,
+       "OnPostCompleted -1,-1", "newsrc"},
+      {"accepted lower case", Reply{200, {}, {"ok\r\n"}}, 4, "OnPostCompleted -1,-1", "old"},
+      {"accepted without line feed", Reply{200, {}, {"OK other"}}, 4, "OnPostCompleted -1,-1",
+       "old"},
+      {"refused by the server", Reply{200, {}, {"NO thanks\n"}}, 3, "OnPostCompleted -1,0", "old"},
+      {"transfer failed", Reply{500, {}, {"OK but broken\n"}}, 2, "OnPostCompleted -1,0", "old"},
+  };
+  pindrel->put_DisableConnectivity(VARIANT_TRUE);  // Src only stores; PostData still uploads
+  PutText(&Pindrel::put_Caption, u"A b&c\u00e9");
+  PutText(&Pindrel::put_PostParams, u"x=1&y=a b");
+  EXPECT_EQ(PutText(&Pindrel::put_Dst, server.Url("/up")), S_OK);  // stored only
+  EXPECT_TRUE(server.Requests().empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Route("/up", c.reply);
+    recorder->events.clear();
+    PutText(&Pindrel::put_Src, u"old");
+    const std::size_t before = server.Requests().size();
+    ASSERT_TRUE(SUCCEEDED(pindrel->PostData()));
+    EXPECT_EQ(PostResult(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
+    EXPECT_EQ(PostResult(), c.result);
+    EXPECT_EQ(Count(c.event), 1);
+    EXPECT_EQ(Count("OnDebugEvent Post result="), 1);
+    EXPECT_EQ(Src(), c.src);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().method, "POST");
+    EXPECT_EQ(requests.back().target, "/up?LabelCaption=A%20b%26c%C3%A9&x=1&y=a%20b");
+    EXPECT_EQ(requests.back().body.rfind(LabelBytes(2).substr(0, 4), 0), 0u);
+  }
+}
+
+TEST_F(LabelTransferTest, RefusedTargetIsNotContacted) {
+  pindrel->SetLevel(label_control::kSecurityHigh);  // no privileged sites
+  server.Route("/up", Reply{200, {}, {"OK\n"}});
+  EXPECT_EQ(PutText(&Pindrel::put_Dst, server.Url("/up")), S_FALSE);
+  PumpFor(200);
+  EXPECT_EQ(PostResult(), 1);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(Count("OnPostCompleted"), 0);
+}
+
+TEST_F(LabelTransferTest, UploadToAFileFailsWithoutWriting) {
+  const std::filesystem::path target = std::filesystem::path(dir()) / "upload.txt";
+  const std::u16string url = platform::com::Utf8ToUtf16("file://" + target.string());
+  const HRESULT hr = PutText(&Pindrel::put_Dst, url);
+  if (SUCCEEDED(hr)) { EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; })); }
+  EXPECT_EQ(PostResult(), 2);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(LabelTransferTest, UploadDoesNotFollowARedirect) {
+  server.Route("/up", Reply{302, {"Location: " + pindrel_test::Utf8(server.Url("/other"))}, {}});
+  server.Route("/other", Reply{200, {}, {"OK\n"}});
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Dst, server.Url("/up"))));
+  EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
+  EXPECT_EQ(PostResult(), 2);
+  EXPECT_EQ(Count("OnPostCompleted -1,0"), 1);
+  for (const auto& request : server.Requests()) EXPECT_EQ(request.target.rfind("/up", 0), 0u);
+}
+
+}  // namespace
