@@ -7,6 +7,7 @@
 #include "platform/com/property_bag.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/net/global_memory.h"
 #include "platform/ui/ui_types.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -59,7 +60,7 @@ struct SIZEL {
   LONG cy;
 };
 
-constexpr DWORD DVASPECT_CONTENT = 1;
+// DVASPECT_CONTENT comes with FORMATETC from platform/net/global_memory.h.
 constexpr DWORD DVASPECT_THUMBNAIL = 2;
 constexpr DWORD DVASPECT_ICON = 4;
 constexpr DWORD DVASPECT_DOCPRINT = 8;
