@@ -10,36 +10,14 @@
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
+#include "tests/support/label_hosts.h"
 
 namespace {
 
 using platform::com::Bstr;
 using platform::com::ComPtr;
 
-class BenchHost : public LabelHost {
- public:
-  BenchHost() : doc(this) {}
-  HRESULT GetElementName(IDispatch* e, BSTR* name) override {
-    return doc.Elements().GetElementName(e, name);
-  }
-  HRESULT SetElementName(IDispatch* e, BSTR name) override {
-    return doc.Elements().SetElementName(e, name);
-  }
-  int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return false; }
-  bool AddElementsForbidden() const override { return false; }
-  unsigned TextCodePage() const override { return 0; }
-  void RequestRedraw() override {}
-  void FireElementSelected(int) override {}
-  HRESULT ReportError(unsigned id) override { return MAKE_HRESULT(1, 4, id); }
-  const LabelSettings* Settings() const override { return &doc.Settings(); }
-  const FormatLocale* Locale() const override { return &doc.Locale(); }
-  ElementList* Elements() override { return &doc.Elements(); }
-
-  LabelDocument doc;
-};
+using BenchHost = DocumentLabelHost;
 
 struct Label {
   const char* name;

@@ -14,26 +14,14 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 #include "platform/com/stream.h"
+#include "tests/support/label_hosts.h"
 
 namespace {
 
 using platform::com::Bstr;
 using platform::com::ComPtr;
 
-class BenchHost : public LabelHost {
- public:
-  HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
-  HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
-  int IndexOfElement(IDispatch*) override { return -1; }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return false; }
-  bool AddElementsForbidden() const override { return false; }
-  unsigned TextCodePage() const override { return 0; }
-  void RequestRedraw() override {}
-  void FireElementSelected(int) override {}
-  HRESULT ReportError(unsigned id) override { return HResultFromErrorId(id); }
-};
+using BenchHost = NeutralLabelHost;
 
 // Keeps the line it loads and writes it back.
 class KeptLine : public platform::com::ComObject<IDispatch, IElementLink, IElementPersist> {

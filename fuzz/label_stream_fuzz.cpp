@@ -15,25 +15,15 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 #include "platform/com/stream.h"
+#include "tests/support/label_hosts.h"
 
 namespace {
 
 using platform::com::Bstr;
 using platform::com::ComPtr;
 
-class FuzzHost : public LabelHost {
+class FuzzHost : public NeutralLabelHost {
  public:
-  HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
-  HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
-  int IndexOfElement(IDispatch*) override { return -1; }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return false; }
-  bool AddElementsForbidden() const override { return false; }
-  unsigned TextCodePage() const override { return 0; }
-  void RequestRedraw() override {}
-  void FireElementSelected(int) override {}
-  HRESULT ReportError(unsigned id) override { return HResultFromErrorId(id); }
   HRESULT LoadDataSourceLine(BSTR line) override {
     dataLines.emplace_back(line ? line : u"", SysStringLen(line));
     return S_OK;

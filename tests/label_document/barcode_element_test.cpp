@@ -14,6 +14,7 @@
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/recording_dc.h"
+#include "tests/support/label_hosts.h"
 
 namespace {
 
@@ -24,36 +25,20 @@ using platform::gdi::PrimitiveKind;
 using platform::gdi::RecordingDC;
 
 // A control as the element sees it: a real label document behind the host calls.
-class Host : public LabelHost {
+class Host : public DocumentLabelHost {
  public:
-  Host() : doc(this) {}
-  HRESULT GetElementName(IDispatch* e, BSTR* name) override {
-    return doc.Elements().GetElementName(e, name);
-  }
-  HRESULT SetElementName(IDispatch* e, BSTR name) override {
-    return doc.Elements().SetElementName(e, name);
-  }
-  int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
-  int Units() const override { return 0; }
   int Zoom() const override { return doc.Settings().edit.zoom; }
   bool ProtectLockedElements() const override { return doc.Settings().edit.protectLockedElements; }
-  bool AddElementsForbidden() const override { return false; }
   unsigned TextCodePage() const override {
     return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
   }
   void RequestRedraw() override { ++redraws; }
-  void FireElementSelected(int) override {}
-  HRESULT ReportError(unsigned id) override { return MAKE_HRESULT(1, 4, id); }
-  const LabelSettings* Settings() const override { return &doc.Settings(); }
-  const FormatLocale* Locale() const override { return &doc.Locale(); }
-  ElementList* Elements() override { return &doc.Elements(); }
   bool PlacementPoint(POINT* p) const override {
     if (!placing) return false;
     *p = placePoint;
     return true;
   }
 
-  LabelDocument doc;
   int redraws = 0;
   bool placing = false;
   POINT placePoint{};

@@ -23,6 +23,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
 #include "platform/print/printer.h"
+#include "tests/support/label_hosts.h"
 
 namespace {
 
@@ -30,30 +31,7 @@ using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::gdi::ImageDC;
 
-class ScanHost : public LabelHost {
- public:
-  ScanHost() : doc(this) {}
-  HRESULT GetElementName(IDispatch* e, BSTR* name) override {
-    return doc.Elements().GetElementName(e, name);
-  }
-  HRESULT SetElementName(IDispatch* e, BSTR name) override {
-    return doc.Elements().SetElementName(e, name);
-  }
-  int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return false; }
-  bool AddElementsForbidden() const override { return false; }
-  unsigned TextCodePage() const override { return 0; }
-  void RequestRedraw() override {}
-  void FireElementSelected(int) override {}
-  HRESULT ReportError(unsigned id) override { return MAKE_HRESULT(1, 4, id); }
-  const LabelSettings* Settings() const override { return &doc.Settings(); }
-  const FormatLocale* Locale() const override { return &doc.Locale(); }
-  ElementList* Elements() override { return &doc.Elements(); }
-
-  LabelDocument doc;
-};
+using ScanHost = DocumentLabelHost;
 
 constexpr int kDpi = 300;
 constexpr int kImageSize = 1800;

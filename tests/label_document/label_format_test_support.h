@@ -12,24 +12,15 @@
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "platform/com/unknown.h"
+#include "tests/support/label_hosts.h"
 
 namespace label_format_test {
 
 std::u16string U(const char* utf8);
 std::string Utf8(std::u16string_view text);
 
-class RecordingHost : public LabelHost {
+class RecordingHost : public NeutralLabelHost {
  public:
-  HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
-  HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
-  int IndexOfElement(IDispatch*) override { return -1; }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return false; }
-  bool AddElementsForbidden() const override { return false; }
-  unsigned TextCodePage() const override { return 0; }
-  void RequestRedraw() override {}
-  void FireElementSelected(int) override {}
   HRESULT ReportError(unsigned id) override;
 
   void FireDownloadCompleted(int element, bool success) override;
