@@ -13,6 +13,7 @@
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/recording_dc.h"
+#include "tests/support/label_hosts.h"
 
 namespace {
 
@@ -23,34 +24,17 @@ using platform::gdi::PrimitiveKind;
 using platform::gdi::RecordingDC;
 
 // A control as the element sees it: a real label document behind the host calls.
-class ShapeHost : public LabelHost {
+class ShapeHost : public DocumentLabelHost {
  public:
-  ShapeHost() : doc(this) {}
-  HRESULT GetElementName(IDispatch* e, BSTR* name) override {
-    return doc.Elements().GetElementName(e, name);
-  }
-  HRESULT SetElementName(IDispatch* e, BSTR name) override {
-    return doc.Elements().SetElementName(e, name);
-  }
-  int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
-  int Units() const override { return 0; }
   int Zoom() const override { return doc.Settings().edit.zoom; }
   bool ProtectLockedElements() const override { return doc.Settings().edit.protectLockedElements; }
-  bool AddElementsForbidden() const override { return false; }
-  unsigned TextCodePage() const override { return 0; }
   void RequestRedraw() override { ++redraws; }
-  void FireElementSelected(int) override {}
-  HRESULT ReportError(unsigned id) override { return MAKE_HRESULT(1, 4, id); }
-  const LabelSettings* Settings() const override { return &doc.Settings(); }
-  const FormatLocale* Locale() const override { return &doc.Locale(); }
-  ElementList* Elements() override { return &doc.Elements(); }
   bool PlacementRect(RECT* r) const override {
     if (!placing) return false;
     *r = band;
     return true;
   }
 
-  LabelDocument doc;
   int redraws = 0;
   bool placing = false;
   RECT band{};
