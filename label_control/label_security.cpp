@@ -335,11 +335,12 @@ bool AskUploadPermission(HWND owner, LPCOLESTR url, LPCOLESTR domain) {
 }
 
 HRESULT CheckUploadAtLevel(LONG level, HWND owner, LPCOLESTR url, LPCOLESTR domain) {
-  if (level == kSecurityLow) return S_OK;
+  const SecurityLevel known = ToSecurityLevel(level);
+  if (known == SecurityLevel::kLow) return S_OK;
   // A URL that the ANSI page cannot hold exactly matches no site: its '?' stand-ins could
   // pass for a boundary.
   if (auto ansi = ExactAnsi(url); ansi && IsPrivilegedSite(*ansi)) return S_OK;
-  if (level == kSecurityMedium && AskUploadPermission(owner, url, domain)) return S_OK;
+  if (known == SecurityLevel::kMedium && AskUploadPermission(owner, url, domain)) return S_OK;
   return S_FALSE;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "label_document/label_host.h"
 #include "platform/com/unknown.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/ui_types.h"
@@ -36,12 +37,8 @@ namespace label_control {
 inline constexpr const char* kTessaryKey = "Software\\Quorvane\\Tessary";
 inline constexpr const char* kPrivilegedSitesKey = "Software\\Quorvane\\Tessary\\PrivilegedSites";
 
-enum SecurityLevel : LONG {
-  kSecurityLow = 0,     // uploads and printing unrestricted
-  kSecurityMedium = 1,  // the user is asked about uploads outside the privileged sites
-  kSecurityHigh = 2,    // uploads only to privileged sites; any other value counts as high
-};
-inline constexpr LONG kDefaultSecurityLevel = kSecurityMedium;
+// Levels are kept as stored (any LONG); ToSecurityLevel reads one as a SecurityLevel.
+inline constexpr LONG kDefaultSecurityLevel = static_cast<LONG>(SecurityLevel::kMedium);
 inline constexpr DWORD kDefaultBindFlags = 19;
 
 // "SecurityLevel" from the user key, else from the machine key, taken as stored; else 1.

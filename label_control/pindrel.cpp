@@ -240,7 +240,7 @@ void Pindrel::SetDefaults() {
   document_.Elements().ResetCreationCounter();
   bindFlags_ = LoadBindFlags();
   showNavCursor_ = FALSE;
-  objectState_ = 4;
+  objectState_ = ObjectState::kComplete;
   postResult_ = 4;
   placementMode_ = 0;
   placementName_ = Bstr();
@@ -558,7 +558,7 @@ HRESULT Pindrel::put_Src(BSTR value) {
   hr = NewDownloadStream();
   if (FAILED(hr)) return hr;
   ++downloadId_;
-  objectState_ = 1;
+  objectState_ = ObjectState::kLoading;
   // Resolve against the old address first, so that Src holds the absolute URL.
   std::u16string resolved;
   UrlDownloadRequest request;
@@ -596,7 +596,7 @@ HRESULT Pindrel::Reload(VARIANT_BOOL items) {
   const HRESULT hr = NewDownloadStream();
   if (FAILED(hr)) return hr;
   ++downloadId_;
-  objectState_ = 1;
+  objectState_ = ObjectState::kLoading;
   UrlDownloadRequest request;
   request.owner = TransferOwner();
   request.transferId = downloadId_;
@@ -610,7 +610,7 @@ HRESULT Pindrel::Reload(VARIANT_BOOL items) {
 HRESULT Pindrel::MergeSrc(BSTR url, VARIANT /*how*/) {
   const HRESULT hr = NewDownloadStream();
   if (FAILED(hr)) return hr;
-  objectState_ = 1;
+  objectState_ = ObjectState::kLoading;
   ++downloadId_;
   const Bstr base = document_.Settings().transfer.src;
   UrlDownloadRequest request;
@@ -639,7 +639,7 @@ HRESULT Pindrel::NewDownloadStream() {
 HRESULT Pindrel::StartDownload(UrlDownloadRequest& request) {
   request.owner.data = &UrlTransferDataThunk<Pindrel, &Pindrel::OnLabelDownloadData>;
   const HRESULT hr = StartUrlDownload(request);
-  if (FAILED(hr)) objectState_ = 3;
+  if (FAILED(hr)) objectState_ = ObjectState::kError;
   return hr;
 }
 
@@ -662,15 +662,15 @@ void Pindrel::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* data, LONG 
     return;
   }
   if (!downloadStream_) {
-    objectState_ = 3;
+    objectState_ = ObjectState::kError;
     events_.FireOnDownloadCompleted(-1, false);
     return;
   }
-  objectState_ = 2;
+  objectState_ = ObjectState::kDataNotUsable;
   const HRESULT result = static_cast<HRESULT>(length);
   if (FAILED(result)) {
     downloadStream_ = nullptr;
-    objectState_ = 3;
+    objectState_ = ObjectState::kError;
     events_.FireOnDownloadCompleted(-1, false);
     const std::u16string text = u"Pindrel download completed with result:" +
                                 platform::com::Utf8ToUtf16(std::to_string(result));
@@ -680,7 +680,7 @@ void Pindrel::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* data, LONG 
   ComPtr<IStream> stream = std::move(downloadStream_);
   LARGE_INTEGER zero{};
   if (FAILED(stream->Seek(zero, STREAM_SEEK_SET, nullptr))) {
-    objectState_ = 3;
+    objectState_ = ObjectState::kError;
     events_.FireOnDownloadCompleted(-1, false);
     events_.FireOnDebugEvent(u"Pindrel download successful, but the data cannot be unpacked.");
     return;
@@ -843,8 +843,8 @@ HRESULT Pindrel::get_PostResult(VARIANT /*all*/, LONG* out) {
   return S_OK;
 }
 
-LONG Pindrel::GetObjectState() const {
-  LONG lowest = objectState_;
+ObjectState Pindrel::GetObjectState() const {
+  LONG lowest = static_cast<LONG>(objectState_);
   const ElementList& list = document_.Elements();
   for (int i = 0; i < list.Count(); ++i) {
     LONG value = 0;
@@ -854,12 +854,12 @@ LONG Pindrel::GetObjectState() const {
   if (subObjects_[kVariables] != nullptr &&
       ReadLongByName(subObjects_[kVariables], u"ObjectState", &value))
     lowest = std::min(lowest, value);
-  return lowest;
+  return static_cast<ObjectState>(lowest);
 }
 
 HRESULT Pindrel::get_ObjectState(LONG* out) {
   if (out == nullptr) return E_POINTER;
-  *out = GetObjectState();
+  *out = static_cast<LONG>(GetObjectState());
   return S_OK;
 }
 

@@ -188,7 +188,7 @@ class Pindrel final
   HRESULT ReportError(unsigned id) override;
   void FireDownloadCompleted(int element, bool success) override;
   void FireDebugEvent(const OLECHAR* text) override;
-  void SetObjectState(LONG state) override { objectState_ = state; }
+  void SetObjectState(ObjectState state) override { objectState_ = state; }
   void SetModified(bool modified) override { dirty_ = modified; }
   HRESULT ReportErrorText(const OLECHAR* text, HRESULT code) override;
   HRESULT LoadDataSourceLine(BSTR line) override;
@@ -201,10 +201,10 @@ class Pindrel final
   HRESULT GetControlDispatch(IDispatch** out) override;
   void FireElementChanged(int index) override { events_.FireOnElementChanged(index); }
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;
-  int SecurityLevel() const override { return SecurityLevelValue(); }
+  SecurityLevel GetSecurityLevel() const override { return ToSecurityLevel(SecurityLevelValue()); }
   void SetBindFlags(DWORD flags) override { bindFlags_ = flags; }
   void ReloadBindFlags() override;
-  LONG GetObjectState() const override;
+  ObjectState GetObjectState() const override;
   bool HasDataSource() const override { return subObjects_[kVariables] != nullptr; }
   HRESULT ResetDataSource() override;
   HRESULT MoveToNextRecord() override;
@@ -281,7 +281,7 @@ class Pindrel final
   SHORT appearance_ = 0;
   SHORT disableConnectivity_ = FALSE;
   SHORT showNavCursor_ = FALSE;
-  LONG objectState_ = 4;
+  ObjectState objectState_ = ObjectState::kComplete;
   LONG postResult_ = 4;
   LONG downloadId_ = 0;
   LONG uploadId_ = 0;

@@ -97,7 +97,7 @@ void LabelDocument::SetDefaults() {
 
 void LabelDocument::ReportLoadFailure(LONG lineNumber, const char16_t* message) {
   settings_.misc.lastLoadError = lineNumber;
-  host_->SetObjectState(3);
+  host_->SetObjectState(ObjectState::kError);
   host_->FireDownloadCompleted(-1, false);
   host_->FireDebugEvent(message);
 }
@@ -108,7 +108,7 @@ HRESULT LabelDocument::LoadFromStream(IStream* stream) {
   ByteBuffer buffer(kLineBufferSizeHint, kLineBufferBlock);
   const int form = DetectLabelSignatureInPieces(stream, kLabelFormatVersion);
   if (form <= 0) {
-    host_->SetObjectState(2);
+    host_->SetObjectState(ObjectState::kDataNotUsable);
     host_->FireDownloadCompleted(-1, false);
     host_->FireDebugEvent(u"Pindrel cannot recognize the data format.");
     return S_FALSE;
@@ -138,7 +138,7 @@ HRESULT LabelDocument::LoadFromStream(IStream* stream) {
   }
 
   host_->SetModified(false);
-  host_->SetObjectState(4);
+  host_->SetObjectState(ObjectState::kComplete);
   if (settings_.stock.caption.Length() == 0) {
     settings_.stock.caption = Bstr(u"Label " + Decimal(host_->TickCount()));
   }
@@ -349,7 +349,7 @@ HRESULT LabelDocument::LoadFromPropertyBag(IPropertyBag* bag) {
     ReportLoadFailure(failed, message.c_str());
     return S_OK;
   }
-  host_->SetObjectState(4);
+  host_->SetObjectState(ObjectState::kComplete);
   host_->FireDownloadCompleted(-1, true);
   return S_OK;
 }

@@ -10,6 +10,28 @@ class ElementList;
 class FormatLocale;
 struct LabelSettings;
 
+// ObjectState: how far the label (or an element, or the data source) has loaded. The lowest
+// state over the parts is the label's.
+enum class ObjectState : LONG {
+  kLoading = 1,
+  kDataNotUsable = 2,
+  kError = 3,
+  kComplete = 4,
+};
+
+// The security level of uploads and unattended printing.
+enum class SecurityLevel : LONG {
+  kLow = 0,     // uploads and printing unrestricted
+  kMedium = 1,  // the user is asked about uploads outside the privileged sites and printing
+  kHigh = 2,    // uploads only to privileged sites, no printing without the dialog
+};
+// A stored level as a level: any value other than Low and Medium counts as High.
+constexpr SecurityLevel ToSecurityLevel(LONG stored) {
+  if (stored == static_cast<LONG>(SecurityLevel::kLow)) return SecurityLevel::kLow;
+  if (stored == static_cast<LONG>(SecurityLevel::kMedium)) return SecurityLevel::kMedium;
+  return SecurityLevel::kHigh;
+}
+
 class LabelHost {
  public:
   virtual ~LabelHost() = default;
@@ -38,8 +60,8 @@ class LabelHost {
   virtual void FireDownloadCompleted(int /*element*/, bool /*success*/) {}
   // OnDebugEvent with a progress or diagnostic text.
   virtual void FireDebugEvent(const OLECHAR* /*text*/) {}
-  // The control's own ObjectState: 1 loading, 2 data not usable, 3 error, 4 complete.
-  virtual void SetObjectState(LONG /*state*/) {}
+  // The control's own ObjectState.
+  virtual void SetObjectState(ObjectState /*state*/) {}
   // The control's needs-saving flag.
   virtual void SetModified(bool /*modified*/) {}
   // Sets the error information with a composed text and returns code.
@@ -81,13 +103,13 @@ class LabelHost {
   virtual bool PlacementRect(RECT* /*rect*/) const { return false; }
 
   // Printing (label_printing.h). Not pure; the control overrides every one.
-  // The security level: 0 Low, 1 Medium (the default), 2 High.
-  virtual int SecurityLevel() const { return 1; }
+  // The security level (Medium by default).
+  virtual SecurityLevel GetSecurityLevel() const { return SecurityLevel::kMedium; }
   // Sets the bind flags transfers start with; ReloadBindFlags reads them from their setting.
   virtual void SetBindFlags(DWORD /*flags*/) {}
   virtual void ReloadBindFlags() {}
   // The label's ObjectState (the lowest over the label, its elements and its data source).
-  virtual LONG GetObjectState() const { return 4; }
+  virtual ObjectState GetObjectState() const { return ObjectState::kComplete; }
   // The data source: whether there is one, Reset, MoveNext (S_OK when it reached a record),
   // EOF, and UpdateLabel(TRUE).
   virtual bool HasDataSource() const { return false; }

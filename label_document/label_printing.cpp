@@ -51,9 +51,9 @@ HRESULT ReportText(LabelHost& host, const std::u16string& text) {
 // refuses. S_OK, or the error reported.
 HRESULT AskPermission(LabelHost& host, const std::u16string& printerShown, LONG number,
                       HWND owner) {
-  const int level = host.SecurityLevel();
-  if (level == 0) return S_OK;
-  if (level == 1) {
+  const SecurityLevel level = host.GetSecurityLevel();
+  if (level == SecurityLevel::kLow) return S_OK;
+  if (level == SecurityLevel::kMedium) {
     if (PrintJobDialog(owner, printerShown, number) != IDOK)
       return host.ReportError(kErrorCancelled);
     return S_OK;
@@ -112,7 +112,7 @@ HRESULT PrintJob(LabelHost& host, HDC printer, LONG number) {
       return host.ReportError(kErrorResetFailed);
     }
     host.UpdateLabelFromRecord();
-    if (failOnTimeout && host.GetObjectState() < 4) {
+    if (failOnTimeout && host.GetObjectState() < ObjectState::kComplete) {
       dc.Delete();
       host.UpdateLabelFromRecord();
       host.FirePrintTimeout(0);
@@ -280,7 +280,7 @@ int PrintLabelsOnPage(LabelHost& host, HDC hdc, const RECT& printableRect, int c
     if (useData) {
       if (host.MoveToNextRecord() != S_OK) return drawn;
       host.UpdateLabelFromRecord();
-      if (failOnTimeout && host.GetObjectState() < 4) return -1;
+      if (failOnTimeout && host.GetObjectState() < ObjectState::kComplete) return -1;
     }
     if (rect.right < rightLimit && drawn < count) continue;
     ++rows;

@@ -211,7 +211,7 @@ TEST_F(ControlHostTest, PrintsToThePdfPrinterWithItsEvents) {
   BuildLabel(control.Get());
   ComPtr<ILabelSecurity> security = control.As<ILabelSecurity>();
   ASSERT_TRUE(security);
-  ASSERT_EQ(security->SetLevel(label_control::kSecurityLow), S_OK);
+  ASSERT_EQ(security->SetLevel(static_cast<LONG>(SecurityLevel::kLow)), S_OK);
   ComPtr<EventRecorder> events = ComPtr<EventRecorder>::Adopt(new EventRecorder);
   ASSERT_NE(Connect(control.Get(), _IPindrelEvents::kIid, events.Get()), 0u);
 
@@ -227,7 +227,7 @@ TEST_F(ControlHostTest, PrintsToThePdfPrinterWithItsEvents) {
 
   // High security refuses printing without the dialog before any printer is touched.
   events->events.clear();
-  ASSERT_EQ(security->SetLevel(label_control::kSecurityHigh), S_OK);
+  ASSERT_EQ(security->SetLevel(static_cast<LONG>(SecurityLevel::kHigh)), S_OK);
   EXPECT_EQ(Method(control.Get(), u"Print", {Variant::Bool(true), Variant::I4(1)}).code,
             ErrorCode(10035));
   EXPECT_TRUE(events->events.empty());

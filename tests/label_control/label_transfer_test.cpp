@@ -59,7 +59,7 @@ class LabelTransferTest : public control_test::IsolatedRegistry {
     pindrel = Impl(control.Get());
     recorder = ComPtr<pindrel_test::EventRecorder>::Adopt(new pindrel_test::EventRecorder);
     ASSERT_NE(pindrel_test::Connect(control.Get(), _IPindrelEvents::kIid, recorder.Get()), 0u);
-    pindrel->SetLevel(label_control::kSecurityLow);
+    pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kLow));
   }
   void TearDown() override {
     recorder = nullptr;
@@ -253,7 +253,7 @@ TEST_F(LabelTransferTest, UploadSendsTheLabelAndReadsTheReply) {
 }
 
 TEST_F(LabelTransferTest, RefusedTargetIsNotContacted) {
-  pindrel->SetLevel(label_control::kSecurityHigh);  // no privileged sites
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));  // no privileged sites
   server.Route("/up", Reply{200, {}, {"OK\n"}});
   EXPECT_EQ(PutText(&Pindrel::put_Dst, server.Url("/up")), S_FALSE);
   PumpFor(200);

@@ -85,10 +85,10 @@ class TestHost : public LabelHost {
   bool PlacementPoint(POINT* point) const override;
   DWORD TickCount() override { return 4242; }
 
-  int SecurityLevel() const override { return securityLevel; }
+  SecurityLevel GetSecurityLevel() const override { return ToSecurityLevel(securityLevel); }
   void SetBindFlags(DWORD flags) override { bindFlags.push_back(flags); }
   void ReloadBindFlags() override { bindFlags.push_back(kSettingBindFlags); }
-  LONG GetObjectState() const override { return objectState; }
+  ObjectState GetObjectState() const override { return static_cast<ObjectState>(objectState); }
   bool HasDataSource() const override { return hasDataSource; }
   HRESULT ResetDataSource() override;
   HRESULT MoveToNextRecord() override;

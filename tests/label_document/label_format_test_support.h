@@ -25,7 +25,7 @@ class RecordingHost : public NeutralLabelHost {
 
   void FireDownloadCompleted(int element, bool success) override;
   void FireDebugEvent(const OLECHAR* text) override;
-  void SetObjectState(LONG state) override { objectState = state; }
+  void SetObjectState(ObjectState state) override { objectState = static_cast<LONG>(state); }
   void SetModified(bool value) override { modified = value; }
   HRESULT ReportErrorText(const OLECHAR* text, HRESULT code) override;
   // Keeps the line; writes the kept lines back on SaveDataSource.
