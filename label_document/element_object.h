@@ -31,27 +31,9 @@
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch/dispatch_impl.h"
 #include "platform/com/error_info.h"
+#include "platform/com/property_pages.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
-
-// A counted array of GUIDs (the page list of ISpecifyPropertyPages), allocated with
-// CoTaskMemAlloc; the receiver frees pElems with CoTaskMemFree.
-struct CAUUID {
-  ULONG cElems;
-  GUID* pElems;
-};
-
-// The property pages an object lists for its property frame.
-struct ISpecifyPropertyPages : IUnknown {
-  // {B196B28B-BAB4-101A-B69C-00AA00341D07}
-  static constexpr IID kIid{0xB196B28B, 0xBAB4, 0x101A,
-                            {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
-  using Base = IUnknown;
-  virtual HRESULT GetPages(CAUUID* pages) = 0;
-
- protected:
-  ~ISpecifyPropertyPages() = default;
-};
 
 // Class ids of the property pages that elements list.
 namespace element_pages {
@@ -145,7 +127,6 @@ inline constexpr DISPID kShowProperties = 320;
 
 // Interface types of the element members: flags are VARIANT_BOOL (VT_BOOL), colours OLE_COLOR
 // (VT_UI4), numbers LONG (VT_I4), texts BSTR.
-using OLE_COLOR = DWORD;
 
 // The members every element interface has. An element interface derives from it (its own
 // members follow) and names IDispatch as its Base, so QueryInterface answers it, IDispatch and

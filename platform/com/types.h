@@ -24,6 +24,7 @@ using DISPID = std::int32_t;
 using MEMBERID = std::int32_t;
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
+using OLE_COLOR = DWORD;  // a COLORREF in an automation member
 using DATE = double;
 using OLECHAR = char16_t;
 using LPOLESTR = OLECHAR*;
