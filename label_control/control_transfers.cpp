@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "label_control/control_calls.h"
@@ -242,14 +243,26 @@ HRESULT ControlTransfers::PostData() {
   request.baseUrl = base.Get();
   request.formFlag = false;
   request.codePage = control_.TextCodePage();
+  refusedTarget_.clear();
   hr = StartUrlUpload(request);
   if (FAILED(hr)) postResult_ = 2;
+  if (hr == S_FALSE) {
+    // Refused by the security check: nothing was sent, and the upload ends as a failed one.
+    ComPtr<IUnknown> keep(control_.Identity());
+    postResult_ = 2;
+    control_.Events().FireOnPostCompleted(-1, false);
+    const std::u16string text = u"Pindrel upload refused by the security settings. Target:" +
+                                std::exchange(refusedTarget_, std::u16string());
+    control_.Events().FireOnDebugEvent(text.c_str());
+  }
   return hr;
 }
 
-BOOL ControlTransfers::CheckUploadCallback(UrlTransfer* /*transfer*/, LPCOLESTR url, BOOL noNetwork,
-                                  LPCOLESTR domain) {
-  return control_.CheckUploadTarget(!noNetwork, url, domain) == S_OK;
+BOOL ControlTransfers::CheckUploadCallback(UrlTransfer* /*transfer*/, LPCOLESTR url,
+                                           BOOL noNetwork, LPCOLESTR domain) {
+  const BOOL allowed = control_.CheckUploadTarget(!noNetwork, url, domain) == S_OK;
+  if (!allowed) refusedTarget_ = url != nullptr ? url : u"";
+  return allowed;
 }
 
 void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG length) {

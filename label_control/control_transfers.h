@@ -59,6 +59,7 @@ class ControlTransfers {
   LONG uploadId_ = 0;
   platform::com::ComPtr<IStream> downloadStream_;
   std::u16string reply_;  // the server's reply to the running upload
+  std::u16string refusedTarget_;  // the target the security check refused last
 };
 
 }  // namespace label_control

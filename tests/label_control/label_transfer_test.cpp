@@ -15,6 +15,7 @@
 #include "label_control/pindrel.h"
 #include "platform/com/stream.h"
 #include "platform/net/transfer_callbacks.h"
+#include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
 #include "tests/label_control/pindrel_test_support.h"
 #include "tests/platform/net/test_http_server.h"
@@ -23,6 +24,7 @@ namespace {
 
 using label_control::Pindrel;
 using nettest::Reply;
+namespace scripted = platform::ui::scripted;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
@@ -252,14 +254,65 @@ TEST_F(LabelTransferTest, UploadSendsTheLabelAndReadsTheReply) {
   }
 }
 
-TEST_F(LabelTransferTest, RefusedTargetIsNotContacted) {
+// A refused upload ends as a failed one, at once, and says which target was refused.
+TEST_F(LabelTransferTest, RefusedTargetIsNotContactedAndTheUploadEnds) {
   pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));  // no privileged sites
   server.Route("/up", Reply{200, {}, {"OK\n"}});
   EXPECT_EQ(PutText(&Pindrel::put_Dst, server.Url("/up")), S_FALSE);
+  EXPECT_EQ(PostResult(), 2);
+  EXPECT_EQ(Count("OnPostCompleted -1,0"), 1);
+  EXPECT_EQ(Count("OnDebugEvent Pindrel upload refused by the security settings. Target:" +
+                  pindrel_test::Utf8(server.Url("/up")) + "?LabelCaption="),
+            1);
   PumpFor(200);
-  EXPECT_EQ(PostResult(), 1);
+  EXPECT_EQ(PostResult(), 2);
+  EXPECT_EQ(Count("OnPostCompleted"), 1);
   EXPECT_TRUE(server.Requests().empty());
-  EXPECT_EQ(Count("OnPostCompleted"), 0);
+}
+
+// Addresses that name a privileged site in their text but reach another server or path are
+// not delivered without the question: at High they are refused, at Medium the user is asked.
+TEST_F(LabelTransferTest, TrickedPrivilegedSitesAreNotDelivered) {
+  const std::string port = std::to_string(server.port());
+  const std::u16string sites = u"Software\\Quorvane\\Tessary\\PrivilegedSites";
+  control_test::WriteString(HKEY_LOCAL_MACHINE, sites, u"0", u"http://trusted.example");
+  control_test::WriteString(HKEY_LOCAL_MACHINE, sites, u"1",
+                            platform::com::Utf8ToUtf16("http://127.0.0.1:" + port + "/app/"));
+  server.Route("/p", Reply{200, {}, {"OK\n"}});
+  server.Route("/app/up", Reply{200, {}, {"OK\n"}});
+  const std::string tricks[] = {
+      "http://trusted.example:x@127.0.0.1:" + port + "/p",
+      "http://trusted.example:@127.0.0.1:" + port + "/p",
+      "HTTP://TRUSTED.EXAMPLE:80@127.0.0.1:" + port + "/p",
+      "http://127.0.0.1:" + port + "/app/../p",
+      "http://127.0.0.1:" + port + "/app/%2E%2E/p",
+  };
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));
+  for (const std::string& url : tricks) {
+    SCOPED_TRACE(url);
+    recorder->events.clear();
+    EXPECT_EQ(PutText(&Pindrel::put_Dst, platform::com::Utf8ToUtf16(url)), S_FALSE);
+    EXPECT_EQ(PostResult(), 2);
+    EXPECT_EQ(Count("OnPostCompleted -1,0"), 1);
+  }
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kMedium));
+  for (const std::string& url : tricks) {
+    SCOPED_TRACE(url);
+    scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(367).Press(IDOK));
+    EXPECT_EQ(PutText(&Pindrel::put_Dst, platform::com::Utf8ToUtf16(url)), S_FALSE);
+    EXPECT_EQ(scripted::TakeAsked().size(), 1u);
+  }
+  PumpFor(200);
+  EXPECT_TRUE(server.Requests().empty());
+
+  // The privileged path itself is delivered without a question.
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Dst, server.Url("/app/up"))));
+  EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
+  EXPECT_EQ(PostResult(), 4);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target.rfind("/app/up?", 0), 0u);
+  EXPECT_TRUE(scripted::Asked().empty());
 }
 
 TEST_F(LabelTransferTest, UploadToAFileFailsWithoutWriting) {
