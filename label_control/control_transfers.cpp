@@ -7,6 +7,7 @@
 
 #include "label_control/control_calls.h"
 #include "label_control/pindrel.h"
+#include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 
 namespace label_control {
@@ -48,6 +49,20 @@ std::u16string PercentEncodeQuery(std::u16string_view query) {
       out += static_cast<char16_t>(c);
   }
   return out;
+}
+
+bool IsNetworkScheme(const std::u16string& scheme) {
+  return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+}
+
+// Whether an address is reached over the network.
+bool UsesNetwork(std::u16string_view url) { return IsNetworkScheme(platform::net::UrlScheme(url)); }
+
+// Whether a label that came from the network may go on to the address: one over the network,
+// or a relative one (it resolves against the network address).
+bool MayFollowFromNetwork(std::u16string_view url) {
+  const std::u16string scheme = platform::net::UrlScheme(url);
+  return scheme.empty() || IsNetworkScheme(scheme);
 }
 
 }  // namespace
@@ -290,8 +305,17 @@ void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG
       const std::size_t first = line.find_first_not_of(" \r\n");
       const std::size_t last = line.find_last_not_of(" \r\n");
       line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-      if (!line.empty())
-        Transfer().src = Bstr(std::u16string_view(platform::text::ToWide(line, codePage)));
+      if (!line.empty()) {
+        const std::u16string next = platform::text::ToWide(line, codePage);
+        if (UsesNetwork(Transfer().src.View()) && !MayFollowFromNetwork(next)) {
+          const std::u16string text =
+              u"Pindrel upload reply names a Src that does not use the network; a label from "
+              u"the network keeps its Src. Refused:" + next;
+          control_.Events().FireOnDebugEvent(text.c_str());
+        } else {
+          Transfer().src = Bstr(std::u16string_view(next));
+        }
+      }
       postResult_ = 4;
       control_.Events().FireOnPostCompleted(-1, true);
     } else {

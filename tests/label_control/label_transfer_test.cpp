@@ -254,6 +254,43 @@ TEST_F(LabelTransferTest, UploadSendsTheLabelAndReadsTheReply) {
   }
 }
 
+// A label that came from the network takes no local Src from an upload reply; a local label
+// does.
+TEST_F(LabelTransferTest, ReplyFromTheNetworkCannotPointTheLabelAtLocalFiles) {
+  struct Case {
+    std::u16string src;
+    const char* reply;
+    bool taken;
+  };
+  const std::u16string network = server.Url("/label");
+  const Case cases[] = {
+      {network, "OK file:///etc/passwd\n", false},
+      {network, "OK FILE:///tmp/x.lbl\n", false},
+      {network, "OK /tmp/x.lbl\n", false},
+      {network, "OK c:\\labels\\x.lbl\n", false},
+      {network, "OK mk:@x\n", false},
+      {network, "OK next.lbl\n", true},
+      {network, "OK https://elsewhere.example/x.lbl\n", true},
+      {u"file:///tmp/local.lbl", "OK file:///tmp/next.lbl\n", true},
+  };
+  pindrel->put_DisableConnectivity(VARIANT_TRUE);  // Src only stores
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    server.Route("/up", Reply{200, {}, {c.reply}});
+    recorder->events.clear();
+    PutText(&Pindrel::put_Src, c.src);
+    ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Dst, server.Url("/up"))));
+    ASSERT_TRUE(SUCCEEDED(pindrel->PostData()));
+    EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
+    EXPECT_EQ(PostResult(), 4);
+    std::string next(c.reply + 3);
+    next.pop_back();
+    EXPECT_EQ(Src(), c.taken ? next : pindrel_test::Utf8(c.src));
+    EXPECT_EQ(Count("OnDebugEvent Pindrel upload reply names a Src that does not use the network"),
+              c.taken ? 0 : 1);
+  }
+}
+
 // A refused upload ends as a failed one, at once, and says which target was refused.
 TEST_F(LabelTransferTest, RefusedTargetIsNotContactedAndTheUploadEnds) {
   pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));  // no privileged sites
