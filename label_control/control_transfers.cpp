@@ -1,12 +1,16 @@
 #include "label_control/control_transfers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "label_control/control_calls.h"
 #include "label_control/pindrel.h"
+#include "platform/com/platform_object.h"
+#include "platform/com/stream_copy.h"
 #include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 
@@ -50,6 +54,101 @@ std::u16string PercentEncodeQuery(std::u16string_view query) {
   }
   return out;
 }
+
+// The stream a downloaded label collects in: blocks of a fixed size, so that growing it never
+// copies what it holds (a growing single block would for a moment hold the body twice).
+class BlockStream final : public platform::com::PlatformObject<IStream> {
+ public:
+  static constexpr std::size_t kBlock = 1 << 20;
+
+  HRESULT Read(void* buffer, ULONG n, ULONG* read) override {
+    if (read != nullptr) *read = 0;
+    if (buffer == nullptr && n != 0) return STG_E_INVALIDPOINTER;
+    ULONG done = 0;
+    while (done < n && position_ < size_) {
+      const std::vector<BYTE>& block = blocks_[position_ / kBlock];
+      const std::size_t offset = position_ % kBlock;
+      const std::size_t count = std::min<std::uint64_t>({n - done, block.size() - offset,
+                                                         size_ - position_});
+      std::memcpy(static_cast<BYTE*>(buffer) + done, block.data() + offset, count);
+      done += static_cast<ULONG>(count);
+      position_ += count;
+    }
+    if (read != nullptr) *read = done;
+    return S_OK;
+  }
+
+  // Appends at the end, wherever the position is.
+  HRESULT Write(const void* buffer, ULONG n, ULONG* written) override {
+    if (written != nullptr) *written = 0;
+    if (buffer == nullptr && n != 0) return STG_E_INVALIDPOINTER;
+    const auto* bytes = static_cast<const BYTE*>(buffer);
+    try {
+      for (ULONG done = 0; done < n;) {
+        if (blocks_.empty() || blocks_.back().size() == kBlock) {
+          blocks_.emplace_back();
+          blocks_.back().reserve(kBlock);
+        }
+        std::vector<BYTE>& block = blocks_.back();
+        const std::size_t count = std::min<std::size_t>(n - done, kBlock - block.size());
+        block.insert(block.end(), bytes + done, bytes + done + count);
+        done += static_cast<ULONG>(count);
+        size_ += count;
+      }
+    } catch (const std::bad_alloc&) {
+      return STG_E_MEDIUMFULL;
+    }
+    if (written != nullptr) *written = n;
+    return S_OK;
+  }
+
+  HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
+    std::int64_t base = 0;
+    switch (origin) {
+      case STREAM_SEEK_SET: base = 0; break;
+      case STREAM_SEEK_CUR: base = static_cast<std::int64_t>(position_); break;
+      case STREAM_SEEK_END: base = static_cast<std::int64_t>(size_); break;
+      default: return STG_E_INVALIDFUNCTION;
+    }
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0)
+      return STG_E_INVALIDFUNCTION;
+    position_ = static_cast<std::uint64_t>(target);
+    if (newPosition != nullptr) newPosition->QuadPart = position_;
+    return S_OK;
+  }
+
+  HRESULT Stat(STATSTG* stat, DWORD) override {
+    if (stat == nullptr) return STG_E_INVALIDPOINTER;
+    std::memset(stat, 0, sizeof *stat);
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = size_;
+    stat->grfMode = STGM_READWRITE;
+    return S_OK;
+  }
+
+  HRESULT CopyTo(IStream* target, ULARGE_INTEGER n, ULARGE_INTEGER* read,
+                 ULARGE_INTEGER* written) override {
+    return platform::com::detail::CopyStreamRange(this, target, n, read, written);
+  }
+  HRESULT SetSize(ULARGE_INTEGER) override { return STG_E_INVALIDFUNCTION; }
+  HRESULT Commit(DWORD) override { return S_OK; }
+  HRESULT Revert() override { return S_OK; }
+  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT Clone(IStream**) override { return STG_E_INVALIDFUNCTION; }
+
+ private:
+  std::vector<std::vector<BYTE>> blocks_;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+std::size_t labelDownloadLimit = kLabelDownloadLimit;
 
 bool IsNetworkScheme(const std::u16string& scheme) {
   return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
@@ -155,9 +254,15 @@ UrlTransferOwner ControlTransfers::TransferOwner() {
   return owner;
 }
 
+void SetLabelDownloadLimitForTesting(std::size_t bytes) { labelDownloadLimit = bytes; }
+
 HRESULT ControlTransfers::NewDownloadStream() {
   downloadStream_ = nullptr;
-  return platform::com::CreateMemoryStream(downloadStream_.Put());
+  downloaded_ = 0;
+  IStream* stream = new (std::nothrow) BlockStream;
+  if (stream == nullptr) return E_OUTOFMEMORY;
+  downloadStream_ = ComPtr<IStream>::Adopt(stream);
+  return S_OK;
 }
 
 HRESULT ControlTransfers::StartDownload(UrlDownloadRequest& request) {
@@ -173,6 +278,17 @@ void ControlTransfers::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* da
   ComPtr<IUnknown> keep(control_.Identity());
   if (data != nullptr) {
     if (!downloadStream_) return;
+    downloaded_ += static_cast<std::size_t>(length);
+    if (downloaded_ > labelDownloadLimit) {
+      // Past the limit the label is not used at all: the transfer stops and the load fails.
+      downloadStream_ = nullptr;
+      const std::u16string text =
+          u"Pindrel download stopped: the label is larger than the limit of " +
+          platform::com::Utf8ToUtf16(std::to_string(labelDownloadLimit)) + u" bytes.";
+      control_.Events().FireOnDebugEvent(text.c_str());
+      AbortUrlTransfer(transfer);
+      return;
+    }
     ULONG written = 0;
     const HRESULT hr = downloadStream_->Write(data, static_cast<ULONG>(length), &written);
     if (FAILED(hr) || written != static_cast<ULONG>(length)) {

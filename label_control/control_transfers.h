@@ -3,6 +3,7 @@
 // the stream that collects a downloaded label, the reply of the running upload and the
 // control's own PostResult, and answers the transfer members of IPindrel (Src, Dst, MergeSrc,
 // Reload, PostData, PostParams, PostVerb, DisableConnectivity, PostResult) for its control.
+#include <cstddef>
 #include <string>
 
 #include "label_control/label_transfer.h"
@@ -13,6 +14,11 @@
 namespace label_control {
 
 class Pindrel;
+
+// The most a label download may bring; past it the transfer stops and the load fails.
+inline constexpr std::size_t kLabelDownloadLimit = 64u << 20;
+// For tests: another limit for label downloads from now on.
+void SetLabelDownloadLimitForTesting(std::size_t bytes);
 
 class ControlTransfers {
  public:
@@ -58,6 +64,7 @@ class ControlTransfers {
   LONG downloadId_ = 0;
   LONG uploadId_ = 0;
   platform::com::ComPtr<IStream> downloadStream_;
+  std::size_t downloaded_ = 0;  // bytes of the running download so far
   std::u16string reply_;  // the server's reply to the running upload
   std::u16string refusedTarget_;  // the target the security check refused last
 };

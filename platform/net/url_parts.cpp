@@ -120,4 +120,16 @@ std::optional<UrlParts> ParseUrl(std::u16string_view url) {
   return parts;
 }
 
+std::optional<std::string> LocalPathOfFileUrl(std::u16string_view url) {
+  const std::string wire = WireUrl(url);
+  UrlHandle handle(curl_url());
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, wire.c_str(), 0) != CURLUE_OK)
+    return std::nullopt;
+  auto scheme = Part(handle.get(), CURLUPART_SCHEME);
+  if (!scheme) return std::nullopt;
+  LowerAscii(*scheme);
+  if (*scheme != "file") return std::nullopt;
+  return Part(handle.get(), CURLUPART_PATH, CURLU_URLDECODE);
+}
+
 }  // namespace platform::net

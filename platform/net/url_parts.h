@@ -25,4 +25,8 @@ struct UrlParts {
 // needed, a scheme or syntax it refuses).
 std::optional<UrlParts> ParseUrl(std::u16string_view url);
 
+// The local path a file: URL names, decoded, as the transfer opens it; nullopt for another
+// scheme or a URL the transfer cannot use.
+std::optional<std::string> LocalPathOfFileUrl(std::u16string_view url);
+
 }  // namespace platform::net

@@ -2,10 +2,13 @@
 // stale transfers, the upload URL, the reply protocol and the upload safety rules.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -45,6 +48,21 @@ bool PumpUntil(const std::function<bool()>& done) {
     platform::net::WaitForTransferCallbacks(50);
   }
   return true;
+}
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+long CurrentRssKb() {
+  long pages = 0, resident = 0;
+  if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(file);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void PumpFor(int ms) {
@@ -252,6 +270,61 @@ TEST_F(LabelTransferTest, UploadSendsTheLabelAndReadsTheReply) {
     EXPECT_EQ(requests.back().target, "/up?LabelCaption=A%20b%26c%C3%A9&x=1&y=a%20b");
     EXPECT_EQ(requests.back().body.rfind(LabelBytes(2).substr(0, 4), 0), 0u);
   }
+}
+
+// Past the download limit the transfer stops and the load fails; nothing of it is used.
+TEST_F(LabelTransferTest, EndlessBodyStopsAtTheLimit) {
+  label_control::SetLabelDownloadLimitForTesting(1 << 20);
+  Reply endless{200, {}, std::vector<std::string>(400, std::string(64 << 10, 'x'))};
+  endless.chunked = true;
+  server.Route("/endless", endless);
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/endless"))));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  label_control::SetLabelDownloadLimitForTesting(label_control::kLabelDownloadLimit);
+  EXPECT_EQ(State(), 3);
+  EXPECT_EQ(Count("OnDownloadCompleted -1,0"), 1);
+  EXPECT_EQ(Count("OnDebugEvent Pindrel download stopped: the label is larger than the limit of "
+                  "1048576 bytes."),
+            1);
+  EXPECT_EQ(Elements(), 0);
+}
+
+// Devices and FIFOs are no labels: they fail at once instead of growing or blocking for ever.
+TEST_F(LabelTransferTest, NonRegularLocalFilesFailAtOnce) {
+  const std::string fifo = (std::filesystem::path(dir()) / "label.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& url : {std::string("file:///dev/zero"), std::string("file://") + fifo,
+                                 std::string("file://") + dir()}) {
+    SCOPED_TRACE(url);
+    recorder->events.clear();
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = PutText(&Pindrel::put_Src, platform::com::Utf8ToUtf16(url));
+    if (SUCCEEDED(hr)) { EXPECT_TRUE(PumpUntil([&] { return State() != 1; })); }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(State(), 3);
+    EXPECT_EQ(Count("OnDownloadCompleted -1,0"), 1);
+  }
+}
+
+// A download costs about its own size in memory: the body is handed on, not kept in each layer.
+TEST_F(LabelTransferTest, DownloadMemoryStaysNearTheBodySize) {
+  constexpr std::size_t kBody = 48u << 20;
+  Reply big{200, {}, {}};
+  for (std::size_t sent = 0; sent < kBody; sent += 1 << 20) big.pieces.emplace_back(1 << 20, 'x');
+  server.Route("/big", big);
+  const long before = CurrentRssKb();
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/big"))));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  EXPECT_EQ(State(), 2);  // no label, but all of it arrived
+  EXPECT_EQ(Count("OnDebugEvent Pindrel cannot recognize the data format."), 1);
+  const double ratio = static_cast<double>(PeakRssKb() - before) * 1024 / kBody;
+  std::printf("peak memory of a %zu MB download: %.2f times its size\n", kBody >> 20, ratio);
+  RecordProperty("peak_ratio", std::to_string(ratio));
+  // Measured 1.3-1.55 (it was 3.5-3.7 when every layer kept the body); the margin keeps the
+  // allocator's timing from making the test flaky. Sanitizers keep freed memory for a while.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(ratio, 2.0);
+#endif
 }
 
 // A label that came from the network takes no local Src from an upload reply; a local label
