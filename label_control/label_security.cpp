@@ -8,6 +8,7 @@
 #include "label_control/reg_key.h"
 #include "label_document/error_report.h"
 #include "platform/com/bstr.h"
+#include "platform/net/url_parts.h"
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/dialog.h"
@@ -45,7 +46,46 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
-bool IsBoundary(char c, bool colon) { return c == '/' || c == '?' || c == '#' || (colon && c == ':'); }
+bool IsBoundary(char c) { return c == '/' || c == '?' || c == '#'; }
+
+// Percent escapes of bytes 0x80-0xFF back as the bytes: they never separate anything, and the
+// UTF-8 text they spell can then be upper-cased.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(c | 0x20);
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string DecodeHighBytes(const std::string& text) {
+  const auto hex = HexValue;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 8 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// An address as the transfer reads it, in one spelling: scheme, host and port (the scheme's
+// default when absent) always written, the path without dot segments, the query; upper case
+// (scheme and host in ASCII only, so that a letter such as U+0131 cannot pass for an 'I').
+// The fragment never leaves the machine and does not count. Nothing for an address with
+// userinfo (it could hide the real host) or without a host.
+std::optional<std::string> CanonicalSite(std::string_view ansi) {
+  const auto parts = platform::net::ParseUrl(platform::text::ToWide(ansi, CP_ACP));
+  if (!parts || parts->hasUserinfo || parts->host.empty()) return std::nullopt;
+  std::string text = parts->scheme + "://" + parts->host + ":" + std::to_string(parts->port);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string rest =
+      DecodeHighBytes(parts->hasQuery ? parts->path + "?" + parts->query : parts->path);
+  platform::text::UpperInPlace(rest.data(), rest.size(), platform::text::CP_UTF8);
+  return text + rest;
+}
 
 // The text in the ANSI code page; nullopt when a character has no form there.
 std::optional<std::string> ExactAnsi(LPCOLESTR text) {
@@ -315,12 +355,12 @@ DWORD LoadBindFlags() {
 }
 
 bool PrivilegedSiteMatches(std::string_view entry, std::string_view url) {
-  if (entry.empty() || url.size() < entry.size()) return false;
-  const std::string e = Upper(entry);
-  const std::string u = Upper(url);
-  if (u.compare(0, e.size(), e) != 0) return false;
-  if (url.size() == entry.size()) return true;
-  return IsBoundary(e.back(), false) || IsBoundary(u[e.size()], true);
+  const std::optional<std::string> e = CanonicalSite(entry);
+  const std::optional<std::string> u = CanonicalSite(url);
+  if (!e || !u || u->size() < e->size()) return false;
+  if (u->compare(0, e->size(), *e) != 0) return false;
+  if (u->size() == e->size()) return true;
+  return IsBoundary(e->back()) || IsBoundary((*u)[e->size()]);
 }
 
 bool IsPrivilegedSite(std::string_view url) {

@@ -53,9 +53,11 @@ constexpr DWORD EffectiveBindFlags(DWORD stored) {
 // "BindFlags" from the user key, else the machine key, as effective flags; 19 when neither has it.
 DWORD LoadBindFlags();
 
-// Whether a privileged-site entry allows an upload to url (both ANSI, compared without case):
-// url equals the entry, or continues it with '/', '?', '#' or ':' (an entry that itself ends
-// in '/', '?' or '#' allows everything below it). "http://trusted.example" does not allow
+// Whether a privileged-site entry allows an upload to url (both ANSI). Both are parsed as the
+// transfer parses them and compared without case on scheme, host, port (the scheme's default
+// when absent), path (dot segments removed) and query: url equals the entry, or continues it
+// with '/', '?' or '#' (an entry that itself ends in '/', '?' or '#' allows everything below
+// it). A url with userinfo matches nothing; "http://trusted.example" does not allow
 // "http://trusted.example.attacker.test/".
 bool PrivilegedSiteMatches(std::string_view entry, std::string_view url);
 // Whether any text value of "PrivilegedSites" in the machine key, then the user key, allows an

@@ -83,5 +83,7 @@ HRESULT StartUrlUpload(const UrlUploadRequest& request);
 LONG UrlTransferId(const UrlTransfer* transfer);
 std::u16string UrlTransferMimeType(const UrlTransfer* transfer);
 bool UrlTransferIsAttachment(const UrlTransfer* transfer);
+// Stops a running transfer; its end follows with E_ABORT.
+void AbortUrlTransfer(UrlTransfer* transfer);
 
 }  // namespace label_control

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "label_control/control_calls.h"
 #include "label_control/control_module.h"
 #include "label_control/pindrel_variables.h"
 #include "label_control/settings_objects.h"
@@ -42,74 +43,6 @@ constexpr CLSID kControlPages[] = {
 // out, can't link inside, recompose on resize.
 constexpr DWORD kMiscStatus = 0x20991;
 constexpr DWORD kSafetyBits = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-
-// Percent-encoding of values placed into upload URLs, as UTF-8.
-void AppendPercent(std::u16string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += u'%';
-  out += static_cast<char16_t>(kHex[byte >> 4]);
-  out += static_cast<char16_t>(kHex[byte & 0xF]);
-}
-
-// Everything but the unreserved characters.
-std::u16string PercentEncodeValue(std::u16string_view value) {
-  std::u16string out;
-  for (unsigned char c : platform::com::Utf16ToUtf8(value)) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.' || c == '~')
-      out += static_cast<char16_t>(c);
-    else
-      AppendPercent(out, c);
-  }
-  return out;
-}
-
-// Query text that keeps its own separators: spaces, controls, '#' and non-ASCII bytes encoded.
-std::u16string PercentEncodeQuery(std::u16string_view query) {
-  std::u16string out;
-  for (unsigned char c : platform::com::Utf16ToUtf8(query)) {
-    if (c <= 0x20 || c >= 0x7F || c == '#')
-      AppendPercent(out, c);
-    else
-      out += static_cast<char16_t>(c);
-  }
-  return out;
-}
-
-// A late-bound call by member name.
-HRESULT InvokeByName(IDispatch* object, const char16_t* name, WORD flags, VARIANT* args,
-                     UINT count, VARIANT* result) {
-  if (object == nullptr) return E_POINTER;
-  DISPID id = DISPID_UNKNOWN;
-  LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
-  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-  if (FAILED(hr)) return hr;
-  DISPPARAMS params{args, nullptr, count, 0};
-  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr,
-                        nullptr);
-}
-
-// A LONG property read by name; false when it cannot be read as a number.
-bool ReadLongByName(IDispatch* object, const char16_t* name, LONG* value) {
-  Variant result;
-  if (FAILED(InvokeByName(object, name, DISPATCH_PROPERTYGET, nullptr, 0, &result))) return false;
-  if (FAILED(VariantChangeType(&result, &result, 0, VT_I4))) return false;
-  *value = result.lVal;
-  return true;
-}
-
-HRESULT CopyOut(const Bstr& text, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = SysAllocStringLen(text.View().data(), text.Length());
-  return *out != nullptr ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT CopyIn(Bstr& field, BSTR value) {
-  Bstr copy{std::u16string_view(value != nullptr ? value : u"", SysStringLen(value))};
-  if (copy.Get() == nullptr) return E_OUTOFMEMORY;
-  field = std::move(copy);
-  return S_OK;
-}
 
 VARIANT_BOOL AsBool(bool v) { return v ? -1 : 0; }
 
@@ -214,7 +147,8 @@ void RegisterElementClasses() {
 // ---- Construction and release
 
 Pindrel::Pindrel()
-    : document_((RegisterElementClasses(), this)), events_(this), propertyNotify_(this, IPropertyNotifySink::kIid) {
+    : document_((RegisterElementClasses(), this)), events_(this), propertyNotify_(this, IPropertyNotifySink::kIid),
+      transfers_(*this) {
   AddConnectionPoint(&events_.Point());
   AddConnectionPoint(&propertyNotify_);
   SetDefaults();
@@ -241,7 +175,7 @@ void Pindrel::SetDefaults() {
   bindFlags_ = LoadBindFlags();
   showNavCursor_ = FALSE;
   objectState_ = ObjectState::kComplete;
-  postResult_ = 4;
+  transfers_.SetDefaults();
   placementMode_ = 0;
   placementName_ = Bstr();
 }
@@ -545,280 +479,28 @@ HRESULT Pindrel::ShowPropertyFrame(IUnknown* object, const char* /*caption*/) {
 
 // ---- Transfers
 
-HRESULT Pindrel::get_Src(BSTR* out) { return CopyOut(document_.Settings().transfer.src, out); }
-
-HRESULT Pindrel::put_Src(BSTR value) {
-  const Bstr oldSrc = document_.Settings().transfer.src;
-  HRESULT hr = CopyIn(document_.Settings().transfer.src, value);
-  if (FAILED(hr)) return hr;
-  if (SysStringLen(value) == 0 || disableConnectivity_) return S_OK;
-  const Bstr src = document_.Settings().transfer.src;
-  Clear(VARIANT_TRUE);
-  document_.Settings().transfer.src = src;
-  hr = NewDownloadStream();
-  if (FAILED(hr)) return hr;
-  ++downloadId_;
-  objectState_ = ObjectState::kLoading;
-  // Resolve against the old address first, so that Src holds the absolute URL.
-  std::u16string resolved;
-  UrlDownloadRequest request;
-  request.owner = TransferOwner();
-  request.transferId = downloadId_;
-  request.url = document_.Settings().transfer.src.Get();
-  request.container = clientSite_;
-  request.mode = kResolveOnly;
-  request.baseUrl = oldSrc.Get();
-  request.resolvedUrl = &resolved;
-  if (SUCCEEDED(StartUrlDownload(request)) && !resolved.empty())
-    document_.Settings().transfer.src = Bstr(std::u16string_view(resolved));
-  request.url = document_.Settings().transfer.src.Get();
-  request.mode = kResolveAgainstBase;
-  request.resolvedUrl = nullptr;
-  request.bindFlags = bindFlags_;
-  return StartDownload(request);
+HRESULT Pindrel::get_Src(BSTR* out) { return transfers_.GetSrc(out); }
+HRESULT Pindrel::put_Src(BSTR value) { return transfers_.PutSrc(value); }
+HRESULT Pindrel::Reload(VARIANT_BOOL items) { return transfers_.Reload(items); }
+HRESULT Pindrel::MergeSrc(BSTR url, VARIANT /*how*/) { return transfers_.MergeSrc(url); }
+HRESULT Pindrel::PostData() { return transfers_.PostData(); }
+HRESULT Pindrel::get_Dst(BSTR* out) { return transfers_.GetDst(out); }
+HRESULT Pindrel::put_Dst(BSTR value) { return transfers_.PutDst(value); }
+HRESULT Pindrel::get_PostParams(BSTR* out) { return transfers_.GetPostParams(out); }
+HRESULT Pindrel::put_PostParams(BSTR value) { return transfers_.PutPostParams(value); }
+HRESULT Pindrel::get_PostVerb(BSTR* out) { return transfers_.GetPostVerb(out); }
+HRESULT Pindrel::put_PostVerb(BSTR value) { return transfers_.PutPostVerb(value); }
+HRESULT Pindrel::get_DisableConnectivity(VARIANT_BOOL* out) {
+  return transfers_.GetDisableConnectivity(out);
+}
+HRESULT Pindrel::put_DisableConnectivity(VARIANT_BOOL value) {
+  return transfers_.PutDisableConnectivity(value);
+}
+HRESULT Pindrel::get_PostResult(VARIANT /*all*/, LONG* out) {
+  return transfers_.GetPostResult(out);
 }
 
 HRESULT Pindrel::StartLabelDownload() { return Reload(VARIANT_FALSE); }
-
-HRESULT Pindrel::Reload(VARIANT_BOOL items) {
-  if (items) {
-    const ElementList& list = document_.Elements();
-    std::vector<ComPtr<IDispatch>> objects;
-    for (int i = 0; i < list.Count(); ++i) objects.emplace_back(list.At(i).object);
-    for (const auto& object : objects)
-      if (object) InvokeByName(object.Get(), u"Reload", DISPATCH_METHOD, nullptr, 0, nullptr);
-    return S_OK;
-  }
-  if (document_.Settings().transfer.src.Length() == 0 || disableConnectivity_) return S_OK;
-  const Bstr src = document_.Settings().transfer.src;
-  Clear(VARIANT_TRUE);
-  document_.Settings().transfer.src = src;
-  const HRESULT hr = NewDownloadStream();
-  if (FAILED(hr)) return hr;
-  ++downloadId_;
-  objectState_ = ObjectState::kLoading;
-  UrlDownloadRequest request;
-  request.owner = TransferOwner();
-  request.transferId = downloadId_;
-  request.url = document_.Settings().transfer.src.Get();
-  request.container = clientSite_;
-  request.mode = kResolveAgainstBase;
-  request.bindFlags = bindFlags_;
-  return StartDownload(request);
-}
-
-HRESULT Pindrel::MergeSrc(BSTR url, VARIANT /*how*/) {
-  const HRESULT hr = NewDownloadStream();
-  if (FAILED(hr)) return hr;
-  objectState_ = ObjectState::kLoading;
-  ++downloadId_;
-  const Bstr base = document_.Settings().transfer.src;
-  UrlDownloadRequest request;
-  request.owner = TransferOwner();
-  request.transferId = downloadId_;
-  request.url = url != nullptr ? url : u"";
-  request.container = clientSite_;
-  request.mode = kResolveAgainstBase;
-  request.baseUrl = base.Get();
-  request.bindFlags = kUrlTransferDefaultBindFlags;
-  return StartDownload(request);
-}
-
-UrlTransferOwner Pindrel::TransferOwner() {
-  UrlTransferOwner owner;
-  owner.owner = this;
-  owner.ownerUnknown = GetUnknown();
-  return owner;
-}
-
-HRESULT Pindrel::NewDownloadStream() {
-  downloadStream_ = nullptr;
-  return platform::com::CreateMemoryStream(downloadStream_.Put());
-}
-
-HRESULT Pindrel::StartDownload(UrlDownloadRequest& request) {
-  request.owner.data = &UrlTransferDataThunk<Pindrel, &Pindrel::OnLabelDownloadData>;
-  const HRESULT hr = StartUrlDownload(request);
-  if (FAILED(hr)) objectState_ = ObjectState::kError;
-  return hr;
-}
-
-void Pindrel::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* data, LONG length) {
-  if (UrlTransferId(transfer) != downloadId_) return;
-  ComPtr<IUnknown> keep(GetUnknown());
-  if (data != nullptr) {
-    if (!downloadStream_) return;
-    ULONG written = 0;
-    const HRESULT hr = downloadStream_->Write(data, static_cast<ULONG>(length), &written);
-    if (FAILED(hr) || written != static_cast<ULONG>(length)) {
-      downloadStream_ = nullptr;
-      events_.FireOnDebugEvent(
-          u"Error collecting the downloaded data - most probable reason is out of memory.");
-      return;
-    }
-    const std::u16string text =
-        u"Pindrel download chunk received. Size:" + platform::com::Utf8ToUtf16(std::to_string(length));
-    events_.FireOnDebugEvent(text.c_str());
-    return;
-  }
-  if (!downloadStream_) {
-    objectState_ = ObjectState::kError;
-    events_.FireOnDownloadCompleted(-1, false);
-    return;
-  }
-  objectState_ = ObjectState::kDataNotUsable;
-  const HRESULT result = static_cast<HRESULT>(length);
-  if (FAILED(result)) {
-    downloadStream_ = nullptr;
-    objectState_ = ObjectState::kError;
-    events_.FireOnDownloadCompleted(-1, false);
-    const std::u16string text = u"Pindrel download completed with result:" +
-                                platform::com::Utf8ToUtf16(std::to_string(result));
-    events_.FireOnDebugEvent(text.c_str());
-    return;
-  }
-  ComPtr<IStream> stream = std::move(downloadStream_);
-  LARGE_INTEGER zero{};
-  if (FAILED(stream->Seek(zero, STREAM_SEEK_SET, nullptr))) {
-    objectState_ = ObjectState::kError;
-    events_.FireOnDownloadCompleted(-1, false);
-    events_.FireOnDebugEvent(u"Pindrel download successful, but the data cannot be unpacked.");
-    return;
-  }
-  document_.LoadFromStream(stream.Get());
-  FireViewChange();
-}
-
-HRESULT Pindrel::PostData() {
-  const TransferSettings& transfer = document_.Settings().transfer;
-  if (transfer.dst.Length() == 0) return S_OK;
-  ComPtr<IStream> body;
-  HRESULT hr = platform::com::CreateMemoryStream(body.Put());
-  if (FAILED(hr)) return hr;
-  hr = document_.SaveToStream(body.Get());
-  if (FAILED(hr)) return hr;
-  dirty_ = false;
-  LARGE_INTEGER zero{};
-  hr = body->Seek(zero, STREAM_SEEK_SET, nullptr);
-  if (FAILED(hr)) return hr;
-  Variant bodyValue;
-  bodyValue.vt = VT_UNKNOWN;
-  bodyValue.punkVal = body.Get();
-  bodyValue.punkVal->AddRef();
-  reply_.clear();
-  // Inserted values are percent-encoded; PostParams keeps its own '&' and '='.
-  std::u16string url(transfer.dst.View());
-  url += u"?LabelCaption=";
-  url += PercentEncodeValue(document_.Settings().stock.caption.View());
-  if (transfer.postParams.Length() != 0) {
-    url += u"&";
-    url += PercentEncodeQuery(transfer.postParams.View());
-  }
-  ++uploadId_;
-  postResult_ = 1;
-  const Bstr base = transfer.src;
-  UrlUploadRequest request;
-  request.owner = TransferOwner();
-  request.owner.data = &UrlTransferDataThunk<Pindrel, &Pindrel::OnPostReply>;
-  request.owner.security = &UrlTransferSecurityThunk<Pindrel, &Pindrel::CheckUploadCallback>;
-  request.transferId = uploadId_;
-  request.url = url.c_str();
-  request.verb = transfer.postVerb.Get();
-  request.body = bodyValue;
-  request.container = clientSite_;
-  request.mode = kResolveAgainstBase;
-  request.baseUrl = base.Get();
-  request.formFlag = false;
-  request.codePage = TextCodePage();
-  hr = StartUrlUpload(request);
-  if (FAILED(hr)) postResult_ = 2;
-  return hr;
-}
-
-BOOL Pindrel::CheckUploadCallback(UrlTransfer* /*transfer*/, LPCOLESTR url, BOOL noNetwork,
-                                  LPCOLESTR domain) {
-  return CheckUploadTarget(!noNetwork, url, domain) == S_OK;
-}
-
-void Pindrel::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG length) {
-  if (UrlTransferId(transfer) != uploadId_) return;
-  if (data != nullptr) {
-    const char* bytes = reinterpret_cast<const char*>(data);
-    reply_ += platform::text::ToWide(
-        std::string_view(bytes, strnlen(bytes, static_cast<std::size_t>(length))),
-        platform::text::CP_ACP);
-    return;
-  }
-  ComPtr<IUnknown> keep(GetUnknown());
-  postResult_ = 2;
-  const HRESULT result = static_cast<HRESULT>(length);
-  if (FAILED(result)) {
-    events_.FireOnPostCompleted(-1, false);
-  } else {
-    const unsigned codePage = TextCodePage();
-    const std::string reply = platform::text::FromWide(reply_, codePage);
-    if (reply.size() >= 2 && (reply[0] == 'O' || reply[0] == 'o') &&
-        (reply[1] == 'K' || reply[1] == 'k')) {
-      const std::size_t lineEnd = reply.find('\n');
-      std::string line = lineEnd == std::string::npos ? std::string() : reply.substr(0, lineEnd);
-      line = line.size() >= 2 ? line.substr(2) : std::string();
-      const std::size_t first = line.find_first_not_of(" \r\n");
-      const std::size_t last = line.find_last_not_of(" \r\n");
-      line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-      if (!line.empty())
-        document_.Settings().transfer.src = Bstr(std::u16string_view(platform::text::ToWide(line, codePage)));
-      postResult_ = 4;
-      events_.FireOnPostCompleted(-1, true);
-    } else {
-      postResult_ = 3;
-      events_.FireOnPostCompleted(-1, false);
-    }
-  }
-  std::u16string text = u"Post result=" + platform::com::Utf8ToUtf16(std::to_string(result)) + u"\r\n";
-  text += reply_;
-  reply_.clear();
-  events_.FireOnDebugEvent(text.c_str());
-}
-
-HRESULT Pindrel::get_Dst(BSTR* out) { return CopyOut(document_.Settings().transfer.dst, out); }
-
-HRESULT Pindrel::put_Dst(BSTR value) {
-  const HRESULT hr = CopyIn(document_.Settings().transfer.dst, value);
-  if (FAILED(hr)) return hr;
-  if (SysStringLen(value) != 0 && !disableConnectivity_) return PostData();
-  return S_OK;
-}
-
-HRESULT Pindrel::get_PostParams(BSTR* out) {
-  return CopyOut(document_.Settings().transfer.postParams, out);
-}
-
-HRESULT Pindrel::put_PostParams(BSTR value) {
-  const HRESULT hr = CopyIn(document_.Settings().transfer.postParams, value);
-  if (SUCCEEDED(hr)) FireViewChange();
-  return hr;
-}
-
-HRESULT Pindrel::get_PostVerb(BSTR* out) {
-  return CopyOut(document_.Settings().transfer.postVerb, out);
-}
-
-HRESULT Pindrel::put_PostVerb(BSTR value) {
-  const HRESULT hr = CopyIn(document_.Settings().transfer.postVerb, value);
-  if (SUCCEEDED(hr)) FireViewChange();
-  return hr;
-}
-
-HRESULT Pindrel::get_DisableConnectivity(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = disableConnectivity_;
-  return S_OK;
-}
-
-HRESULT Pindrel::put_DisableConnectivity(VARIANT_BOOL value) {
-  disableConnectivity_ = value;
-  return S_OK;
-}
 
 HRESULT Pindrel::get_ShowNavCursor(VARIANT_BOOL* out) {
   if (out == nullptr) return E_POINTER;
@@ -828,18 +510,6 @@ HRESULT Pindrel::get_ShowNavCursor(VARIANT_BOOL* out) {
 
 HRESULT Pindrel::put_ShowNavCursor(VARIANT_BOOL value) {
   showNavCursor_ = value;
-  return S_OK;
-}
-
-HRESULT Pindrel::get_PostResult(VARIANT /*all*/, LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  LONG lowest = postResult_;
-  const ElementList& list = document_.Elements();
-  for (int i = 0; i < list.Count(); ++i) {
-    LONG value = 0;
-    if (ReadLongByName(list.At(i).object, u"PostResult", &value)) lowest = std::min(lowest, value);
-  }
-  *out = lowest;
   return S_OK;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Pindrel: the label control. One object owns one label document (its settings, its element
 // list and format locale), the six sub-objects that show the settings (Label, Misc, Page,
-// TextDefaults, Variables, Edit), the event connection point, the transfer state and the
-// security level. It is the LabelHost of its document, its elements and its sub-objects.
+// TextDefaults, Variables, Edit), the event connection point, its label transfers
+// (ControlTransfers) and the security level. It is the LabelHost of its document, its elements
+// and its sub-objects.
 //
 // On final release it detaches its sub-objects (layout, misc, page, text defaults, data
 // source, edit) and then every element, so references a host still holds stay alive but know
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "label_control/control_events.h"
+#include "label_control/control_transfers.h"
 #include "label_control/label_security.h"
 #include "label_control/pindrel_interfaces.h"
 #include "label_control/label_transfer.h"
@@ -224,6 +226,8 @@ class Pindrel final
   // How often the control asked for a redraw (the container has no view yet).
   unsigned RedrawRequests() const { return redrawRequests_; }
   DWORD BindFlags() const { return bindFlags_; }
+  IOleClientSite* ClientSite() const { return clientSite_; }
+  IUnknown* Identity() { return GetUnknown(); }
   bool IsModified() const { return dirty_; }
 
   // Interactive placement: the placement mode (0 none, else the element type) and its name.
@@ -247,16 +251,6 @@ class Pindrel final
   void ReleaseSubObject(SubObject which);
   // Creates a new data source in place of the old one (detached first).
   HRESULT CreateVariables();
-  // Label downloads and uploads.
-  UrlTransferOwner TransferOwner();
-  // A new stream that collects the label being downloaded, in place of the old one.
-  HRESULT NewDownloadStream();
-  // Starts a label download; ObjectState 3 when it cannot start.
-  HRESULT StartDownload(UrlDownloadRequest& request);
-  void OnLabelDownloadData(UrlTransfer* transfer, const BYTE* data, LONG length);
-  void OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG length);
-  BOOL CheckUploadCallback(UrlTransfer* transfer, LPCOLESTR url, BOOL noNetwork,
-                           LPCOLESTR domain);
   // The defaults of every control property (the label's settings, bind flags, transfer state).
   void SetDefaults();
 
@@ -279,14 +273,8 @@ class Pindrel final
   SHORT tabStop_ = TRUE;
   bool autoSize_ = false;
   SHORT appearance_ = 0;
-  SHORT disableConnectivity_ = FALSE;
   SHORT showNavCursor_ = FALSE;
   ObjectState objectState_ = ObjectState::kComplete;
-  LONG postResult_ = 4;
-  LONG downloadId_ = 0;
-  LONG uploadId_ = 0;
-  platform::com::ComPtr<IStream> downloadStream_;
-  std::u16string reply_;  // the server's reply to the running upload
   DWORD bindFlags_ = kDefaultBindFlags;
   bool dirty_ = false;
   LONG placementMode_ = 0;
@@ -295,6 +283,7 @@ class Pindrel final
   SIZEL extent_{kDefaultExtentX, kDefaultExtentY};
   IOleClientSite* clientSite_ = nullptr;
   DWORD safety_ = 0;  // IObjectSafety options in effect
+  ControlTransfers transfers_;  // label download and upload
 };
 
 }  // namespace label_control

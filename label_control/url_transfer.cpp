@@ -399,5 +399,6 @@ std::u16string UrlTransferMimeType(const UrlTransfer* transfer) {
   return std::u16string(transfer->MimeType().View());
 }
 bool UrlTransferIsAttachment(const UrlTransfer* transfer) { return transfer->IsAttachment(); }
+void AbortUrlTransfer(UrlTransfer* transfer) { transfer->Abort(); }
 
 }  // namespace label_control

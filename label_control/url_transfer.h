@@ -22,6 +22,9 @@ class UrlTransfer final
   LONG TransferId() const { return transferId_; }
   const platform::com::Bstr& MimeType() const { return mimeType_; }
   bool IsAttachment() const { return attachment_; }
+  void Abort() {
+    if (binding_ != nullptr) binding_->Abort();
+  }
 
   // ---- IBindStatusCallback
   HRESULT OnStartBinding(DWORD reserved, IBinding* binding) override;

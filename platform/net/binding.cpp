@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <mutex>
 
 #include "platform/text/code_page.h"
@@ -43,18 +44,31 @@ class QueuedSink final : public TransferSink, public std::enable_shared_from_thi
   void OnData(const char* data, std::size_t size) override {
     {
       std::lock_guard lock(mutex_);
-      pending_.append(data, size);
+      // In blocks of bounded size: a growing single buffer would copy what it holds.
+      while (size > 0) {
+        if (pending_.empty() || pending_.back().size() == kBlock) {
+          pending_.emplace_back();
+          pending_.back().reserve(kBlock);
+        }
+        const std::size_t count = std::min(size, kBlock - pending_.back().size());
+        pending_.back().append(data, count);
+        data += count;
+        size -= count;
+      }
       if (posted_) return;
       posted_ = true;
     }
     queue_->Post([self = shared_from_this()] {
-      std::string chunk;
+      std::deque<std::string> blocks;
       {
         std::lock_guard lock(self->mutex_);
-        chunk.swap(self->pending_);
+        blocks.swap(self->pending_);
         self->posted_ = false;
       }
-      self->binding_->HandleData(chunk.data(), chunk.size());
+      for (std::string& block : blocks) {
+        self->binding_->HandleData(block.data(), block.size());
+        std::string().swap(block);
+      }
     });
   }
   void OnDone(HRESULT result, const std::string& error) override {
@@ -65,8 +79,9 @@ class QueuedSink final : public TransferSink, public std::enable_shared_from_thi
  private:
   Binding* binding_;
   std::shared_ptr<CallbackQueue> queue_;
+  static constexpr std::size_t kBlock = 1 << 20;
   std::mutex mutex_;
-  std::string pending_;
+  std::deque<std::string> pending_;
   bool posted_ = false;
 };
 
@@ -180,6 +195,17 @@ void Binding::HandleData(const char* data, std::size_t size) {
   sentData_ = true;
   hr = callback_->OnDataAvailable(flags, total_, &format, &medium);
   if (FAILED(hr)) Fail(hr);
+  // Nobody else reads an asynchronous binding's stream: once its reader has read everything,
+  // the stream starts again empty, so that it holds one chunk instead of the whole body.
+  if (async_ && stream_) {
+    ULARGE_INTEGER read{};
+    STATSTG stat{};
+    if (SUCCEEDED(stream_->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &read)) &&
+        SUCCEEDED(stream_->Stat(&stat, STATFLAG_NONAME)) && read.QuadPart == stat.cbSize.QuadPart) {
+      stream_->SetSize(ULARGE_INTEGER{0});
+      stream_->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+    }
+  }
 }
 
 void Binding::HandleDone(HRESULT result, const std::string& error) {

@@ -1,9 +1,11 @@
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/net/binding.h"
+#include "platform/net/url_parts.h"
 #include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 
@@ -115,6 +117,13 @@ HRESULT MakeRequest(const std::u16string& url, DWORD flags, const BINDINFO& info
   // Uploads go over the network only: nothing is ever written to a local file.
   if (request->upload && !http) return INET_E_INVALID_REQUEST;
   if ((flags & BINDF_OFFLINEOPERATION) != 0 && scheme != u"file") return INET_E_DATA_NOT_AVAILABLE;
+  // Only regular files are read: a FIFO would block the transfer, a device never end.
+  if (scheme == u"file") {
+    const auto path = LocalPathOfFileUrl(url);
+    struct stat info {};
+    if (path && ::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      return INET_E_DOWNLOAD_FAILURE;
+  }
   if (request->upload) {
     HRESULT hr = ReadBody(info, &request->body);
     if (FAILED(hr)) return hr;

@@ -121,7 +121,7 @@ TEST_F(LabelSecurityTest, BindFlagsAreMaskedAndComeFromTheUserKeyFirst) {
   static_assert(EffectiveBindFlags(0) == 3);
 }
 
-TEST(PrivilegedSiteMatches, MatchesOnABoundaryOnly) {
+TEST(PrivilegedSiteMatches, MatchesTheParsedAddressOnABoundaryOnly) {
   struct Case {
     const char* entry;
     const char* url;
@@ -129,20 +129,51 @@ TEST(PrivilegedSiteMatches, MatchesOnABoundaryOnly) {
   } cases[] = {
       {"http://trusted.example", "http://trusted.example", true},
       {"http://trusted.example", "http://trusted.example/upload.php", true},
-      {"http://trusted.example", "http://trusted.example:8080/upload", true},
+      {"http://trusted.example", "http://trusted.example:80/upload", true},
+      {"http://trusted.example:80", "http://trusted.example/upload", true},
+      {"http://trusted.example", "http://trusted.example:8080/upload", false},
       {"http://trusted.example", "http://trusted.example?id=1", true},
       {"http://trusted.example", "http://trusted.example#top", true},
       {"HTTP://TRUSTED.EXAMPLE/Labels", "http://trusted.example/labels/post", true},
       {"http://trusted.example/labels/", "http://trusted.example/labels/post", true},
+      {"http://trusted.example/\xC3\x84rger", "http://trusted.example/\xC3\xA4rger/x", true},
+      // Userinfo hides the real host.
+      {"http://trusted.example", "http://trusted.example:x@127.0.0.1:8080/p", false},
+      {"http://trusted.example", "http://trusted.example:@127.0.0.1:8080/p", false},
+      {"http://trusted.example", "HTTP://TRUSTED.EXAMPLE:80@127.0.0.1:8080/p", false},
+      {"http://trusted.example", "http://trusted.example@attacker.test/", false},
+      {"http://trusted.example", "http://@trusted.example/", false},
+      {"http://trusted.example", "http://user@trusted.example/", false},
+      {"http://trusted.example", "http://trusted.example\\@attacker.test/", false},
+      // Dot segments, also escaped ones, and other spellings of a separator.
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/../p", false},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/%2E%2E/p", false},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/%2e./p", false},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/..%2Fp", false},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app\\..\\p", false},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/./x/../y", true},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/x/%2E%2E/y", true},
+      {"http://127.0.0.1:8080/app/", "http://127.0.0.1:8080/app/a%2Fb", true},
+      // Other hosts.
       {"http://trusted.example", "http://trusted.example.attacker.test/", false},
       {"http://trusted.example", "http://trusted.examples.test/", false},
-      {"http://trusted.example", "http://trusted.example@attacker.test/", false},
+      {"http://trusted.example", "http://attacker.test/.trusted.example", false},
+      {".trusted.example", "http://evil.trusted.example/", false},
+      {"http://trusted.example", "http://trusted.example./", false},
+      {"http://trusted.example", "http://trusted.example\\.attacker.test/", false},
+      {"http://trusted.example", "http://trusted.exampl", false},
+      {"http://ibm.example", "http://\xC4\xB1" "bm.example/", false},             // dotless i
+      {"http://trusted.example", "http://trusted.ex\xD0\xB0mple/", false},       // Cyrillic a
+      {"http://trusted.example", "http://trusted.example\xE3\x80\x82test/", false},  // ideographic stop
+      {"http://xn--80ak6aa92e.example", "http://\xD0\xB0pple.example/", false},
+      // Other schemes and what parses to no address.
+      {"http://trusted.example", "https://trusted.example/", false},
+      {"http://trusted.example", "ftp://trusted.example/", false},
+      {"http://trusted.example", "file:///trusted.example/", false},
       {"http://trusted.example/labels", "http://trusted.example/labelsx/post", false},
       {"http://trusted.example/labels/", "http://trusted.example/labels", false},
-      {"http://trusted.example", "http://trusted.exampl", false},
-      {"http://trusted.example", "https://trusted.example/", false},
       {"", "http://trusted.example/", false},
-      {"http://trusted.example/\xC3\x84rger", "http://trusted.example/\xC3\xA4rger/x", true},
+      {"trusted.example", "trusted.example/x", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PrivilegedSiteMatches(c.entry, c.url), c.match) << c.entry << " / " << c.url;
@@ -168,7 +199,9 @@ TEST_F(LabelSecurityTest, LevelHighAllowsPrivilegedSitesOnlyWithoutAsking) {
   } cases[] = {
       {u"http://upload.example/labels/post.php", S_OK},
       {u"http://upload.example/other/post.php", S_FALSE},
-      {u"http://trusted.example:81/x", S_OK},
+      {u"http://trusted.example:80/x", S_OK},
+      {u"http://trusted.example:81/x", S_FALSE},
+      {u"http://trusted.example:x@127.0.0.1:81/p", S_FALSE},
       {u"http://trusted.example.attacker.test/", S_FALSE},
   };
   for (const Case& c : cases)

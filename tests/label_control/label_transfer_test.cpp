@@ -2,10 +2,13 @@
 // stale transfers, the upload URL, the reply protocol and the upload safety rules.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "label_control/pindrel.h"
 #include "platform/com/stream.h"
 #include "platform/net/transfer_callbacks.h"
+#include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
 #include "tests/label_control/pindrel_test_support.h"
 #include "tests/platform/net/test_http_server.h"
@@ -23,6 +27,7 @@ namespace {
 
 using label_control::Pindrel;
 using nettest::Reply;
+namespace scripted = platform::ui::scripted;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
@@ -43,6 +48,21 @@ bool PumpUntil(const std::function<bool()>& done) {
     platform::net::WaitForTransferCallbacks(50);
   }
   return true;
+}
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+long CurrentRssKb() {
+  long pages = 0, resident = 0;
+  if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(file);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void PumpFor(int ms) {
@@ -252,14 +272,157 @@ TEST_F(LabelTransferTest, UploadSendsTheLabelAndReadsTheReply) {
   }
 }
 
-TEST_F(LabelTransferTest, RefusedTargetIsNotContacted) {
+// Past the download limit the transfer stops and the load fails; nothing of it is used.
+TEST_F(LabelTransferTest, EndlessBodyStopsAtTheLimit) {
+  label_control::SetLabelDownloadLimitForTesting(1 << 20);
+  Reply endless{200, {}, std::vector<std::string>(400, std::string(64 << 10, 'x'))};
+  endless.chunked = true;
+  server.Route("/endless", endless);
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/endless"))));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  label_control::SetLabelDownloadLimitForTesting(label_control::kLabelDownloadLimit);
+  EXPECT_EQ(State(), 3);
+  EXPECT_EQ(Count("OnDownloadCompleted -1,0"), 1);
+  EXPECT_EQ(Count("OnDebugEvent Pindrel download stopped: the label is larger than the limit of "
+                  "1048576 bytes."),
+            1);
+  EXPECT_EQ(Elements(), 0);
+}
+
+// Devices and FIFOs are no labels: they fail at once instead of growing or blocking for ever.
+TEST_F(LabelTransferTest, NonRegularLocalFilesFailAtOnce) {
+  const std::string fifo = (std::filesystem::path(dir()) / "label.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& url : {std::string("file:///dev/zero"), std::string("file://") + fifo,
+                                 std::string("file://") + dir()}) {
+    SCOPED_TRACE(url);
+    recorder->events.clear();
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = PutText(&Pindrel::put_Src, platform::com::Utf8ToUtf16(url));
+    if (SUCCEEDED(hr)) { EXPECT_TRUE(PumpUntil([&] { return State() != 1; })); }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(State(), 3);
+    EXPECT_EQ(Count("OnDownloadCompleted -1,0"), 1);
+  }
+}
+
+// A download costs about its own size in memory: the body is handed on, not kept in each layer.
+TEST_F(LabelTransferTest, DownloadMemoryStaysNearTheBodySize) {
+  constexpr std::size_t kBody = 48u << 20;
+  Reply big{200, {}, {}};
+  for (std::size_t sent = 0; sent < kBody; sent += 1 << 20) big.pieces.emplace_back(1 << 20, 'x');
+  server.Route("/big", big);
+  const long before = CurrentRssKb();
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Src, server.Url("/big"))));
+  EXPECT_TRUE(PumpUntil([&] { return State() != 1; }));
+  EXPECT_EQ(State(), 2);  // no label, but all of it arrived
+  EXPECT_EQ(Count("OnDebugEvent Pindrel cannot recognize the data format."), 1);
+  const double ratio = static_cast<double>(PeakRssKb() - before) * 1024 / kBody;
+  std::printf("peak memory of a %zu MB download: %.2f times its size\n", kBody >> 20, ratio);
+  RecordProperty("peak_ratio", std::to_string(ratio));
+  // Measured 1.3-1.55 (it was 3.5-3.7 when every layer kept the body); the margin keeps the
+  // allocator's timing from making the test flaky. Sanitizers keep freed memory for a while.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(ratio, 2.0);
+#endif
+}
+
+// A label that came from the network takes no local Src from an upload reply; a local label
+// does.
+TEST_F(LabelTransferTest, ReplyFromTheNetworkCannotPointTheLabelAtLocalFiles) {
+  struct Case {
+    std::u16string src;
+    const char* reply;
+    bool taken;
+  };
+  const std::u16string network = server.Url("/label");
+  const Case cases[] = {
+      {network, "OK file:///etc/passwd\n", false},
+      {network, "OK FILE:///tmp/x.lbl\n", false},
+      {network, "OK /tmp/x.lbl\n", false},
+      {network, "OK c:\\labels\\x.lbl\n", false},
+      {network, "OK mk:@x\n", false},
+      {network, "OK next.lbl\n", true},
+      {network, "OK https://elsewhere.example/x.lbl\n", true},
+      {u"file:///tmp/local.lbl", "OK file:///tmp/next.lbl\n", true},
+  };
+  pindrel->put_DisableConnectivity(VARIANT_TRUE);  // Src only stores
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    server.Route("/up", Reply{200, {}, {c.reply}});
+    recorder->events.clear();
+    PutText(&Pindrel::put_Src, c.src);
+    ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Dst, server.Url("/up"))));
+    ASSERT_TRUE(SUCCEEDED(pindrel->PostData()));
+    EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
+    EXPECT_EQ(PostResult(), 4);
+    std::string next(c.reply + 3);
+    next.pop_back();
+    EXPECT_EQ(Src(), c.taken ? next : pindrel_test::Utf8(c.src));
+    EXPECT_EQ(Count("OnDebugEvent Pindrel upload reply names a Src that does not use the network"),
+              c.taken ? 0 : 1);
+  }
+}
+
+// A refused upload ends as a failed one, at once, and says which target was refused.
+TEST_F(LabelTransferTest, RefusedTargetIsNotContactedAndTheUploadEnds) {
   pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));  // no privileged sites
   server.Route("/up", Reply{200, {}, {"OK\n"}});
   EXPECT_EQ(PutText(&Pindrel::put_Dst, server.Url("/up")), S_FALSE);
+  EXPECT_EQ(PostResult(), 2);
+  EXPECT_EQ(Count("OnPostCompleted -1,0"), 1);
+  EXPECT_EQ(Count("OnDebugEvent Pindrel upload refused by the security settings. Target:" +
+                  pindrel_test::Utf8(server.Url("/up")) + "?LabelCaption="),
+            1);
   PumpFor(200);
-  EXPECT_EQ(PostResult(), 1);
+  EXPECT_EQ(PostResult(), 2);
+  EXPECT_EQ(Count("OnPostCompleted"), 1);
   EXPECT_TRUE(server.Requests().empty());
-  EXPECT_EQ(Count("OnPostCompleted"), 0);
+}
+
+// Addresses that name a privileged site in their text but reach another server or path are
+// not delivered without the question: at High they are refused, at Medium the user is asked.
+TEST_F(LabelTransferTest, TrickedPrivilegedSitesAreNotDelivered) {
+  const std::string port = std::to_string(server.port());
+  const std::u16string sites = u"Software\\Quorvane\\Tessary\\PrivilegedSites";
+  control_test::WriteString(HKEY_LOCAL_MACHINE, sites, u"0", u"http://trusted.example");
+  control_test::WriteString(HKEY_LOCAL_MACHINE, sites, u"1",
+                            platform::com::Utf8ToUtf16("http://127.0.0.1:" + port + "/app/"));
+  server.Route("/p", Reply{200, {}, {"OK\n"}});
+  server.Route("/app/up", Reply{200, {}, {"OK\n"}});
+  const std::string tricks[] = {
+      "http://trusted.example:x@127.0.0.1:" + port + "/p",
+      "http://trusted.example:@127.0.0.1:" + port + "/p",
+      "HTTP://TRUSTED.EXAMPLE:80@127.0.0.1:" + port + "/p",
+      "http://127.0.0.1:" + port + "/app/../p",
+      "http://127.0.0.1:" + port + "/app/%2E%2E/p",
+  };
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));
+  for (const std::string& url : tricks) {
+    SCOPED_TRACE(url);
+    recorder->events.clear();
+    EXPECT_EQ(PutText(&Pindrel::put_Dst, platform::com::Utf8ToUtf16(url)), S_FALSE);
+    EXPECT_EQ(PostResult(), 2);
+    EXPECT_EQ(Count("OnPostCompleted -1,0"), 1);
+  }
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kMedium));
+  for (const std::string& url : tricks) {
+    SCOPED_TRACE(url);
+    scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(367).Press(IDOK));
+    EXPECT_EQ(PutText(&Pindrel::put_Dst, platform::com::Utf8ToUtf16(url)), S_FALSE);
+    EXPECT_EQ(scripted::TakeAsked().size(), 1u);
+  }
+  PumpFor(200);
+  EXPECT_TRUE(server.Requests().empty());
+
+  // The privileged path itself is delivered without a question.
+  pindrel->SetLevel(static_cast<LONG>(SecurityLevel::kHigh));
+  ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Dst, server.Url("/app/up"))));
+  EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
+  EXPECT_EQ(PostResult(), 4);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target.rfind("/app/up?", 0), 0u);
+  EXPECT_TRUE(scripted::Asked().empty());
 }
 
 TEST_F(LabelTransferTest, UploadToAFileFailsWithoutWriting) {

@@ -359,9 +359,9 @@ TEST_F(PindrelTest, TransfersOnlyStoreWhileConnectivityIsDisabled) {
   EXPECT_EQ(Put(control.Get(), u"Src", Variant::Str(u"")).hr, S_OK);
   EXPECT_EQ(Method(control.Get(), u"Reload", {Variant::Bool(true)}).hr, S_OK);
   // An upload is not stopped by the flag: it asks the security question, which nobody answers
-  // here, so the target is refused and left uncontacted.
+  // here, so the target is refused and left uncontacted; the upload ends as a failed one.
   EXPECT_EQ(Method(control.Get(), u"PostData").hr, S_FALSE);
-  EXPECT_EQ(GetLong(control.Get(), u"PostResult"), 1);
+  EXPECT_EQ(GetLong(control.Get(), u"PostResult"), 2);
 }
 
 TEST_F(PindrelTest, NullOutArgumentsGiveEPointer) {

@@ -88,7 +88,7 @@ std::u16string TestHttpServer::Url(const std::string& path) const {
 
 void TestHttpServer::Route(const std::string& path, Reply reply) {
   std::lock_guard lock(mutex_);
-  routes_[path] = std::move(reply);
+  routes_[path] = std::make_shared<const Reply>(std::move(reply));
 }
 
 std::vector<Request> TestHttpServer::Requests() const {
@@ -167,21 +167,25 @@ void TestHttpServer::Serve(int fd) {
     request.body.append(buffer, static_cast<std::size_t>(n));
   }
 
-  Reply reply;
+  // Shared, not copied: a large body is held once.
+  std::shared_ptr<const Reply> route;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
     auto it = routes_.find(request.target.substr(0, request.target.find('?')));
-    if (it != routes_.end()) {
-      reply = it->second;
-    } else {
-      reply.status = 404;
-      reply.pieces = {"missing"};
-    }
+    if (it != routes_.end()) route = it->second;
   }
-  if (reply.echo) reply.pieces = {request.method + "\n" + request.body};
-  std::string body;
-  for (const auto& p : reply.pieces) body += p;
+  Reply local;
+  if (!route) {
+    local.status = 404;
+    local.pieces = {"missing"};
+  } else if (route->echo) {
+    local = *route;
+    local.pieces = {request.method + "\n" + request.body};
+  }
+  const Reply& reply = route && !route->echo ? *route : local;
+  std::size_t bodySize = 0;
+  for (const auto& p : reply.pieces) bodySize += p.size();
   std::string out =
       "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
   for (const auto& h : reply.headers) out += h + "\r\n";
@@ -190,7 +194,7 @@ void TestHttpServer::Serve(int fd) {
   else
     out += "Content-Length: " +
            std::to_string(reply.contentLength >= 0 ? reply.contentLength
-                                                   : static_cast<long long>(body.size())) +
+                                                   : static_cast<long long>(bodySize)) +
            "\r\n";
   out += "Connection: close\r\n\r\n";
   bool ok = Send(fd, out);

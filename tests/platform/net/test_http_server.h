@@ -3,6 +3,7 @@
 // scripted reply; every request is recorded.
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,7 +54,7 @@ class TestHttpServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
-  std::map<std::string, Reply> routes_;
+  std::map<std::string, std::shared_ptr<const Reply>> routes_;
   std::vector<Request> requests_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;
