@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "label_document/barcode/barcode_encoder.h"
 #include "label_document/barcode/barcode_pattern.h"
@@ -57,32 +58,36 @@ POINT TurnDevice(POINT p, POINT origin, int orientation) {
   }
 }
 
-// One bar: a rectangle filled and framed in the colour, with a fresh brush and an
-// inside-frame pen of width 0.
-void DrawBar(HDC hdc, POINT a, POINT b, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_INSIDEFRAME, 0, color);
-  HGDIOBJ oldBrush = SelectObject(hdc, brush);
-  HGDIOBJ oldPen = SelectObject(hdc, pen);
-  Rectangle(hdc, std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y));
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
-}
+// The bars of a symbol, collected as rectangles and filled in one go.
+class Bars {
+ public:
+  // A bar between the corners a and b; corners are kept as (left, top) and (right, bottom)
+  // where top is the greater y in the label's y-up modes (yUp) and the smaller in MM_TEXT.
+  void Add(POINT a, POINT b, bool yUp) {
+    if (a.x == b.x || a.y == b.y) return;
+    const LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const LONG top = yUp ? std::max(a.y, b.y) : std::min(a.y, b.y);
+    const LONG bottom = yUp ? std::min(a.y, b.y) : std::max(a.y, b.y);
+    corners_.insert(corners_.end(), {POINT{left, top}, POINT{right, top}, POINT{right, bottom},
+                                     POINT{left, bottom}});
+    counts_.push_back(4);
+  }
+  // Every bar filled in the colour with no frame: one solid brush, no pen.
+  void Fill(HDC hdc, COLORREF color) const {
+    if (counts_.empty()) return;
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldBrush = SelectObject(hdc, brush);
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+    PolyPolygon(hdc, corners_.data(), counts_.data(), static_cast<int>(counts_.size()));
+    if (oldPen) SelectObject(hdc, oldPen);
+    if (oldBrush) SelectObject(hdc, oldBrush);
+    DeleteObject(brush);
+  }
 
-// The same in MM_TEXT, where top is the smaller y.
-void DrawDeviceBar(HDC hdc, POINT a, POINT b, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_INSIDEFRAME, 0, color);
-  HGDIOBJ oldBrush = SelectObject(hdc, brush);
-  HGDIOBJ oldPen = SelectObject(hdc, pen);
-  Rectangle(hdc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
-}
+ private:
+  std::vector<POINT> corners_;
+  std::vector<int> counts_;
+};
 
 // Device coordinates of a logical point.
 POINT ToDevice(HDC hdc, POINT p) {
@@ -310,6 +315,7 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
   const COLORREF color = props_.color;
   const int orientation = props_.orientation;
 
+  Bars bars;
   if (!props_.deviceMode && !IsPrintDevice(hdc)) {
     LONG p = 0;
     for (const char* s = pattern; *s; ++s) {
@@ -320,10 +326,11 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
         const LONG h = symbol.longBar ? longL : heightL;
         const POINT a = TurnLogical(POINT{origin.x + p, origin.y}, origin, orientation);
         const POINT b = TurnLogical(POINT{origin.x + p + w, origin.y - h}, origin, orientation);
-        DrawBar(hdc, a, b, color);
+        bars.Add(a, b, true);
       }
       p += w;
     }
+    bars.Fill(hdc, color);
     return p;
   }
 
@@ -353,10 +360,11 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
       const LONG h = symbol.longBar ? longPx : heightPx;
       const POINT a = TurnDevice(POINT{originD.x + p, originD.y}, originD, orientation);
       const POINT b = TurnDevice(POINT{originD.x + p + w, originD.y + h}, originD, orientation);
-      DrawDeviceBar(hdc, a, b, color);
+      bars.Add(a, b, false);
     }
     p += w;
   }
+  bars.Fill(hdc, color);
   RestoreDC(hdc, saved);
 
   POINT ends[2] = {zero, POINT{zero.x + p, zero.y}};

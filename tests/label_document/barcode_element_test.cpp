@@ -276,6 +276,17 @@ class BarcodeDrawTest : public BarcodeElementTest {
     return out;
   }
   static std::string TextOf(const Primitive& p) { return platform::com::Utf16ToUtf8(p.text); }
+  // The bars of every fill of a recording: (left, top) and (right, bottom) of each rectangle.
+  static std::vector<RECT> BarsOf(const RecordingDC& d) {
+    std::vector<RECT> out;
+    for (const Primitive& p : d.Primitives()) {
+      if (p.kind != PrimitiveKind::kPolyPolygon) continue;
+      for (std::size_t i = 0; i + 3 < p.points.size(); i += 4)
+        out.push_back(RECT{p.points[i].x, p.points[i].y, p.points[i + 2].x, p.points[i + 2].y});
+    }
+    return out;
+  }
+  std::vector<RECT> Bars() const { return BarsOf(dc); }
 
   RecordingDC dc{2540, DT_RASDISPLAY};
   const RECT label{1000, 5000, 13000, -1000};
@@ -288,12 +299,15 @@ TEST_F(BarcodeDrawTest, PatternValueDrawsItsModules) {
   ASSERT_EQ(b->put_AlternateValue(alt.Get()), S_OK);
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
   // Origin: (1000 + 1000, 5000 - 100).
-  const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(bars[0].rect, (RECT{2000, 4900, 2030, 4300}));
-  EXPECT_EQ(bars[1].rect, (RECT{2060, 4900, 2090, 4300}));
-  EXPECT_EQ(bars[0].state.pen.lopnStyle, static_cast<UINT>(PS_INSIDEFRAME));
-  EXPECT_EQ(bars[0].state.brush.lbColor, 8388608u);
+  EXPECT_EQ(Bars(), (std::vector<RECT>{{2000, 4900, 2030, 4300}, {2060, 4900, 2090, 4300}}));
+  // Every bar in one fill: the colour's solid brush and no frame.
+  const std::vector<Primitive> fills = Of(PrimitiveKind::kPolyPolygon);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].counts, (std::vector<int>{4, 4}));
+  EXPECT_EQ(fills[0].state.pen.lopnStyle, static_cast<UINT>(PS_NULL));
+  EXPECT_EQ(fills[0].state.brush.lbStyle, static_cast<UINT>(BS_SOLID));
+  EXPECT_EQ(fills[0].state.brush.lbColor, 8388608u);
+  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
   const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(TextOf(texts[0]), "ALT");
@@ -308,7 +322,7 @@ TEST_F(BarcodeDrawTest, PatternValueDrawsItsModules) {
 TEST_F(BarcodeDrawTest, RefusedValueDrawsPlaceholderAndUpcTextPieces) {
   Put(5, u"0360002914");  // ten digits: UPC-A refuses it
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
+  EXPECT_TRUE(Bars().empty());
   const std::vector<Primitive> lines = Of(PrimitiveKind::kPolyline);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].state.pen.lopnColor, RGB(255, 0, 0));
@@ -378,7 +392,7 @@ TEST_F(BarcodeDrawTest, WhichTextIsShown) {
     const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(TextOf(texts[0]), c.text) << c.code;
-    EXPECT_FALSE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+    EXPECT_FALSE(Bars().empty()) << c.code;
   }
 }
 
@@ -398,7 +412,7 @@ TEST_F(BarcodeDrawTest, RefusedValuesDrawThePlaceholderForEverySymbology) {
     dc.ClearPrimitives();
     Put(c.code, c.value);
     ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-    EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+    EXPECT_TRUE(Bars().empty()) << c.code;
     const std::vector<Primitive> lines = Of(PrimitiveKind::kPolyline);
     ASSERT_EQ(lines.size(), 2u) << c.code;
     EXPECT_EQ(lines[0].state.pen.lopnColor, RGB(255, 0, 0));
@@ -410,12 +424,12 @@ TEST_F(BarcodeDrawTest, RefusedValuesDrawThePlaceholderForEverySymbology) {
 TEST_F(BarcodeDrawTest, OverlongValueDrawsOnlyThePlaceholder) {
   Put(0, std::u16string(257, u'1').c_str());
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
+  EXPECT_TRUE(Bars().empty());
   EXPECT_EQ(Of(PrimitiveKind::kPolyline).size(), 2u);
   Put(0, std::u16string(256, u'1').c_str());
   dc.ClearPrimitives();
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_EQ(Of(PrimitiveKind::kRectangle).size(), 256u);
+  EXPECT_EQ(Bars().size(), 256u);
 }
 
 TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
@@ -436,9 +450,9 @@ TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
     Put(0, u"1n1");
     ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
     ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-    const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
+    const std::vector<RECT> bars = Bars();
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(bars[0].rect, c.firstBar) << c.orientation;
+    EXPECT_EQ(bars[0], c.firstBar) << c.orientation;
     const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].points[0], c.text) << c.orientation;
@@ -456,7 +470,7 @@ TEST_F(BarcodeDrawTest, OddAngleTurnsOnlyTextAndFrame) {
   Put(0, u"1n1");
   ASSERT_EQ(b->put_Orientation(45), S_OK);
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_EQ(Of(PrimitiveKind::kRectangle)[0].rect, (RECT{2000, 4900, 2030, 4300}));
+  EXPECT_EQ(Bars().at(0), (RECT{2000, 4900, 2030, 4300}));
   EXPECT_EQ(Of(PrimitiveKind::kText)[0].state.font.lfEscapement, 450);
   RECT turned{1000, -100, 1090, -1100};
   RotateRectBounds(1000, -100, &turned, 45);
@@ -475,10 +489,7 @@ TEST_F(BarcodeDrawTest, WithoutTextTheFrameIsStillRecorded) {
 TEST_F(BarcodeDrawTest, ZoomScalesEveryLength) {
   Put(0, u"1w1");
   ASSERT_EQ(b->Draw(&dc, label, 50), S_OK);
-  const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(bars[0].rect, (RECT{1500, 4950, 1515, 4650}));
-  EXPECT_EQ(bars[1].rect, (RECT{1545, 4950, 1560, 4650}));
+  EXPECT_EQ(Bars(), (std::vector<RECT>{{1500, 4950, 1515, 4650}, {1545, 4950, 1560, 4650}}));
   EXPECT_EQ(Of(PrimitiveKind::kText)[0].state.font.lfHeight, 200);
 }
 
@@ -490,12 +501,11 @@ TEST_F(BarcodeDrawTest, PrinterDrawsWholeDevicePixels) {
   Put(0, u"1n1w1WL");
   ASSERT_EQ(b->put_HumanReadable(0), S_OK);
   ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
-  std::vector<RECT> bars;
-  for (const Primitive& p : printer.Primitives()) {
-    ASSERT_EQ(p.kind, PrimitiveKind::kRectangle);
-    EXPECT_EQ(p.state.mapMode, MM_TEXT);
-    bars.push_back(p.rect);
-  }
+  // One fill, in device pixels.
+  ASSERT_EQ(printer.Primitives().size(), 1u);
+  ASSERT_EQ(printer.Primitives()[0].kind, PrimitiveKind::kPolyPolygon);
+  EXPECT_EQ(printer.Primitives()[0].state.mapMode, MM_TEXT);
+  const std::vector<RECT> bars = BarsOf(printer);
   ASSERT_EQ(bars.size(), 5u);
   // 30 and 60 HIMETRIC at 300 dpi: 4 and 7 pixels; 600 and 1000: 71 and 118 pixels.
   const POINT o = printer.ToDevice(POINT{2000, 4900});
@@ -526,8 +536,9 @@ TEST_F(BarcodeDrawTest, DeviceModeTurnsOnTheDevice) {
     printer.ClearPrimitives();
     ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
     ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
-    ASSERT_EQ(printer.Primitives().size(), 2u);
-    const RECT r = printer.Primitives()[0].rect;
+    const std::vector<RECT> bars = BarsOf(printer);
+    ASSERT_EQ(bars.size(), 2u);
+    const RECT r = bars[0];
     EXPECT_EQ((RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y}), c.firstBar)
         << c.orientation;
   }
