@@ -1,11 +1,13 @@
 // Name tags printed per second to the PDF printer: a 90 x 60 mm tag with three text labels
 // (name, company, role) and a Code 39 barcode with its text, eight tags on a US-Letter page,
-// N tags in one print job. Reported: labels per second, the size of the PDF, the peak resident
-// memory after the job and how much the job raised it (a warm-up job runs first, so fonts and
-// the printing layer are already loaded; a flat figure means memory does not grow with N).
+// N tags in one print job. Reported: labels per second (of wall clock and of processor time),
+// the size of the PDF, the peak resident memory after the job and how much the job raised it
+// (a warm-up job runs first, so fonts and the printing layer are already loaded; a flat figure
+// means memory does not grow with N).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,6 +59,12 @@ void SetUpTags(PrintHost& host) {
   }
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 long PeakKilobytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -85,12 +93,14 @@ void BM_PrintNameTags(benchmark::State& state) {
     return;
   }
   const long before = PeakKilobytes();
+  const double cpuStart = CpuSeconds();
   for (auto _ : state) {
     if (FAILED(PrintTags(host, pdf, count))) {
       state.SkipWithError("the PDF printer refused the job");
       break;
     }
   }
+  const double cpu = CpuSeconds() - cpuStart;
   const long after = PeakKilobytes();
   std::error_code ec;
   const auto bytes = fs::file_size(pdf, ec);
@@ -98,6 +108,9 @@ void BM_PrintNameTags(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
   state.counters["labels_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
+  // Per second of processor time too: on a busy machine the wall clock says little.
+  state.counters["labels_per_cpu_s"] =
+      cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
   state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
   state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
   state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
