@@ -1,7 +1,10 @@
 #include "label_document/barcode_element.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 #include "label_document/barcode/barcode_encoder.h"
 #include "label_document/barcode/barcode_pattern.h"
@@ -57,31 +60,51 @@ POINT TurnDevice(POINT p, POINT origin, int orientation) {
   }
 }
 
-// One bar: a rectangle filled and framed in the colour, with a fresh brush and an
-// inside-frame pen of width 0.
-void DrawBar(HDC hdc, POINT a, POINT b, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_INSIDEFRAME, 0, color);
-  HGDIOBJ oldBrush = SelectObject(hdc, brush);
-  HGDIOBJ oldPen = SelectObject(hdc, pen);
-  Rectangle(hdc, std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y));
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
+// The bars of a symbol, collected as rectangles and filled in one go.
+class Bars {
+ public:
+  // A bar between the corners a and b; corners are kept as (left, top) and (right, bottom)
+  // where top is the greater y in the label's y-up modes (yUp) and the smaller in MM_TEXT.
+  void Add(POINT a, POINT b, bool yUp) {
+    if (a.x == b.x || a.y == b.y) return;
+    const LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const LONG top = yUp ? std::max(a.y, b.y) : std::min(a.y, b.y);
+    const LONG bottom = yUp ? std::min(a.y, b.y) : std::max(a.y, b.y);
+    corners_.insert(corners_.end(), {POINT{left, top}, POINT{right, top}, POINT{right, bottom},
+                                     POINT{left, bottom}});
+    counts_.push_back(4);
+  }
+  // Every bar filled in the colour with no frame: one solid brush, no pen.
+  void Fill(HDC hdc, COLORREF color) const {
+    if (counts_.empty()) return;
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldBrush = SelectObject(hdc, brush);
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+    PolyPolygon(hdc, corners_.data(), counts_.data(), static_cast<int>(counts_.size()));
+    if (oldPen) SelectObject(hdc, oldPen);
+    if (oldBrush) SelectObject(hdc, oldBrush);
+    DeleteObject(brush);
+  }
+
+ private:
+  std::vector<POINT> corners_;
+  std::vector<int> counts_;
+};
+
+// The run of a pattern: every bar and space at its module width.
+long long PatternRun(const char* pattern, LONG narrow, LONG wide) {
+  long long run = 0;
+  for (const char* s = pattern; *s; ++s) {
+    const BarcodeSymbol symbol = ClassifyBarcodeSymbol(*s);
+    if (symbol.kind != BarcodeSymbolKind::kSkip) run += symbol.wide ? wide : narrow;
+  }
+  return run;
 }
 
-// The same in MM_TEXT, where top is the smaller y.
-void DrawDeviceBar(HDC hdc, POINT a, POINT b, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_INSIDEFRAME, 0, color);
-  HGDIOBJ oldBrush = SelectObject(hdc, brush);
-  HGDIOBJ oldPen = SelectObject(hdc, pen);
-  Rectangle(hdc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
+// Whether every point within length of p, in any direction, has 32-bit coordinates.
+bool WithinRange(POINT p, long long run) {
+  const long long limit = std::numeric_limits<LONG>::max();
+  return std::llabs(p.x) + run <= limit && std::llabs(p.y) + run <= limit;
 }
 
 // Device coordinates of a logical point.
@@ -282,23 +305,58 @@ HRESULT PDBarCode::Save(IStream* stream) {
 }
 
 
-int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiString& value,
-                        AnsiString& text) {
-  if (value.GetLength() > kMaxValueBytes) return 0;
+const char* PDBarCode::PatternOf(const AnsiString& value, AnsiString& text,
+                                 BarcodePattern& owned) const {
+  if (value.GetLength() > kMaxValueBytes) return nullptr;
+  if (props_.code < kBarcodeCode39 || props_.code > kBarcodeUccEan128C) return value.GetText();
   const char start = FirstCharacter(props_.startCharacter.Get(), 'A');
   const char stop = FirstCharacter(props_.stopCharacter.Get(), 'B');
+  unsigned flags = static_cast<unsigned>(props_.addCheckSum) & kBarcodeCheckCountMask;
+  if (props_.appendChecksumToText) flags |= kBarcodeAppendChecksum;
+  owned = EncodeBarcode(props_.code, value.GetText(), text, flags, start, stop);
+  return owned.get();
+}
 
+bool PDBarCode::SymbolFits(LONG narrow, LONG wide, LONG module) const {
+  const LabelSettings* settings = OwnerSettings();
+  const LabelSettings fallback{};
+  const LayoutSettings& layout = (settings ? *settings : fallback).layout;
+  const bool across = props_.orientation == 90 || props_.orientation == 270;
+  const long long room = across ? layout.height : layout.width;
+  const LabelHost* host = Owner();
+  const AnsiString value = ToAnsi(props_.value.Get(), host ? host->TextCodePage() : 0);
+  AnsiString text(value);
   BarcodePattern owned;
-  const char* pattern = nullptr;
-  if (props_.code >= kBarcodeCode39 && props_.code <= kBarcodeUccEan128C) {
-    unsigned flags = static_cast<unsigned>(props_.addCheckSum) & kBarcodeCheckCountMask;
-    if (props_.appendChecksumToText) flags |= kBarcodeAppendChecksum;
-    owned = EncodeBarcode(props_.code, value.GetText(), text, flags, start, stop);
-    if (!owned) return 0;
-    pattern = owned.get();
-  } else {
-    pattern = value.GetText();
-  }
+  const char* pattern = PatternOf(value, text, owned);
+  if (pattern == nullptr) return module <= room;
+  return PatternRun(pattern, narrow, wide) <= room;
+}
+
+HRESULT PDBarCode::PutBarWidth(LONG& field, LONG value) {
+  HRESULT hr = CheckChange();
+  if (FAILED(hr)) return hr;
+  if (!IsValidBarWidth(value)) return E_INVALIDARG;
+  const bool narrow = &field == &props_.narrow;
+  if (!SymbolFits(narrow ? value : props_.narrow, narrow ? props_.wide : value, value))
+    return E_INVALIDARG;
+  field = value;
+  Changed();
+  return S_OK;
+}
+
+HRESULT PDBarCode::PutBarHeight(LONG& field, LONG value) {
+  HRESULT hr = CheckChange();
+  if (FAILED(hr)) return hr;
+  if (!IsValidBarHeight(value)) return E_INVALIDARG;
+  field = value;
+  Changed();
+  return S_OK;
+}
+
+int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiString& value,
+                        AnsiString& text) {
+  BarcodePattern owned;
+  const char* pattern = PatternOf(value, text, owned);
   if (pattern == nullptr) return 0;
 
   const POINT origin{labelRect.left + MulDiv(props_.x, zoom, 100),
@@ -307,9 +365,15 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
   const int wideL = MulDiv(props_.wide, zoom, 100);
   const int heightL = MulDiv(props_.height, zoom, 100);
   const int longL = MulDiv(props_.heightLong, zoom, 100);
+  // Lengths that are negative (or did not scale) or a run past the coordinate range draw no
+  // bars but the placeholder.
+  if (narrowL < 0 || wideL < 0 || heightL < 0 || longL < 0) return 0;
+  if (!WithinRange(origin, PatternRun(pattern, narrowL, wideL) + std::max(heightL, longL)))
+    return 0;
   const COLORREF color = props_.color;
   const int orientation = props_.orientation;
 
+  Bars bars;
   if (!props_.deviceMode && !IsPrintDevice(hdc)) {
     LONG p = 0;
     for (const char* s = pattern; *s; ++s) {
@@ -320,10 +384,11 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
         const LONG h = symbol.longBar ? longL : heightL;
         const POINT a = TurnLogical(POINT{origin.x + p, origin.y}, origin, orientation);
         const POINT b = TurnLogical(POINT{origin.x + p + w, origin.y - h}, origin, orientation);
-        DrawBar(hdc, a, b, color);
+        bars.Add(a, b, true);
       }
       p += w;
     }
+    bars.Fill(hdc, color);
     return p;
   }
 
@@ -339,6 +404,10 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
   const LONG heightPx = wideD.y - zero.y;
   const LONG longPx = longD.y - zero.y;
   const POINT originD = ToDevice(hdc, origin);
+  const long long tallest = std::max(std::llabs(heightPx), std::llabs(longPx));
+  if (narrowPx < 0 || widePx < 0 ||
+      !WithinRange(originD, PatternRun(pattern, narrowPx, widePx) + tallest))
+    return 0;
 
   const int saved = SaveDC(hdc);
   SetMapMode(hdc, MM_TEXT);
@@ -353,10 +422,11 @@ int PDBarCode::DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiStri
       const LONG h = symbol.longBar ? longPx : heightPx;
       const POINT a = TurnDevice(POINT{originD.x + p, originD.y}, originD, orientation);
       const POINT b = TurnDevice(POINT{originD.x + p + w, originD.y + h}, originD, orientation);
-      DrawDeviceBar(hdc, a, b, color);
+      bars.Add(a, b, false);
     }
     p += w;
   }
+  bars.Fill(hdc, color);
   RestoreDC(hdc, saved);
 
   POINT ends[2] = {zero, POINT{zero.x + p, zero.y}};
@@ -495,10 +565,15 @@ int PDBarCode::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
   const RECT& unrotated = UnrotatedBox();
   const RECT& rotated = DrawnBox();
   Properties& p = props_;
+  // A height the bars cannot have is not taken.
   auto setHeight = [&](LONG h) {
-    const LONG longer = p.heightLong - p.height;
+    const long long longer = static_cast<long long>(p.heightLong) - p.height;
+    const long long heightLong = h + longer;
+    if (!IsValidBarHeight(h) || heightLong > std::numeric_limits<LONG>::max() ||
+        !IsValidBarHeight(static_cast<LONG>(heightLong)))
+      return;
     p.height = h;
-    p.heightLong = h + longer;
+    p.heightLong = static_cast<LONG>(heightLong);
   };
   if (kind == kHitInside) {
     p.x = MulDiv(unrotated.left - rotated.left + r.left, 100, zoom);
@@ -556,6 +631,13 @@ HRESULT PDBarCode::Load(BSTR line) {
 
   Properties& p = props_;
   auto number = [&](LONG& v, OLECHAR sep) { NextIntToken(cursor, sep, v); };
+  // A size the bars cannot have keeps the value the element had.
+  auto checked = [&](LONG& v, OLECHAR sep, bool (*valid)(LONG)) {
+    LONG t = 0;
+    if (NextIntToken(cursor, sep, t) && valid(t)) v = t;
+  };
+  const LONG oldNarrow = p.narrow;
+  const LONG oldWide = p.wide;
   auto flag = [&](SHORT& v, OLECHAR sep) { NextShortToken(cursor, sep, v); };
   auto colour = [&](COLORREF& v, OLECHAR sep) {
     LONG n = static_cast<LONG>(v);
@@ -569,10 +651,10 @@ HRESULT PDBarCode::Load(BSTR line) {
   number(p.x, u',');
   number(p.y, u',');
   colour(p.color, u',');
-  number(p.height, u',');
-  number(p.heightLong, u',');
-  number(p.narrow, u',');
-  number(p.wide, u',');
+  checked(p.height, u',', IsValidBarHeight);
+  checked(p.heightLong, u',', IsValidBarHeight);
+  checked(p.narrow, u',', IsValidBarWidth);
+  checked(p.wide, u',', IsValidBarWidth);
   flag(p.deviceMode, u',');
   flag(p.appendChecksumToText, u',');
   number(p.orientation, u':');
@@ -605,5 +687,11 @@ HRESULT PDBarCode::Load(BSTR line) {
   SetHidden(hidden);
   SetCodePage(codePage);
   text(p.href, 0, false);
+  // Module widths that would not let the symbol of the line's value fit on the label.
+  if ((p.narrow != oldNarrow || p.wide != oldWide) &&
+      !SymbolFits(p.narrow, p.wide, std::max(p.narrow, p.wide))) {
+    p.narrow = oldNarrow;
+    p.wide = oldWide;
+  }
   return S_OK;
 }

@@ -3,6 +3,7 @@
 // encoders (or given directly as a module pattern) is drawn as bars hanging down from the
 // element origin in one of four orientations, with an optional human-readable text under the
 // bars. Element type 6, keyword "BARCODE".
+#include "label_document/barcode/barcode_pattern.h"
 #include "label_document/base/ansi_string.h"
 #include "label_document/element_object.h"
 #include "platform/com/bstr.h"
@@ -84,6 +85,10 @@ class PDBarCode final : public ElementObject<IPDBarCode, kPDBarCodeTable> {
   static constexpr int kTrackerFlags = 43;
   // Values longer than this many bytes draw only the placeholder.
   static constexpr int kMaxValueBytes = 256;
+  // Size rules, kept by the puts (E_INVALIDARG, the old value stays) and by Load (the old
+  // value stays): bar widths are not negative and bar heights are positive.
+  static bool IsValidBarWidth(LONG width) { return width >= 0; }
+  static bool IsValidBarHeight(LONG height) { return height > 0; }
 
   // The element's own fields.
   struct Properties {
@@ -125,13 +130,13 @@ class PDBarCode final : public ElementObject<IPDBarCode, kPDBarCodeTable> {
   HRESULT get_Y(LONG* out) override { return GetProperty(props_.y, out); }
   HRESULT put_Y(LONG v) override { return PutProperty(props_.y, v); }
   HRESULT get_Height(LONG* out) override { return GetProperty(props_.height, out); }
-  HRESULT put_Height(LONG v) override { return PutProperty(props_.height, v); }
+  HRESULT put_Height(LONG v) override { return PutBarHeight(props_.height, v); }
   HRESULT get_HeightLong(LONG* out) override { return GetProperty(props_.heightLong, out); }
-  HRESULT put_HeightLong(LONG v) override { return PutProperty(props_.heightLong, v); }
+  HRESULT put_HeightLong(LONG v) override { return PutBarHeight(props_.heightLong, v); }
   HRESULT get_Wide(LONG* out) override { return GetProperty(props_.wide, out); }
-  HRESULT put_Wide(LONG v) override { return PutProperty(props_.wide, v); }
+  HRESULT put_Wide(LONG v) override { return PutBarWidth(props_.wide, v); }
   HRESULT get_Narrow(LONG* out) override { return GetProperty(props_.narrow, out); }
-  HRESULT put_Narrow(LONG v) override { return PutProperty(props_.narrow, v); }
+  HRESULT put_Narrow(LONG v) override { return PutBarWidth(props_.narrow, v); }
   HRESULT get_Code(LONG* out) override { return GetProperty(props_.code, out); }
   HRESULT put_Code(LONG v) override { return PutProperty(props_.code, v); }
   HRESULT get_FontFace(BSTR* out) override { return GetText(props_.fontFace, out); }
@@ -195,6 +200,17 @@ class PDBarCode final : public ElementObject<IPDBarCode, kPDBarCodeTable> {
 
  private:
   ~PDBarCode() override;
+  // The module pattern of value under Code (the value itself outside 1 to 18); null when the
+  // symbology refuses the value or the value is too long. owned holds an encoder's pattern;
+  // text receives the human-readable text as the encoder leaves it.
+  const char* PatternOf(const AnsiString& value, AnsiString& text, BarcodePattern& owned) const;
+  // Whether the symbol of the current value with these module widths fits on the label along
+  // its bars (Layout.Width, or Layout.Height at 90 and 270 degrees); when the value makes no
+  // symbol, whether module alone does.
+  bool SymbolFits(LONG narrow, LONG wide, LONG module) const;
+  // Puts of the module widths (which must also let the symbol fit) and of the bar heights.
+  HRESULT PutBarWidth(LONG& field, LONG value);
+  HRESULT PutBarHeight(LONG& field, LONG value);
   // Draws the bars and returns their width in logical units; 0 when nothing was drawn.
   // text receives the human-readable text as the encoder leaves it.
   int DrawBars(HDC hdc, const RECT& labelRect, int zoom, const AnsiString& value,

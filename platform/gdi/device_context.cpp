@@ -250,6 +250,21 @@ bool DeviceContext::Polygon(const POINT* points, int count) {
   return true;
 }
 
+bool DeviceContext::PolyPolygon(const POINT* points, const int* counts, int polygons) {
+  if (points == nullptr || counts == nullptr || polygons < 1) return false;
+  for (int i = 0; i < polygons; ++i)
+    if (counts[i] < 2) return false;
+  PaintPolyPolygon(points, counts, polygons);
+  return true;
+}
+
+void DeviceContext::PaintPolyPolygon(const POINT* points, const int* counts, int polygons) {
+  for (int i = 0; i < polygons; ++i) {
+    PaintPolygon(points, counts[i]);
+    points += counts[i];
+  }
+}
+
 bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
   PaintRectangle(RECT{left, top, right, bottom});
   return true;

@@ -102,6 +102,8 @@ class DeviceContext {
   bool LineTo(int x, int y);
   bool Polyline(const POINT* points, int count);
   bool Polygon(const POINT* points, int count);
+  // False, nothing drawn, for null arrays, no polygon or a polygon of fewer than 2 points.
+  bool PolyPolygon(const POINT* points, const int* counts, int polygons);
   bool Rectangle(int left, int top, int right, int bottom);
   bool Ellipse(int left, int top, int right, int bottom);
   bool RoundRect(int left, int top, int right, int bottom, int width, int height);
@@ -138,6 +140,8 @@ class DeviceContext {
   // and clip) is State(). FillRect's brush is given, the selected brush stays selected.
   virtual void PaintPolyline(const POINT* points, int count) = 0;
   virtual void PaintPolygon(const POINT* points, int count) = 0;
+  // Polygons filled and framed together; by default each through PaintPolygon.
+  virtual void PaintPolyPolygon(const POINT* points, const int* counts, int polygons);
   virtual void PaintRectangle(const RECT& rect) = 0;
   virtual void PaintEllipse(const RECT& rect) = 0;
   virtual void PaintRoundRect(const RECT& rect, int width, int height) = 0;

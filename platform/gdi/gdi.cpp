@@ -103,6 +103,9 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
   return hdc && hdc->Polygon(points, count);
 }
+BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) {
+  return hdc && hdc->PolyPolygon(points, counts, polygons);
+}
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   return hdc && hdc->Rectangle(left, top, right, bottom);
 }

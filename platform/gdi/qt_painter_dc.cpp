@@ -372,8 +372,10 @@ class QtPainterDC::Core {
     if (count < 2 || (pen.none && brush.none)) return;
     const std::vector<QPoint> pts = DevicePoints(points, count);
     const QPolygon outline(QList<QPoint>(pts.begin(), pts.end()));
+    // Vertices on pixel corners: the fill takes the pixels whose centres lie inside, which for
+    // edges along the axes is the rectangle rule (right and bottom excluded).
     QPolygonF poly;
-    for (const QPoint& q : pts) poly << QPointF(q.x() + 0.5, q.y() + 0.5);
+    for (const QPoint& q : pts) poly << QPointF(q);
     QPainterPath fill;
     fill.setFillRule(Qt::OddEvenFill);
     fill.addPolygon(poly);
@@ -384,6 +386,81 @@ class QtPainterDC::Core {
         p.fillPath(fill, FillBrush(brush, ink));
       }
       Stroke(p, pen, ink, [&](QPainter& q) { q.drawPolygon(outline); });
+    });
+  }
+
+  // A polygon as a device rectangle when it is one with its sides along the axes (4 corners,
+  // or 5 with the first repeated); right and bottom excluded, as for Rectangle.
+  static std::optional<QRect> AxisRectangle(const QPoint* q, int count) {
+    if (count == 5 && q[4] == q[0]) count = 4;
+    if (count != 4) return std::nullopt;
+    const bool upright = q[0].x() == q[1].x() && q[1].y() == q[2].y() && q[2].x() == q[3].x() &&
+                         q[3].y() == q[0].y();
+    const bool across = q[0].y() == q[1].y() && q[1].x() == q[2].x() && q[2].y() == q[3].y() &&
+                        q[3].x() == q[0].x();
+    if (!upright && !across) return std::nullopt;
+    const int l = std::min(q[0].x(), q[2].x()), r = std::max(q[0].x(), q[2].x());
+    const int t = std::min(q[0].y(), q[2].y()), b = std::max(q[0].y(), q[2].y());
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));  // may be empty
+  }
+
+  void PolyPolygon(const POINT* points, const int* counts, int polygons) {
+    const DevicePen pen = Pen();
+    const DeviceBrush brush = BrushOf(dc_.CurrentBrush());
+    if (pen.none && brush.none) return;
+    std::int64_t total = 0;
+    for (int i = 0; i < polygons; ++i) total += counts[i];
+    const std::vector<QPoint> pts = DevicePoints(points, static_cast<int>(total));
+    if (pen.none) {
+      // Rectangles without a frame (the bars of a barcode) are filled as one run of whole-pixel
+      // rectangles, which a PDF file or printer takes as it is.
+      std::vector<QRect> rects;
+      QRect bounds;
+      bool all = true;
+      std::size_t at = 0;
+      for (int i = 0; i < polygons && all; ++i) {
+        const std::optional<QRect> r = AxisRectangle(&pts[at], counts[i]);
+        at += static_cast<std::size_t>(counts[i]);
+        all = r.has_value();
+        if (all && !r->isEmpty()) {
+          rects.push_back(*r);
+          bounds |= *r;
+        }
+      }
+      if (all) {
+        if (rects.empty()) return;
+        Render(bounds, [&](QPainter& p, const Ink& ink, bool) {
+          p.setPen(Qt::NoPen);
+          p.setBrush(FillBrush(brush, ink));
+          p.drawRects(rects.data(), static_cast<int>(rects.size()));
+        });
+        return;
+      }
+    }
+    // Any other polygons: one path, filled by the alternate rule as Polygon fills, then each
+    // outline.
+    QPainterPath fill;
+    fill.setFillRule(Qt::OddEvenFill);
+    std::vector<QPolygon> outlines;
+    std::size_t at = 0;
+    for (int i = 0; i < polygons; ++i) {
+      const auto first = pts.begin() + static_cast<std::ptrdiff_t>(at);
+      const auto last = first + counts[i];
+      QPolygonF poly;
+      for (auto q = first; q != last; ++q) poly << QPointF(*q);
+      fill.addPolygon(poly);
+      fill.closeSubpath();
+      outlines.emplace_back(QList<QPoint>(first, last));
+      at += static_cast<std::size_t>(counts[i]);
+    }
+    Render(Grow(BoundsOf(pts), pen.width + 2), [&](QPainter& p, const Ink& ink, bool) {
+      if (!brush.none) {
+        p.setPen(Qt::NoPen);
+        p.fillPath(fill, FillBrush(brush, ink));
+      }
+      Stroke(p, pen, ink, [&](QPainter& q) {
+        for (const QPolygon& outline : outlines) q.drawPolygon(outline);
+      });
     });
   }
 
@@ -602,6 +679,9 @@ QtPainterDC::~QtPainterDC() = default;
 
 void QtPainterDC::PaintPolyline(const POINT* points, int count) { Core(*this).Polyline(points, count); }
 void QtPainterDC::PaintPolygon(const POINT* points, int count) { Core(*this).Polygon(points, count); }
+void QtPainterDC::PaintPolyPolygon(const POINT* points, const int* counts, int polygons) {
+  Core(*this).PolyPolygon(points, counts, polygons);
+}
 void QtPainterDC::PaintRectangle(const RECT& rect) { Core(*this).Rectangle(rect); }
 void QtPainterDC::PaintEllipse(const RECT& rect) { Core(*this).Ellipse(rect); }
 void QtPainterDC::PaintRoundRect(const RECT& rect, int width, int height) {

@@ -4,6 +4,8 @@
 // device pixels, with GDI's rules:
 //   - shapes are never anti-aliased; filled rectangles cover exactly the device pixels from
 //     left/top up to (not including) right/bottom, so bars of a barcode land on whole pixels;
+//   - PolyPolygon fills its polygons as one shape; rectangles along the axes without a frame
+//     (a barcode's bars) go out as one run of whole-pixel rectangles;
 //   - a pen of width 0 is one device pixel wide; PS_INSIDEFRAME keeps the outline inside the
 //     shape's rectangle; PS_NULL draws no outline; dashed styles apply to one-pixel pens only,
 //     wider styled pens draw solid; the gaps of dashed pens and hatch brushes take the
@@ -49,6 +51,7 @@ class QtPainterDC : public DeviceContext {
 
   void PaintPolyline(const POINT* points, int count) override;
   void PaintPolygon(const POINT* points, int count) override;
+  void PaintPolyPolygon(const POINT* points, const int* counts, int polygons) override;
   void PaintRectangle(const RECT& rect) override;
   void PaintEllipse(const RECT& rect) override;
   void PaintRoundRect(const RECT& rect, int width, int height) override;

@@ -71,6 +71,24 @@ void RecordingDC::PaintPolygon(const POINT* points, int count) {
   }
 }
 
+void RecordingDC::PaintPolyPolygon(const POINT* points, const int* counts, int polygons) {
+  Primitive& p = Record(PrimitiveKind::kPolyPolygon);
+  p.counts.assign(counts, counts + polygons);
+  std::size_t total = 0;
+  for (int c : p.counts) total += static_cast<std::size_t>(c);
+  p.points.assign(points, points + total);
+  if (!raster_) return;
+  // The polygons do not overlap where the callers use them; each is rasterised on its own.
+  const POINT* at = points;
+  for (int c : p.counts) {
+    std::vector<POINT> device;
+    for (int i = 0; i < c; ++i) device.push_back(ToDevice(at[i]));
+    raster_->Lines(device, true, OutlineColour(), FillColour(CurrentBrush()), State().rop2,
+                   State().clip);
+    at += c;
+  }
+}
+
 void RecordingDC::PaintRectangle(const RECT& rect) {
   Record(PrimitiveKind::kRectangle).rect = rect;
   if (raster_)

@@ -19,6 +19,7 @@ namespace platform::gdi {
 enum class PrimitiveKind {
   kPolyline,  // LineTo (two points: from, to) and Polyline
   kPolygon,
+  kPolyPolygon,  // points of every polygon, counts how many each
   kRectangle,
   kEllipse,
   kRoundRect,
@@ -51,6 +52,7 @@ struct Primitive {
   RECT rect{};                 // rectangle, ellipse, round rect, fill rect, DrawText rectangle
   SIZE corner{};               // round rect corner ellipse
   std::vector<POINT> points;   // polyline, polygon; the reference point of a text
+  std::vector<int> counts;     // poly-polygon: points of each polygon
   std::u16string text;         // text, DrawText text (prefixes processed), document name
   UINT format = 0;             // DrawText format
   std::vector<TextLine> lines;  // DrawText lines
@@ -74,6 +76,7 @@ class RecordingDC final : public DeviceContext {
  protected:
   void PaintPolyline(const POINT* points, int count) override;
   void PaintPolygon(const POINT* points, int count) override;
+  void PaintPolyPolygon(const POINT* points, const int* counts, int polygons) override;
   void PaintRectangle(const RECT& rect) override;
   void PaintEllipse(const RECT& rect) override;
   void PaintRoundRect(const RECT& rect, int width, int height) override;

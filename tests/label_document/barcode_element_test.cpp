@@ -256,6 +256,132 @@ TEST_F(BarcodeElementTest, PlacementPointSetsOrigin) {
   EXPECT_EQ(b->Props().y, 200);
 }
 
+// The default symbol (Code 39 of "0123456789": start, ten digits, stop) runs 83 narrow and 36
+// wide modules; the default label is 12000 x 6000.
+TEST_F(BarcodeElementTest, SizesTheBarsCannotHaveAreRefused) {
+  enum Member { kNarrow, kWide, kHeight, kHeightLong };
+  struct Case {
+    const char* what;
+    Member member;
+    LONG value;
+    HRESULT expected;
+    LONG orientation = 0;
+    LONG code = 1;
+  };
+  const Case cases[] = {
+      {"negative narrow", kNarrow, -1, E_INVALIDARG},
+      {"narrow 0 (draws the placeholder)", kNarrow, 0, S_OK},
+      {"narrow that just fits: 83 * 118 + 36 * 60 = 11954", kNarrow, 118, S_OK},
+      {"narrow one too wide: 12037", kNarrow, 119, E_INVALIDARG},
+      {"the largest narrow", kNarrow, 0x7FFFFFFF, E_INVALIDARG},
+      {"turned, the label's height counts: 83 * 46 + 2160 = 5978", kNarrow, 46, S_OK, 90},
+      {"turned, one too wide: 6061", kNarrow, 47, E_INVALIDARG, 270},
+      {"upside down, the width counts", kNarrow, 118, S_OK, 180},
+      {"a value the symbology refuses: a module as wide as the label", kNarrow, 12000, S_OK, 0, 5},
+      {"a value the symbology refuses: a module wider", kNarrow, 12001, E_INVALIDARG, 0, 5},
+      {"negative wide", kWide, -60, E_INVALIDARG},
+      {"wide 0", kWide, 0, S_OK},
+      {"wide that just fits: 83 * 30 + 36 * 264 = 11994", kWide, 264, S_OK},
+      {"wide one too wide: 12030", kWide, 265, E_INVALIDARG},
+      {"height 0", kHeight, 0, E_INVALIDARG},
+      {"negative height", kHeight, -600, E_INVALIDARG},
+      {"height 1", kHeight, 1, S_OK},
+      {"long height 0", kHeightLong, 0, E_INVALIDARG},
+      {"negative long height", kHeightLong, -1, E_INVALIDARG},
+      {"long height below the height", kHeightLong, 300, S_OK},
+  };
+  for (const Case& c : cases) {
+    PDBarCode* b = Create();
+    ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
+    ASSERT_EQ(b->put_Code(c.code), S_OK);
+    const PDBarCode::Properties before = b->Props();
+    const int redraws = host.redraws;
+    HRESULT hr = E_FAIL;
+    LONG got = 0;
+    switch (c.member) {
+      case kNarrow: hr = b->put_Narrow(c.value), b->get_Narrow(&got); break;
+      case kWide: hr = b->put_Wide(c.value), b->get_Wide(&got); break;
+      case kHeight: hr = b->put_Height(c.value), b->get_Height(&got); break;
+      case kHeightLong: hr = b->put_HeightLong(c.value), b->get_HeightLong(&got); break;
+    }
+    EXPECT_EQ(hr, c.expected) << c.what;
+    if (c.expected == S_OK) {
+      EXPECT_EQ(got, c.value) << c.what;
+      EXPECT_EQ(host.redraws, redraws + 1) << c.what;
+    } else {
+      const PDBarCode::Properties& after = b->Props();
+      EXPECT_EQ(after.narrow, before.narrow) << c.what;
+      EXPECT_EQ(after.wide, before.wide) << c.what;
+      EXPECT_EQ(after.height, before.height) << c.what;
+      EXPECT_EQ(after.heightLong, before.heightLong) << c.what;
+      EXPECT_EQ(host.redraws, redraws) << c.what;
+    }
+  }
+}
+
+TEST_F(BarcodeElementTest, TheFitFollowsTheLabelAndOwnerRulesComeFirst) {
+  PDBarCode* b = Create();
+  host.doc.Settings().layout.width = 5000;  // 83 * 30 + 36 * 60 = 4650
+  EXPECT_EQ(b->put_Wide(70), E_INVALIDARG);  // 5010
+  EXPECT_EQ(b->put_Wide(69), S_OK);          // 4974
+  Bstr longer(u"01234567890");                // the value may still grow past the label
+  EXPECT_EQ(b->put_Value(longer.Get()), S_OK);
+  EXPECT_EQ(b->put_Narrow(29), E_INVALIDARG);  // 96 * 29 + 39 * 69 = 5475
+  EXPECT_EQ(b->Props().narrow, 30);
+  // A protected locked or a detached element says so before the value is looked at.
+  host.doc.Settings().edit.protectLockedElements = TRUE;
+  ASSERT_EQ(b->put_Locked(VARIANT_TRUE), S_OK);
+  EXPECT_EQ(b->put_Height(0), MAKE_HRESULT(1, 4, 10008));
+  b->Detach();
+  EXPECT_EQ(b->put_Narrow(-1), MAKE_HRESULT(1, 4, 10003));
+}
+
+TEST_F(BarcodeElementTest, LineWithSizesTheBarsCannotHaveKeepsTheOldOnes) {
+  struct Case {
+    const char* what;
+    const char16_t* geometry;  // X, Y, Color, Height, HeightLong, Narrow, Wide
+    LONG height, heightLong, narrow, wide;
+  };
+  // Every line also moves the element to (5, 6): the rest of the line is read.
+  const Case cases[] = {
+      {"sound sizes", u"5,6,0,700,900,25,50", 700, 900, 25, 50},
+      {"height 0", u"5,6,0,0,900,25,50", 600, 900, 25, 50},
+      {"negative long height", u"5,6,0,700,-900,25,50", 700, 1000, 25, 50},
+      {"negative narrow", u"5,6,0,700,900,-25,50", 700, 900, 30, 50},
+      {"negative wide", u"5,6,0,700,900,25,-50", 700, 900, 25, 60},
+      {"narrow that just fits", u"5,6,0,700,900,118,60", 700, 900, 118, 60},
+      {"too wide, 83 * 130 + 36 * 50 = 12590: both widths stay", u"5,6,0,700,900,130,50", 700,
+       900, 30, 60},
+  };
+  for (const Case& c : cases) {
+    PDBarCode* b = Create();
+    const std::u16string line = std::u16string(u"BARCODE:n:") + c.geometry +
+                                u",0,0,0:1,0,Arial,400,1,0,0,0:1,0123456789,0123456789,A,B,0,0,16:"
+                                u"0,0,0,";
+    Bstr text(line);
+    ASSERT_EQ(b->Load(text.Get()), S_OK) << c.what;
+    const PDBarCode::Properties& p = b->Props();
+    EXPECT_EQ(p.x, 5) << c.what;
+    EXPECT_EQ(p.y, 6) << c.what;
+    EXPECT_EQ(p.height, c.height) << c.what;
+    EXPECT_EQ(p.heightLong, c.heightLong) << c.what;
+    EXPECT_EQ(p.narrow, c.narrow) << c.what;
+    EXPECT_EQ(p.wide, c.wide) << c.what;
+  }
+  // Through the document, as a label file is read: the label's own size is the measure.
+  Bstr layout(u"LAYOUT:6000,3000,0,0,0,0:-1,16777215,0,0,0,0:-1,16777215,0,0,0,0,0:");
+  ASSERT_EQ(host.doc.ExecuteCommand(layout.Get()), S_OK);
+  ASSERT_EQ(host.doc.Settings().layout.width, 6000);
+  Bstr wide(u"BARCODE:w:5,6,0,700,900,50,60,0,0,0:1,0,Arial,400,1,0,0,0:"
+            u"1,0123456789,0123456789,A,B,0,0,16:0,0,0,");  // 83 * 50 + 2160 = 6310
+  ASSERT_EQ(host.doc.ExecuteCommand(wide.Get()), S_OK);
+  const int last = host.doc.Elements().Count() - 1;
+  auto* loaded = static_cast<PDBarCode*>(
+      static_cast<IPDBarCode*>(host.doc.Elements().At(last).object));
+  EXPECT_EQ(loaded->Props().narrow, 30);
+  EXPECT_EQ(loaded->Props().height, 700);
+}
+
 // Drawing, logged in HIMETRIC on a display-like recording context.
 class BarcodeDrawTest : public BarcodeElementTest {
  protected:
@@ -276,6 +402,17 @@ class BarcodeDrawTest : public BarcodeElementTest {
     return out;
   }
   static std::string TextOf(const Primitive& p) { return platform::com::Utf16ToUtf8(p.text); }
+  // The bars of every fill of a recording: (left, top) and (right, bottom) of each rectangle.
+  static std::vector<RECT> BarsOf(const RecordingDC& d) {
+    std::vector<RECT> out;
+    for (const Primitive& p : d.Primitives()) {
+      if (p.kind != PrimitiveKind::kPolyPolygon) continue;
+      for (std::size_t i = 0; i + 3 < p.points.size(); i += 4)
+        out.push_back(RECT{p.points[i].x, p.points[i].y, p.points[i + 2].x, p.points[i + 2].y});
+    }
+    return out;
+  }
+  std::vector<RECT> Bars() const { return BarsOf(dc); }
 
   RecordingDC dc{2540, DT_RASDISPLAY};
   const RECT label{1000, 5000, 13000, -1000};
@@ -288,12 +425,15 @@ TEST_F(BarcodeDrawTest, PatternValueDrawsItsModules) {
   ASSERT_EQ(b->put_AlternateValue(alt.Get()), S_OK);
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
   // Origin: (1000 + 1000, 5000 - 100).
-  const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(bars[0].rect, (RECT{2000, 4900, 2030, 4300}));
-  EXPECT_EQ(bars[1].rect, (RECT{2060, 4900, 2090, 4300}));
-  EXPECT_EQ(bars[0].state.pen.lopnStyle, static_cast<UINT>(PS_INSIDEFRAME));
-  EXPECT_EQ(bars[0].state.brush.lbColor, 8388608u);
+  EXPECT_EQ(Bars(), (std::vector<RECT>{{2000, 4900, 2030, 4300}, {2060, 4900, 2090, 4300}}));
+  // Every bar in one fill: the colour's solid brush and no frame.
+  const std::vector<Primitive> fills = Of(PrimitiveKind::kPolyPolygon);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].counts, (std::vector<int>{4, 4}));
+  EXPECT_EQ(fills[0].state.pen.lopnStyle, static_cast<UINT>(PS_NULL));
+  EXPECT_EQ(fills[0].state.brush.lbStyle, static_cast<UINT>(BS_SOLID));
+  EXPECT_EQ(fills[0].state.brush.lbColor, 8388608u);
+  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
   const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(TextOf(texts[0]), "ALT");
@@ -308,7 +448,7 @@ TEST_F(BarcodeDrawTest, PatternValueDrawsItsModules) {
 TEST_F(BarcodeDrawTest, RefusedValueDrawsPlaceholderAndUpcTextPieces) {
   Put(5, u"0360002914");  // ten digits: UPC-A refuses it
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
+  EXPECT_TRUE(Bars().empty());
   const std::vector<Primitive> lines = Of(PrimitiveKind::kPolyline);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].state.pen.lopnColor, RGB(255, 0, 0));
@@ -378,7 +518,7 @@ TEST_F(BarcodeDrawTest, WhichTextIsShown) {
     const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(TextOf(texts[0]), c.text) << c.code;
-    EXPECT_FALSE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+    EXPECT_FALSE(Bars().empty()) << c.code;
   }
 }
 
@@ -398,7 +538,7 @@ TEST_F(BarcodeDrawTest, RefusedValuesDrawThePlaceholderForEverySymbology) {
     dc.ClearPrimitives();
     Put(c.code, c.value);
     ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-    EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty()) << c.code;
+    EXPECT_TRUE(Bars().empty()) << c.code;
     const std::vector<Primitive> lines = Of(PrimitiveKind::kPolyline);
     ASSERT_EQ(lines.size(), 2u) << c.code;
     EXPECT_EQ(lines[0].state.pen.lopnColor, RGB(255, 0, 0));
@@ -407,15 +547,48 @@ TEST_F(BarcodeDrawTest, RefusedValuesDrawThePlaceholderForEverySymbology) {
   }
 }
 
+// An empty value draws the symbol the encoder gives for no data (start, any check characters,
+// stop), and the placeholder where a symbology needs data (EAN/UPC and GTIN lengths, or an
+// empty pattern).
+TEST_F(BarcodeDrawTest, EmptyValueDrawsTheEmptySymbolOrThePlaceholder) {
+  struct Case {
+    LONG code;
+    std::size_t bars;  // 0: the placeholder
+  };
+  const Case cases[] = {{0, 0},   {1, 10},  {2, 8},   {3, 4},   {4, 19},  {5, 0},  {6, 0},
+                        {7, 0},   {8, 0},   {9, 18},  {10, 18}, {11, 20}, {12, 8}, {13, 10},
+                        {14, 0},  {15, 0},  {16, 28}, {17, 26}, {18, 28}};
+  for (const Case& c : cases) {
+    dc.ClearPrimitives();
+    Put(c.code, u"");
+    ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+    EXPECT_EQ(Bars().size(), c.bars) << c.code;
+    EXPECT_EQ(Of(PrimitiveKind::kPolyline).size(), c.bars == 0 ? 2u : 0u) << c.code;
+  }
+}
+
+// Lengths past the coordinate range draw the placeholder, never bars that wrapped around.
+TEST_F(BarcodeDrawTest, RunPastTheCoordinateRangeDrawsThePlaceholder) {
+  for (int technology : {DT_RASDISPLAY, DT_RASPRINTER}) {
+    RecordingDC d(2540, technology);
+    SetMapMode(&d, MM_HIMETRIC);
+    ASSERT_EQ(b->Draw(&d, label, 100000000), S_OK);  // 0.3 mm modules at 10^6 times
+    EXPECT_TRUE(BarsOf(d).empty()) << technology;
+    std::size_t lines = 0;
+    for (const Primitive& p : d.Primitives()) lines += p.kind == PrimitiveKind::kPolyline;
+    EXPECT_EQ(lines, 2u) << technology;
+  }
+}
+
 TEST_F(BarcodeDrawTest, OverlongValueDrawsOnlyThePlaceholder) {
   Put(0, std::u16string(257, u'1').c_str());
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_TRUE(Of(PrimitiveKind::kRectangle).empty());
+  EXPECT_TRUE(Bars().empty());
   EXPECT_EQ(Of(PrimitiveKind::kPolyline).size(), 2u);
   Put(0, std::u16string(256, u'1').c_str());
   dc.ClearPrimitives();
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_EQ(Of(PrimitiveKind::kRectangle).size(), 256u);
+  EXPECT_EQ(Bars().size(), 256u);
 }
 
 TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
@@ -436,9 +609,9 @@ TEST_F(BarcodeDrawTest, FourOrientationsTurnBarsTextAndFrame) {
     Put(0, u"1n1");
     ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
     ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-    const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
+    const std::vector<RECT> bars = Bars();
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(bars[0].rect, c.firstBar) << c.orientation;
+    EXPECT_EQ(bars[0], c.firstBar) << c.orientation;
     const std::vector<Primitive> texts = Of(PrimitiveKind::kText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].points[0], c.text) << c.orientation;
@@ -456,7 +629,7 @@ TEST_F(BarcodeDrawTest, OddAngleTurnsOnlyTextAndFrame) {
   Put(0, u"1n1");
   ASSERT_EQ(b->put_Orientation(45), S_OK);
   ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
-  EXPECT_EQ(Of(PrimitiveKind::kRectangle)[0].rect, (RECT{2000, 4900, 2030, 4300}));
+  EXPECT_EQ(Bars().at(0), (RECT{2000, 4900, 2030, 4300}));
   EXPECT_EQ(Of(PrimitiveKind::kText)[0].state.font.lfEscapement, 450);
   RECT turned{1000, -100, 1090, -1100};
   RotateRectBounds(1000, -100, &turned, 45);
@@ -475,10 +648,7 @@ TEST_F(BarcodeDrawTest, WithoutTextTheFrameIsStillRecorded) {
 TEST_F(BarcodeDrawTest, ZoomScalesEveryLength) {
   Put(0, u"1w1");
   ASSERT_EQ(b->Draw(&dc, label, 50), S_OK);
-  const std::vector<Primitive> bars = Of(PrimitiveKind::kRectangle);
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(bars[0].rect, (RECT{1500, 4950, 1515, 4650}));
-  EXPECT_EQ(bars[1].rect, (RECT{1545, 4950, 1560, 4650}));
+  EXPECT_EQ(Bars(), (std::vector<RECT>{{1500, 4950, 1515, 4650}, {1545, 4950, 1560, 4650}}));
   EXPECT_EQ(Of(PrimitiveKind::kText)[0].state.font.lfHeight, 200);
 }
 
@@ -490,12 +660,11 @@ TEST_F(BarcodeDrawTest, PrinterDrawsWholeDevicePixels) {
   Put(0, u"1n1w1WL");
   ASSERT_EQ(b->put_HumanReadable(0), S_OK);
   ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
-  std::vector<RECT> bars;
-  for (const Primitive& p : printer.Primitives()) {
-    ASSERT_EQ(p.kind, PrimitiveKind::kRectangle);
-    EXPECT_EQ(p.state.mapMode, MM_TEXT);
-    bars.push_back(p.rect);
-  }
+  // One fill, in device pixels.
+  ASSERT_EQ(printer.Primitives().size(), 1u);
+  ASSERT_EQ(printer.Primitives()[0].kind, PrimitiveKind::kPolyPolygon);
+  EXPECT_EQ(printer.Primitives()[0].state.mapMode, MM_TEXT);
+  const std::vector<RECT> bars = BarsOf(printer);
   ASSERT_EQ(bars.size(), 5u);
   // 30 and 60 HIMETRIC at 300 dpi: 4 and 7 pixels; 600 and 1000: 71 and 118 pixels.
   const POINT o = printer.ToDevice(POINT{2000, 4900});
@@ -526,8 +695,9 @@ TEST_F(BarcodeDrawTest, DeviceModeTurnsOnTheDevice) {
     printer.ClearPrimitives();
     ASSERT_EQ(b->put_Orientation(c.orientation), S_OK);
     ASSERT_EQ(b->Draw(&printer, label, 100), S_OK);
-    ASSERT_EQ(printer.Primitives().size(), 2u);
-    const RECT r = printer.Primitives()[0].rect;
+    const std::vector<RECT> bars = BarsOf(printer);
+    ASSERT_EQ(bars.size(), 2u);
+    const RECT r = bars[0];
     EXPECT_EQ((RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y}), c.firstBar)
         << c.orientation;
   }
@@ -564,6 +734,21 @@ TEST_F(BarcodeDrawTest, TrackingMovesAndResizes) {
   EXPECT_EQ(b->Props().x, 1700);
   EXPECT_EQ(b->Props().height, 1300);
   EXPECT_EQ(b->Props().heightLong, 1700);
+}
+
+// A frame tracked smaller than the text under the bars would leave them no height: the
+// heights stay.
+TEST_F(BarcodeDrawTest, TrackingKeepsTheBarsAHeight) {
+  Put(0, u"1n1");
+  ASSERT_EQ(b->Draw(&dc, label, 100), S_OK);
+  const RECT t = b->Tracker();  // 1000 high: bars 600, text 400
+  const LONG midX = (label.left + t.left + label.left + t.right) / 2;
+  ASSERT_EQ(b->HitTest(&dc, label, 100, midX, label.top + t.bottom - 1) & 0x80, 0x80);
+  // The bottom edge 700 up: a frame of 300, less than the text's 400.
+  ASSERT_EQ(b->Track(&dc, label, 100, midX, label.top + t.bottom + 699, 0x80), S_OK);
+  b->ApplyTrack(&dc, label, 100, 0, 0, 0x80);
+  EXPECT_EQ(b->Props().height, 600);
+  EXPECT_EQ(b->Props().heightLong, 1000);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// Name tags printed per second to the PDF printer: a 90 x 60 mm tag with three text labels
+// (name, company, role) and a Code 39 barcode with its text, eight tags on a US-Letter page,
+// N tags in one print job. Reported: labels per second (of wall clock and of processor time),
+// the size of the PDF, the peak resident memory after the job and how much the job raised it
+// (a warm-up job runs first, so fonts and the printing layer are already loaded; a flat figure
+// means memory does not grow with N).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "label_document/barcode_element.h"
+#include "label_document/label_printing.h"
+#include "label_document/text_label.h"
+#include "platform/com/bstr.h"
+#include "tests/support/label_hosts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::com::Bstr;
+
+// Prints without the security question.
+class PrintHost : public DocumentLabelHost {
+ public:
+  int SecurityLevel() const override { return 0; }
+};
+
+const char16_t* const kTagLines[] = {
+    u"LABEL:Name:4500,900,0,16777215,1,0,DejaVu Sans,700,1,-1,0,0,0:Margarethe Holm:0,0,0,",
+    u"LABEL:Company:4500,1900,0,16777215,1,0,DejaVu Sans,400,1,0,0,0,0:Tessary Labels:0,0,0,",
+    u"LABEL:Role:4500,2500,0,16777215,1,0,DejaVu Sans,350,1,0,-1,0,0:Conference speaker:0,0,0,",
+    u"BARCODE:Badge:1850,3300,0,1200,1400,25,60,0,0,0:1,50,DejaVu Sans,300,1,0,0,0:"
+    u"1,TS-2024-00417,TS-2024-00417,A,B,0,0,16:0,0,0,",
+};
+
+// A document of name tags on US Letter (HIMETRIC): 2 x 4 tags of 90 x 60 mm.
+void SetUpTags(PrintHost& host) {
+  RegisterTextLabelClass();
+  RegisterBarcodeClasses();
+  LabelSettings& s = host.doc.Settings();
+  s.misc.units = 0;
+  s.page.width = 21590;
+  s.page.height = 27940;
+  s.page.leftMargin = s.page.topMargin = s.page.rightMargin = s.page.bottomMargin = 1000;
+  s.page.labelSpacingHorz = s.page.labelSpacingVert = 500;
+  s.layout.width = 9000;
+  s.layout.height = 6000;
+  s.data.useDataSource = FALSE;
+  for (const char16_t* line : kTagLines) {
+    Bstr b(line);
+    host.doc.ExecuteCommand(b.Get());
+  }
+}
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+long PeakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// PRINT_BENCH_PDF names a file to keep the PDF in, for a look.
+fs::path OutputFile() {
+  if (const char* keep = std::getenv("PRINT_BENCH_PDF")) return keep;
+  return fs::temp_directory_path() / ("tessary-print-bench-" + std::to_string(::getpid()) + ".pdf");
+}
+
+HRESULT PrintTags(PrintHost& host, const fs::path& pdf, LONG count) {
+  const Bstr printer(std::u16string(u"pdf:") + pdf.u16string());
+  return label_printing::PrintTo(host, printer.Get(), count, nullptr);
+}
+
+void BM_PrintNameTags(benchmark::State& state) {
+  const LONG count = static_cast<LONG>(state.range(0));
+  PrintHost host;
+  SetUpTags(host);
+  const fs::path pdf = OutputFile();
+  // Warm-up: the first job loads fonts and the printing layer.
+  if (FAILED(PrintTags(host, pdf, 8))) {
+    state.SkipWithError("the PDF printer refused the job");
+    return;
+  }
+  const long before = PeakKilobytes();
+  const double cpuStart = CpuSeconds();
+  for (auto _ : state) {
+    if (FAILED(PrintTags(host, pdf, count))) {
+      state.SkipWithError("the PDF printer refused the job");
+      break;
+    }
+  }
+  const double cpu = CpuSeconds() - cpuStart;
+  const long after = PeakKilobytes();
+  std::error_code ec;
+  const auto bytes = fs::file_size(pdf, ec);
+  if (std::getenv("PRINT_BENCH_PDF") == nullptr) fs::remove(pdf, ec);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["labels_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
+  // Per second of processor time too: on a busy machine the wall clock says little.
+  state.counters["labels_per_cpu_s"] =
+      cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
+  state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
+  state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+}
+
+BENCHMARK(BM_PrintNameTags)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
