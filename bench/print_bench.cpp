@@ -29,7 +29,7 @@ using platform::com::Bstr;
 // Prints without the security question.
 class PrintHost : public DocumentLabelHost {
  public:
-  int SecurityLevel() const override { return 0; }
+  SecurityLevel GetSecurityLevel() const override { return SecurityLevel::kLow; }
 };
 
 const char16_t* const kTagLines[] = {
