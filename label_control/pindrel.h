@@ -178,10 +178,6 @@ class Pindrel final
   HRESULT GetElementName(IDispatch* element, BSTR* name) override;
   HRESULT SetElementName(IDispatch* element, BSTR name) override;
   int IndexOfElement(IDispatch* element) override;
-  int Units() const override;
-  int Zoom() const override;
-  bool ProtectLockedElements() const override;
-  bool AddElementsForbidden() const override;
   unsigned TextCodePage() const override;
   void RequestRedraw() override { FireViewChange(); }
   void FireElementSelected(int index) override { events_.FireOnElementSelected(index); }
@@ -195,9 +191,7 @@ class Pindrel final
   HRESULT SaveDataSource(IStream* stream) override;
   HRESULT StartLabelDownload() override;
   DWORD SystemColor(int index) override;
-  const LabelSettings* Settings() const override { return &document_.Settings(); }
   const FormatLocale* Locale() const override { return &document_.Locale(); }
-  ElementList* Elements() override { return &document_.Elements(); }
   HRESULT GetControlDispatch(IDispatch** out) override;
   void FireElementChanged(int index) override { events_.FireOnElementChanged(index); }
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;

@@ -34,6 +34,9 @@
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
+class FormatLocale;
+struct LabelSettings;
+
 // A counted array of GUIDs (the page list of ISpecifyPropertyPages), allocated with
 // CoTaskMemAlloc; the receiver frees pElems with CoTaskMemFree.
 struct CAUUID {
@@ -237,8 +240,10 @@ class ElementCore : public LabelElement {
   HRESULT PropInfo(LONG prop, LONG info, VARIANT* out) const;
   HRESULT GetPages(CAUUID* pages) const;
 
-  // The settings of the owner; null when detached or the owner has none.
+  // The settings of the element's document; null when detached.
   const LabelSettings* OwnerSettings() const;
+  // The format locale of the element's document, or a locale with the defaults when detached.
+  const FormatLocale& OwnerLocale() const;
 
  protected:
   ElementCore(const CLSID& clsid, LONG type, int trackerFlags, std::span<const PropInfoRow> rows,

@@ -126,10 +126,8 @@ HRESULT PDSimpleShape::Save(IStream* stream) {
       Variant::I4(Locked() ? -1 : 0), Variant::I4(Hidden() ? -1 : 0), Variant::I4(CodePage()),
       Variant::Str(href.View()),
   };
-  const FormatLocale* hostLocale = host->Locale();
-  const FormatLocale defaults(true);
   Bstr line;
-  const int n = VariantFormatter::Format(kLineFormat, hostLocale ? *hostLocale : defaults, args,
+  const int n = VariantFormatter::Format(kLineFormat, OwnerLocale(), args,
                                          static_cast<int>(std::size(args)), line.Put());
   if (n <= 0) return E_FAIL;
   return WriteLengthPrefixedString(line.Get(), stream);

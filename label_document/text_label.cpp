@@ -8,6 +8,7 @@
 #include "label_document/base/variant_formatter.h"
 #include "label_document/element_list.h"
 #include "label_document/element_record.h"
+#include "label_document/label_document.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/code_page.h"
 
@@ -57,12 +58,6 @@ Bstr EscapedElementName(LabelHost* host, IDispatch* self) {
   return name;
 }
 
-const FormatLocale& LocaleOf(const LabelHost* host) {
-  static const FormatLocale defaults(true);
-  const FormatLocale* locale = host ? host->Locale() : nullptr;
-  return locale ? *locale : defaults;
-}
-
 bool PointTextStyle::SetDefaults(const LabelSettings& settings, const LabelHost& host) {
   const TextDefaultsSettings& td = settings.textDefaults;
   charset = td.charset;
@@ -78,7 +73,7 @@ bool PointTextStyle::SetDefaults(const LabelSettings& settings, const LabelHost&
   fontFace = Bstr::Adopt(face);
   POINT p{};
   if (host.PlacementPoint(&p)) {
-    const int zoom = host.Zoom();
+    const int zoom = LabelSettings::IsValidZoom(settings.edit.zoom) ? settings.edit.zoom : 100;
     x = MulDiv(p.x, 100, zoom);
     y = MulDiv(p.y, 100, zoom);
   } else {
@@ -297,7 +292,8 @@ PDLabel::~PDLabel() = default;
 HRESULT PDLabel::SetDefaults() {
   HRESULT hr = SetStyleDefaults();
   if (FAILED(hr)) return hr;
-  const ElementList* list = Owner()->Elements();
+  const LabelDocument* document = Document();
+  const ElementList* list = document ? &document->Elements() : nullptr;
   const std::u16string text = u"Element " + platform::text::ToWide(
                                                 std::to_string(list ? list->Count() : 1),
                                                 platform::text::CP_ACP);
@@ -331,9 +327,10 @@ HRESULT PDLabel::Load(BSTR line) {
 }
 
 int PDLabel::Draw(HDC hdc, const RECT& labelRect, int zoom) {
-  LabelHost* host = Owner();
-  if (host == nullptr) return E_FAIL;
-  const std::string bytes = platform::text::FromWide(text_.View(), host->TextCodePage());
+  const LabelSettings* settings = OwnerSettings();
+  if (settings == nullptr) return E_FAIL;
+  const std::string bytes = platform::text::FromWide(
+      text_.View(), static_cast<unsigned>(settings->textDefaults.codePage));
   DrawCharacters(hdc, labelRect, zoom, bytes.data(), static_cast<int>(bytes.size()), true);
   return 0;
 }

@@ -123,8 +123,6 @@ struct PointTextStyle {
 bool ReadLineKeyword(const OLECHAR*& cursor, std::u16string_view keyword);
 // The element's escaped name from the owner, "" when it cannot be read.
 platform::com::Bstr EscapedElementName(LabelHost* host, IDispatch* self);
-// The owner's format locale, or a locale with the defaults when it has none.
-const FormatLocale& LocaleOf(const LabelHost* host);
 
 // The object of a point-text element class: the shared members served from style_, the
 // tracker after Draw, and ApplyTrack. The class adds its character member, SetDefaults, Save,
@@ -202,7 +200,7 @@ class PointTextElement : public ElementObject<Interface, Table, More...> {
   HRESULT SetStyleDefaults() {
     LabelHost* host = this->Owner();
     if (host == nullptr) return E_FAIL;
-    const LabelSettings* settings = host->Settings();
+    const LabelSettings* settings = this->OwnerSettings();
     if (settings == nullptr) return E_FAIL;
     if (!style_.SetDefaults(*settings, *host)) return E_OUTOFMEMORY;
     this->SetCodePage(settings->textDefaults.codePage);
@@ -214,7 +212,7 @@ class PointTextElement : public ElementObject<Interface, Table, More...> {
     if (host == nullptr) return E_UNEXPECTED;
     if (stream == nullptr) return E_POINTER;
     platform::com::Bstr name = EscapedElementName(host, this->Self());
-    return style_.SaveLine(stream, format, LocaleOf(host), name.Get(), group3, this->Locked(),
+    return style_.SaveLine(stream, format, this->OwnerLocale(), name.Get(), group3, this->Locked(),
                            this->Hidden(), this->CodePage());
   }
 
