@@ -218,7 +218,6 @@ class Pindrel final
   // How often the control asked for a redraw (the container has no view yet).
   unsigned RedrawRequests() const { return redrawRequests_; }
   DWORD BindFlags() const { return bindFlags_; }
-  bool IsModified() const { return dirty_; }
 
   // Interactive placement: the placement mode (0 none, else the element type) and its name.
   LONG PlacementMode() const { return placementMode_; }
