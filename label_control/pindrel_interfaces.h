@@ -308,77 +308,98 @@ struct IPindrel : IDispatch {
 
 namespace label_control {
 
-namespace pd = platform::com;
-
-inline constexpr pd::MemberEntry kPindrelEntries[] = {
-    pd::DispPut<&IPindrel::put_AutoSize, pd::In(VT_BOOL)>(u"AutoSize", pindrel_dispid::kAutoSize),
-    pd::DispGet<&IPindrel::get_AutoSize, pd::Retval(VT_BOOL)>(u"AutoSize", pindrel_dispid::kAutoSize),
-    pd::DispPut<&IPindrel::put_BackColor, pd::In(VT_UI4)>(u"BackColor", pindrel_dispid::kBackColor),
-    pd::DispGet<&IPindrel::get_BackColor, pd::Retval(VT_UI4)>(u"BackColor", pindrel_dispid::kBackColor),
-    pd::DispPut<&IPindrel::put_BackStyle, pd::In(VT_I4)>(u"BackStyle", pindrel_dispid::kBackStyle),
-    pd::DispGet<&IPindrel::get_BackStyle, pd::Retval(VT_I4)>(u"BackStyle", pindrel_dispid::kBackStyle),
-    pd::DispPut<&IPindrel::put_BorderColor, pd::In(VT_UI4)>(u"BorderColor", pindrel_dispid::kBorderColor),
-    pd::DispGet<&IPindrel::get_BorderColor, pd::Retval(VT_UI4)>(u"BorderColor", pindrel_dispid::kBorderColor),
-    pd::DispPut<&IPindrel::put_BorderStyle, pd::In(VT_I4)>(u"BorderStyle", pindrel_dispid::kBorderStyle),
-    pd::DispGet<&IPindrel::get_BorderStyle, pd::Retval(VT_I4)>(u"BorderStyle", pindrel_dispid::kBorderStyle),
-    pd::DispPut<&IPindrel::put_BorderWidth, pd::In(VT_I4)>(u"BorderWidth", pindrel_dispid::kBorderWidth),
-    pd::DispGet<&IPindrel::get_BorderWidth, pd::Retval(VT_I4)>(u"BorderWidth", pindrel_dispid::kBorderWidth),
-    pd::DispPut<&IPindrel::put_ForeColor, pd::In(VT_UI4)>(u"ForeColor", pindrel_dispid::kForeColor),
-    pd::DispGet<&IPindrel::get_ForeColor, pd::Retval(VT_UI4)>(u"ForeColor", pindrel_dispid::kForeColor),
-    pd::DispPut<&IPindrel::put_Enabled, pd::In(VT_BOOL)>(u"Enabled", pindrel_dispid::kEnabled),
-    pd::DispGet<&IPindrel::get_Enabled, pd::Retval(VT_BOOL)>(u"Enabled", pindrel_dispid::kEnabled),
-    pd::DispGet<&IPindrel::get_Window, pd::Retval(VT_I8)>(u"Window", pindrel_dispid::kWindow),
-    pd::DispPut<&IPindrel::put_Caption, pd::In(VT_BSTR)>(u"Caption", pindrel_dispid::kCaption),
-    pd::DispGet<&IPindrel::get_Caption, pd::Retval(VT_BSTR)>(u"Caption", pindrel_dispid::kCaption),
-    pd::DispPut<&IPindrel::put_BorderVisible, pd::In(VT_BOOL)>(u"BorderVisible", pindrel_dispid::kBorderVisible),
-    pd::DispGet<&IPindrel::get_BorderVisible, pd::Retval(VT_BOOL)>(u"BorderVisible", pindrel_dispid::kBorderVisible),
-    pd::DispPut<&IPindrel::put_Appearance, pd::In(VT_I2)>(u"Appearance", pindrel_dispid::kAppearance),
-    pd::DispGet<&IPindrel::get_Appearance, pd::Retval(VT_I2)>(u"Appearance", pindrel_dispid::kAppearance),
-    pd::DispPut<&IPindrel::put_TabStop, pd::In(VT_BOOL)>(u"TabStop", pindrel_dispid::kTabStop),
-    pd::DispGet<&IPindrel::get_TabStop, pd::Retval(VT_BOOL)>(u"TabStop", pindrel_dispid::kTabStop),
-    pd::DispGet<&IPindrel::get_Picture, pd::Retval(VT_DISPATCH)>(u"Picture", pindrel_dispid::kPicture),
-    pd::DispGet<&IPindrel::get_Label, pd::Retval(VT_DISPATCH)>(u"Label", pindrel_dispid::kLabel),
-    pd::DispGet<&IPindrel::get_Misc, pd::Retval(VT_DISPATCH)>(u"Misc", pindrel_dispid::kMisc),
-    pd::DispGet<&IPindrel::get_Page, pd::Retval(VT_DISPATCH)>(u"Page", pindrel_dispid::kPage),
-    pd::DispGet<&IPindrel::get_TextDefaults, pd::Retval(VT_DISPATCH)>(u"TextDefaults", pindrel_dispid::kTextDefaults),
-    pd::DispGet<&IPindrel::get_Variables, pd::Retval(VT_DISPATCH)>(u"Variables", pindrel_dispid::kVariables),
-    pd::DispMethod<&IPindrel::CreateElement, pd::In(VT_I4), pd::In(VT_BSTR), pd::Retval(VT_DISPATCH)>(
+inline constexpr auto kPindrelEntries = platform::com::MemberRows(
+    platform::com::DispProperty<&IPindrel::get_AutoSize, &IPindrel::put_AutoSize, VT_BOOL>(
+        u"AutoSize", pindrel_dispid::kAutoSize),
+    platform::com::DispProperty<&IPindrel::get_BackColor, &IPindrel::put_BackColor, VT_UI4>(
+        u"BackColor", pindrel_dispid::kBackColor),
+    platform::com::DispProperty<&IPindrel::get_BackStyle, &IPindrel::put_BackStyle, VT_I4>(
+        u"BackStyle", pindrel_dispid::kBackStyle),
+    platform::com::DispProperty<&IPindrel::get_BorderColor, &IPindrel::put_BorderColor, VT_UI4>(
+        u"BorderColor", pindrel_dispid::kBorderColor),
+    platform::com::DispProperty<&IPindrel::get_BorderStyle, &IPindrel::put_BorderStyle, VT_I4>(
+        u"BorderStyle", pindrel_dispid::kBorderStyle),
+    platform::com::DispProperty<&IPindrel::get_BorderWidth, &IPindrel::put_BorderWidth, VT_I4>(
+        u"BorderWidth", pindrel_dispid::kBorderWidth),
+    platform::com::DispProperty<&IPindrel::get_ForeColor, &IPindrel::put_ForeColor, VT_UI4>(
+        u"ForeColor", pindrel_dispid::kForeColor),
+    platform::com::DispProperty<&IPindrel::get_Enabled, &IPindrel::put_Enabled, VT_BOOL>(
+        u"Enabled", pindrel_dispid::kEnabled),
+    platform::com::DispGet<&IPindrel::get_Window, platform::com::Retval(VT_I8)>(
+        u"Window", pindrel_dispid::kWindow),
+    platform::com::DispProperty<&IPindrel::get_Caption, &IPindrel::put_Caption, VT_BSTR>(
+        u"Caption", pindrel_dispid::kCaption),
+    platform::com::DispProperty<&IPindrel::get_BorderVisible, &IPindrel::put_BorderVisible,
+                                VT_BOOL>(u"BorderVisible", pindrel_dispid::kBorderVisible),
+    platform::com::DispProperty<&IPindrel::get_Appearance, &IPindrel::put_Appearance, VT_I2>(
+        u"Appearance", pindrel_dispid::kAppearance),
+    platform::com::DispProperty<&IPindrel::get_TabStop, &IPindrel::put_TabStop, VT_BOOL>(
+        u"TabStop", pindrel_dispid::kTabStop),
+    platform::com::DispGet<&IPindrel::get_Picture, platform::com::Retval(VT_DISPATCH)>(
+        u"Picture", pindrel_dispid::kPicture),
+    platform::com::DispGet<&IPindrel::get_Label, platform::com::Retval(VT_DISPATCH)>(
+        u"Label", pindrel_dispid::kLabel),
+    platform::com::DispGet<&IPindrel::get_Misc, platform::com::Retval(VT_DISPATCH)>(
+        u"Misc", pindrel_dispid::kMisc),
+    platform::com::DispGet<&IPindrel::get_Page, platform::com::Retval(VT_DISPATCH)>(
+        u"Page", pindrel_dispid::kPage),
+    platform::com::DispGet<&IPindrel::get_TextDefaults, platform::com::Retval(VT_DISPATCH)>(
+        u"TextDefaults", pindrel_dispid::kTextDefaults),
+    platform::com::DispGet<&IPindrel::get_Variables, platform::com::Retval(VT_DISPATCH)>(
+        u"Variables", pindrel_dispid::kVariables),
+    platform::com::DispMethod<&IPindrel::CreateElement, platform::com::In(VT_I4),
+                              platform::com::In(VT_BSTR), platform::com::Retval(VT_DISPATCH)>(
         u"CreateElement", pindrel_dispid::kCreateElement),
-    pd::DispMethod<&IPindrel::RemoveElement, pd::In(VT_VARIANT)>(u"RemoveElement", pindrel_dispid::kRemoveElement),
-    pd::DispMethod<&IPindrel::ReorderElement, pd::In(VT_VARIANT), pd::In(VT_I4)>(
-        u"ReorderElement", pindrel_dispid::kReorderElement),
-    pd::DispGet<&IPindrel::get_Edit, pd::Retval(VT_DISPATCH)>(u"Edit", pindrel_dispid::kEdit),
-    pd::DispGet<&IPindrel::get_ElementCount, pd::Retval(VT_I4)>(u"ElementCount", pindrel_dispid::kElementCount),
-    pd::DispGet<&IPindrel::get__NewEnum, pd::Retval(VT_UNKNOWN)>(u"_NewEnum", pindrel_dispid::kNewEnum),
-    pd::DispMethod<&IPindrel::Clear, pd::In(VT_BOOL)>(u"Clear", pindrel_dispid::kClear),
-    pd::DispGet<&IPindrel::get_ObjectParams, pd::Retval(VT_BSTR)>(u"ObjectParams", pindrel_dispid::kObjectParams),
-    pd::DispMethod<&IPindrel::Print, pd::In(VT_BOOL), pd::In(VT_I4)>(u"Print", pindrel_dispid::kPrint),
-    pd::DispMethod<&IPindrel::PrintTo, pd::In(VT_BSTR), pd::In(VT_I4)>(u"PrintTo", pindrel_dispid::kPrintTo),
-    pd::DispMethod<&IPindrel::ShowProperties>(u"ShowProperties", pindrel_dispid::kShowProperties),
-    pd::DispGet<&IPindrel::get_TextCommands, pd::Retval(VT_BSTR)>(u"TextCommands", pindrel_dispid::kTextCommands),
-    pd::DispPut<&IPindrel::put_TextCommands, pd::In(VT_BSTR)>(u"TextCommands", pindrel_dispid::kTextCommands),
-    pd::DispGet<&IPindrel::get_Src, pd::Retval(VT_BSTR)>(u"Src", pindrel_dispid::kSrc),
-    pd::DispPut<&IPindrel::put_Src, pd::In(VT_BSTR)>(u"Src", pindrel_dispid::kSrc),
-    pd::DispMethod<&IPindrel::PostData>(u"PostData", pindrel_dispid::kPostData),
-    pd::DispGet<&IPindrel::get_Dst, pd::Retval(VT_BSTR)>(u"Dst", pindrel_dispid::kDst),
-    pd::DispPut<&IPindrel::put_Dst, pd::In(VT_BSTR)>(u"Dst", pindrel_dispid::kDst),
-    pd::DispMethod<&IPindrel::MergeSrc, pd::In(VT_BSTR), pd::Optional()>(u"MergeSrc", pindrel_dispid::kMergeSrc),
-    pd::DispGet<&IPindrel::get_PostParams, pd::Retval(VT_BSTR)>(u"PostParams", pindrel_dispid::kPostParams),
-    pd::DispPut<&IPindrel::put_PostParams, pd::In(VT_BSTR)>(u"PostParams", pindrel_dispid::kPostParams),
-    pd::DispGet<&IPindrel::get_PostVerb, pd::Retval(VT_BSTR)>(u"PostVerb", pindrel_dispid::kPostVerb),
-    pd::DispPut<&IPindrel::put_PostVerb, pd::In(VT_BSTR)>(u"PostVerb", pindrel_dispid::kPostVerb),
-    pd::DispGet<&IPindrel::get_DisableConnectivity, pd::Retval(VT_BOOL)>(
+    platform::com::DispMethod<&IPindrel::RemoveElement, platform::com::In(VT_VARIANT)>(
+        u"RemoveElement", pindrel_dispid::kRemoveElement),
+    platform::com::DispMethod<&IPindrel::ReorderElement, platform::com::In(VT_VARIANT),
+                              platform::com::In(VT_I4)>(u"ReorderElement",
+                                                        pindrel_dispid::kReorderElement),
+    platform::com::DispGet<&IPindrel::get_Edit, platform::com::Retval(VT_DISPATCH)>(
+        u"Edit", pindrel_dispid::kEdit),
+    platform::com::DispGet<&IPindrel::get_ElementCount, platform::com::Retval(VT_I4)>(
+        u"ElementCount", pindrel_dispid::kElementCount),
+    platform::com::DispGet<&IPindrel::get__NewEnum, platform::com::Retval(VT_UNKNOWN)>(
+        u"_NewEnum", pindrel_dispid::kNewEnum),
+    platform::com::DispMethod<&IPindrel::Clear, platform::com::In(VT_BOOL)>(u"Clear",
+                                                                            pindrel_dispid::kClear),
+    platform::com::DispGet<&IPindrel::get_ObjectParams, platform::com::Retval(VT_BSTR)>(
+        u"ObjectParams", pindrel_dispid::kObjectParams),
+    platform::com::DispMethod<&IPindrel::Print, platform::com::In(VT_BOOL),
+                              platform::com::In(VT_I4)>(u"Print", pindrel_dispid::kPrint),
+    platform::com::DispMethod<&IPindrel::PrintTo, platform::com::In(VT_BSTR),
+                              platform::com::In(VT_I4)>(u"PrintTo", pindrel_dispid::kPrintTo),
+    platform::com::DispMethod<&IPindrel::ShowProperties>(u"ShowProperties",
+                                                         pindrel_dispid::kShowProperties),
+    platform::com::DispProperty<&IPindrel::get_TextCommands, &IPindrel::put_TextCommands, VT_BSTR>(
+        u"TextCommands", pindrel_dispid::kTextCommands),
+    platform::com::DispProperty<&IPindrel::get_Src, &IPindrel::put_Src, VT_BSTR>(
+        u"Src", pindrel_dispid::kSrc),
+    platform::com::DispMethod<&IPindrel::PostData>(u"PostData", pindrel_dispid::kPostData),
+    platform::com::DispProperty<&IPindrel::get_Dst, &IPindrel::put_Dst, VT_BSTR>(
+        u"Dst", pindrel_dispid::kDst),
+    platform::com::DispMethod<&IPindrel::MergeSrc, platform::com::In(VT_BSTR),
+                              platform::com::Optional()>(u"MergeSrc", pindrel_dispid::kMergeSrc),
+    platform::com::DispProperty<&IPindrel::get_PostParams, &IPindrel::put_PostParams, VT_BSTR>(
+        u"PostParams", pindrel_dispid::kPostParams),
+    platform::com::DispProperty<&IPindrel::get_PostVerb, &IPindrel::put_PostVerb, VT_BSTR>(
+        u"PostVerb", pindrel_dispid::kPostVerb),
+    platform::com::DispProperty<&IPindrel::get_DisableConnectivity,
+                                &IPindrel::put_DisableConnectivity, VT_BOOL>(
         u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
-    pd::DispPut<&IPindrel::put_DisableConnectivity, pd::In(VT_BOOL)>(
-        u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
-    pd::DispMethod<&IPindrel::Reload, pd::In(VT_BOOL)>(u"Reload", pindrel_dispid::kReload),
-    pd::DispGet<&IPindrel::get_ShowNavCursor, pd::Retval(VT_BOOL)>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
-    pd::DispPut<&IPindrel::put_ShowNavCursor, pd::In(VT_BOOL)>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
-    pd::DispGet<&IPindrel::get_PostResult, pd::Optional(), pd::Retval(VT_I4)>(u"PostResult", pindrel_dispid::kPostResult),
-    pd::DispGet<&IPindrel::get_ObjectState, pd::Retval(VT_I4)>(u"ObjectState", pindrel_dispid::kObjectState),
-    pd::DispMethod<&IPindrel::Element, pd::In(VT_VARIANT), pd::Retval(VT_DISPATCH)>(u"Element", pindrel_dispid::kElement),
-};
-inline constexpr pd::MemberTable kPindrelTable{IPindrel::kIid, kPindrelEntries};
+    platform::com::DispMethod<&IPindrel::Reload, platform::com::In(VT_BOOL)>(
+        u"Reload", pindrel_dispid::kReload),
+    platform::com::DispProperty<&IPindrel::get_ShowNavCursor, &IPindrel::put_ShowNavCursor,
+                                VT_BOOL>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
+    platform::com::DispGet<&IPindrel::get_PostResult, platform::com::Optional(),
+                           platform::com::Retval(VT_I4)>(u"PostResult",
+                                                         pindrel_dispid::kPostResult),
+    platform::com::DispGet<&IPindrel::get_ObjectState, platform::com::Retval(VT_I4)>(
+        u"ObjectState", pindrel_dispid::kObjectState),
+    platform::com::DispMethod<&IPindrel::Element, platform::com::In(VT_VARIANT),
+                              platform::com::Retval(VT_DISPATCH)>(u"Element",
+                                                                  pindrel_dispid::kElement));
+inline constexpr platform::com::MemberTable kPindrelTable{IPindrel::kIid, kPindrelEntries};
 static_assert(kPindrelTable.Problem() == nullptr);
 
 }  // namespace label_control
@@ -390,6 +411,70 @@ namespace settings_dispid {
 inline constexpr DISPID kShowProperties = 320;
 inline constexpr DISPID kPindrel = 106;
 }  // namespace settings_dispid
+
+// Dispids of the settings objects' own members.
+namespace layout_dispid {
+inline constexpr DISPID kForeColor = 115;
+inline constexpr DISPID kBackColor = 117;
+inline constexpr DISPID kWidth = 118;
+inline constexpr DISPID kHeight = 119;
+inline constexpr DISPID kLeftMargin = 120;
+inline constexpr DISPID kTopMargin = 121;
+inline constexpr DISPID kRightMargin = 122;
+inline constexpr DISPID kBottomMargin = 123;
+inline constexpr DISPID kBackStyle = 124;
+inline constexpr DISPID kBorderWidth = 125;
+inline constexpr DISPID kBorderStyle = 126;
+inline constexpr DISPID kBorderColor = 127;
+}  // namespace layout_dispid
+namespace misc_dispid {
+inline constexpr DISPID kUnits = 1;
+inline constexpr DISPID kSaveFormat = 4;
+inline constexpr DISPID kLastLoadError = 5;
+inline constexpr DISPID kPrintTimeout = 6;
+inline constexpr DISPID kFailPrintOnTimeout = 7;
+inline constexpr DISPID kLabelFlags = 8;
+inline constexpr DISPID kHideNonPrintable = 9;
+}  // namespace misc_dispid
+namespace page_dispid {
+inline constexpr DISPID kLabelSpacingHorz = 1;
+inline constexpr DISPID kLabelSpacingVert = 2;
+inline constexpr DISPID kWidth = 118;
+inline constexpr DISPID kHeight = 119;
+inline constexpr DISPID kLeftMargin = 120;
+inline constexpr DISPID kTopMargin = 121;
+inline constexpr DISPID kRightMargin = 122;
+inline constexpr DISPID kBottomMargin = 123;
+}  // namespace page_dispid
+namespace text_defaults_dispid {
+inline constexpr DISPID kAlignment = 1;
+inline constexpr DISPID kTransparent = 2;
+inline constexpr DISPID kCodePage = 108;
+inline constexpr DISPID kFontFace = 109;
+inline constexpr DISPID kFontSize = 110;
+inline constexpr DISPID kBold = 111;
+inline constexpr DISPID kItallic = 112;
+inline constexpr DISPID kUnderline = 113;
+inline constexpr DISPID kOrientation = 114;
+inline constexpr DISPID kCharset = 116;
+}  // namespace text_defaults_dispid
+namespace edit_dispid {
+inline constexpr DISPID kShowElementProperties = 1;
+inline constexpr DISPID kEditMode = 2;
+inline constexpr DISPID kZoom = 3;
+inline constexpr DISPID kXTranslation = 4;
+inline constexpr DISPID kYTranslation = 5;
+inline constexpr DISPID kShowRulers = 6;
+inline constexpr DISPID kShowScrollBars = 7;
+inline constexpr DISPID kSelectedElement = 8;
+inline constexpr DISPID kProtectLockedElements = 9;
+inline constexpr DISPID kAddElementsForbidden = 10;
+inline constexpr DISPID kCopyTextCmd = 11;
+inline constexpr DISPID kPasteTextCmd = 12;
+inline constexpr DISPID kInteractiveNew = 13;
+inline constexpr DISPID kInteractiveCancel = 14;
+inline constexpr DISPID kShowHelp = 15;
+}  // namespace edit_dispid
 
 // The members every settings interface has.
 struct IPindrelSettings : IDispatch {
@@ -544,103 +629,167 @@ struct IPindrelEdit : IPindrelSettings {
 
 namespace label_control {
 
-#define TESSARY_LONG_PROP(I, Name, id)                                   \
-  pd::DispGet<&I::get_##Name, pd::Retval(VT_I4)>(u## #Name, id),         \
-      pd::DispPut<&I::put_##Name, pd::In(VT_I4)>(u## #Name, id)
-#define TESSARY_BOOL_PROP(I, Name, id)                                   \
-  pd::DispGet<&I::get_##Name, pd::Retval(VT_BOOL)>(u## #Name, id),       \
-      pd::DispPut<&I::put_##Name, pd::In(VT_BOOL)>(u## #Name, id)
-#define TESSARY_SETTINGS_COMMON(I)                                                      \
-  pd::DispMethod<&I::ShowProperties>(u"ShowProperties", settings_dispid::kShowProperties), \
-      pd::DispGet<&I::get_Pindrel, pd::Retval(VT_DISPATCH)>(u"Pindrel", settings_dispid::kPindrel)
+// The rows of the members every settings interface I has.
+template <class I>
+constexpr auto SettingsCommonRows() {
+  return platform::com::MemberRows(
+      platform::com::DispMethod<&I::ShowProperties>(u"ShowProperties",
+                                                    settings_dispid::kShowProperties),
+      platform::com::DispGet<&I::get_Pindrel, platform::com::Retval(VT_DISPATCH)>(
+          u"Pindrel", settings_dispid::kPindrel));
+}
 
-inline constexpr pd::MemberEntry kPindrelLayoutEntries[] = {
-    TESSARY_LONG_PROP(IPindrelLayout, Width, 118),
-    TESSARY_LONG_PROP(IPindrelLayout, Height, 119),
-    TESSARY_LONG_PROP(IPindrelLayout, LeftMargin, 120),
-    TESSARY_LONG_PROP(IPindrelLayout, TopMargin, 121),
-    TESSARY_LONG_PROP(IPindrelLayout, RightMargin, 122),
-    TESSARY_LONG_PROP(IPindrelLayout, BottomMargin, 123),
-    TESSARY_LONG_PROP(IPindrelLayout, BackStyle, 124),
-    TESSARY_LONG_PROP(IPindrelLayout, BackColor, 117),
-    TESSARY_LONG_PROP(IPindrelLayout, BorderStyle, 126),
-    TESSARY_LONG_PROP(IPindrelLayout, BorderColor, 127),
-    TESSARY_LONG_PROP(IPindrelLayout, BorderWidth, 125),
-    TESSARY_LONG_PROP(IPindrelLayout, ForeColor, 115),
-    TESSARY_SETTINGS_COMMON(IPindrelLayout),
-};
-inline constexpr pd::MemberTable kPindrelLayoutTable{IPindrelLayout::kIid, kPindrelLayoutEntries};
+inline constexpr auto kPindrelLayoutEntries = platform::com::MemberRows(
+    platform::com::DispProperty<&IPindrelLayout::get_Width, &IPindrelLayout::put_Width, VT_I4>(
+        u"Width", layout_dispid::kWidth),
+    platform::com::DispProperty<&IPindrelLayout::get_Height, &IPindrelLayout::put_Height, VT_I4>(
+        u"Height", layout_dispid::kHeight),
+    platform::com::DispProperty<&IPindrelLayout::get_LeftMargin, &IPindrelLayout::put_LeftMargin,
+                                VT_I4>(u"LeftMargin", layout_dispid::kLeftMargin),
+    platform::com::DispProperty<&IPindrelLayout::get_TopMargin, &IPindrelLayout::put_TopMargin,
+                                VT_I4>(u"TopMargin", layout_dispid::kTopMargin),
+    platform::com::DispProperty<&IPindrelLayout::get_RightMargin, &IPindrelLayout::put_RightMargin,
+                                VT_I4>(u"RightMargin", layout_dispid::kRightMargin),
+    platform::com::DispProperty<&IPindrelLayout::get_BottomMargin,
+                                &IPindrelLayout::put_BottomMargin, VT_I4>(
+        u"BottomMargin", layout_dispid::kBottomMargin),
+    platform::com::DispProperty<&IPindrelLayout::get_BackStyle, &IPindrelLayout::put_BackStyle,
+                                VT_I4>(u"BackStyle", layout_dispid::kBackStyle),
+    platform::com::DispProperty<&IPindrelLayout::get_BackColor, &IPindrelLayout::put_BackColor,
+                                VT_I4>(u"BackColor", layout_dispid::kBackColor),
+    platform::com::DispProperty<&IPindrelLayout::get_BorderStyle, &IPindrelLayout::put_BorderStyle,
+                                VT_I4>(u"BorderStyle", layout_dispid::kBorderStyle),
+    platform::com::DispProperty<&IPindrelLayout::get_BorderColor, &IPindrelLayout::put_BorderColor,
+                                VT_I4>(u"BorderColor", layout_dispid::kBorderColor),
+    platform::com::DispProperty<&IPindrelLayout::get_BorderWidth, &IPindrelLayout::put_BorderWidth,
+                                VT_I4>(u"BorderWidth", layout_dispid::kBorderWidth),
+    platform::com::DispProperty<&IPindrelLayout::get_ForeColor, &IPindrelLayout::put_ForeColor,
+                                VT_I4>(u"ForeColor", layout_dispid::kForeColor),
+    SettingsCommonRows<IPindrelLayout>());
+inline constexpr platform::com::MemberTable kPindrelLayoutTable{IPindrelLayout::kIid,
+                                                                kPindrelLayoutEntries};
 static_assert(kPindrelLayoutTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelMiscEntries[] = {
-    TESSARY_LONG_PROP(IPindrelMisc, Units, 1),
-    TESSARY_LONG_PROP(IPindrelMisc, SaveFormat, 4),
-    pd::DispGet<&IPindrelMisc::get_LastLoadError, pd::Retval(VT_I4)>(u"LastLoadError", 5),
-    TESSARY_LONG_PROP(IPindrelMisc, PrintTimeout, 6),
-    TESSARY_BOOL_PROP(IPindrelMisc, FailPrintOnTimeout, 7),
-    TESSARY_LONG_PROP(IPindrelMisc, LabelFlags, 8),
-    TESSARY_BOOL_PROP(IPindrelMisc, HideNonPrintable, 9),
-    TESSARY_SETTINGS_COMMON(IPindrelMisc),
-};
-inline constexpr pd::MemberTable kPindrelMiscTable{IPindrelMisc::kIid, kPindrelMiscEntries};
+inline constexpr auto kPindrelMiscEntries = platform::com::MemberRows(
+    platform::com::DispProperty<&IPindrelMisc::get_Units, &IPindrelMisc::put_Units, VT_I4>(
+        u"Units", misc_dispid::kUnits),
+    platform::com::DispProperty<&IPindrelMisc::get_SaveFormat, &IPindrelMisc::put_SaveFormat,
+                                VT_I4>(u"SaveFormat", misc_dispid::kSaveFormat),
+    platform::com::DispGet<&IPindrelMisc::get_LastLoadError, platform::com::Retval(VT_I4)>(
+        u"LastLoadError", misc_dispid::kLastLoadError),
+    platform::com::DispProperty<&IPindrelMisc::get_PrintTimeout, &IPindrelMisc::put_PrintTimeout,
+                                VT_I4>(u"PrintTimeout", misc_dispid::kPrintTimeout),
+    platform::com::DispProperty<&IPindrelMisc::get_FailPrintOnTimeout,
+                                &IPindrelMisc::put_FailPrintOnTimeout, VT_BOOL>(
+        u"FailPrintOnTimeout", misc_dispid::kFailPrintOnTimeout),
+    platform::com::DispProperty<&IPindrelMisc::get_LabelFlags, &IPindrelMisc::put_LabelFlags,
+                                VT_I4>(u"LabelFlags", misc_dispid::kLabelFlags),
+    platform::com::DispProperty<&IPindrelMisc::get_HideNonPrintable,
+                                &IPindrelMisc::put_HideNonPrintable, VT_BOOL>(
+        u"HideNonPrintable", misc_dispid::kHideNonPrintable),
+    SettingsCommonRows<IPindrelMisc>());
+inline constexpr platform::com::MemberTable kPindrelMiscTable{IPindrelMisc::kIid,
+                                                              kPindrelMiscEntries};
 static_assert(kPindrelMiscTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelPageEntries[] = {
-    TESSARY_LONG_PROP(IPindrelPage, LeftMargin, 120),
-    TESSARY_LONG_PROP(IPindrelPage, TopMargin, 121),
-    TESSARY_LONG_PROP(IPindrelPage, RightMargin, 122),
-    TESSARY_LONG_PROP(IPindrelPage, BottomMargin, 123),
-    TESSARY_LONG_PROP(IPindrelPage, Width, 118),
-    TESSARY_LONG_PROP(IPindrelPage, Height, 119),
-    TESSARY_LONG_PROP(IPindrelPage, LabelSpacingHorz, 1),
-    TESSARY_LONG_PROP(IPindrelPage, LabelSpacingVert, 2),
-    TESSARY_SETTINGS_COMMON(IPindrelPage),
-};
-inline constexpr pd::MemberTable kPindrelPageTable{IPindrelPage::kIid, kPindrelPageEntries};
+inline constexpr auto kPindrelPageEntries = platform::com::MemberRows(
+    platform::com::DispProperty<&IPindrelPage::get_LeftMargin, &IPindrelPage::put_LeftMargin,
+                                VT_I4>(u"LeftMargin", page_dispid::kLeftMargin),
+    platform::com::DispProperty<&IPindrelPage::get_TopMargin, &IPindrelPage::put_TopMargin, VT_I4>(
+        u"TopMargin", page_dispid::kTopMargin),
+    platform::com::DispProperty<&IPindrelPage::get_RightMargin, &IPindrelPage::put_RightMargin,
+                                VT_I4>(u"RightMargin", page_dispid::kRightMargin),
+    platform::com::DispProperty<&IPindrelPage::get_BottomMargin, &IPindrelPage::put_BottomMargin,
+                                VT_I4>(u"BottomMargin", page_dispid::kBottomMargin),
+    platform::com::DispProperty<&IPindrelPage::get_Width, &IPindrelPage::put_Width, VT_I4>(
+        u"Width", page_dispid::kWidth),
+    platform::com::DispProperty<&IPindrelPage::get_Height, &IPindrelPage::put_Height, VT_I4>(
+        u"Height", page_dispid::kHeight),
+    platform::com::DispProperty<&IPindrelPage::get_LabelSpacingHorz,
+                                &IPindrelPage::put_LabelSpacingHorz, VT_I4>(
+        u"LabelSpacingHorz", page_dispid::kLabelSpacingHorz),
+    platform::com::DispProperty<&IPindrelPage::get_LabelSpacingVert,
+                                &IPindrelPage::put_LabelSpacingVert, VT_I4>(
+        u"LabelSpacingVert", page_dispid::kLabelSpacingVert),
+    SettingsCommonRows<IPindrelPage>());
+inline constexpr platform::com::MemberTable kPindrelPageTable{IPindrelPage::kIid,
+                                                              kPindrelPageEntries};
 static_assert(kPindrelPageTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelTextDefaultsEntries[] = {
-    pd::DispGet<&IPindrelTextDefaults::get_FontFace, pd::Retval(VT_BSTR)>(u"FontFace", 109),
-    pd::DispPut<&IPindrelTextDefaults::put_FontFace, pd::In(VT_BSTR)>(u"FontFace", 109),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, FontSize, 110),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Bold, 111),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Itallic, 112),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Underline, 113),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, Charset, 116),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, Alignment, 1),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, Orientation, 114),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Transparent, 2),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, CodePage, 108),
-    TESSARY_SETTINGS_COMMON(IPindrelTextDefaults),
-};
-inline constexpr pd::MemberTable kPindrelTextDefaultsTable{IPindrelTextDefaults::kIid,
-                                                           kPindrelTextDefaultsEntries};
+inline constexpr auto kPindrelTextDefaultsEntries = platform::com::MemberRows(
+    platform::com::DispProperty<&IPindrelTextDefaults::get_FontFace,
+                                &IPindrelTextDefaults::put_FontFace, VT_BSTR>(
+        u"FontFace", text_defaults_dispid::kFontFace),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_FontSize,
+                                &IPindrelTextDefaults::put_FontSize, VT_I4>(
+        u"FontSize", text_defaults_dispid::kFontSize),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Bold, &IPindrelTextDefaults::put_Bold,
+                                VT_BOOL>(u"Bold", text_defaults_dispid::kBold),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Itallic,
+                                &IPindrelTextDefaults::put_Itallic, VT_BOOL>(
+        u"Itallic", text_defaults_dispid::kItallic),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Underline,
+                                &IPindrelTextDefaults::put_Underline, VT_BOOL>(
+        u"Underline", text_defaults_dispid::kUnderline),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Charset,
+                                &IPindrelTextDefaults::put_Charset, VT_I4>(
+        u"Charset", text_defaults_dispid::kCharset),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Alignment,
+                                &IPindrelTextDefaults::put_Alignment, VT_I4>(
+        u"Alignment", text_defaults_dispid::kAlignment),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Orientation,
+                                &IPindrelTextDefaults::put_Orientation, VT_I4>(
+        u"Orientation", text_defaults_dispid::kOrientation),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_Transparent,
+                                &IPindrelTextDefaults::put_Transparent, VT_BOOL>(
+        u"Transparent", text_defaults_dispid::kTransparent),
+    platform::com::DispProperty<&IPindrelTextDefaults::get_CodePage,
+                                &IPindrelTextDefaults::put_CodePage, VT_I4>(
+        u"CodePage", text_defaults_dispid::kCodePage),
+    SettingsCommonRows<IPindrelTextDefaults>());
+inline constexpr platform::com::MemberTable kPindrelTextDefaultsTable{IPindrelTextDefaults::kIid,
+                                                                      kPindrelTextDefaultsEntries};
 static_assert(kPindrelTextDefaultsTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelEditEntries[] = {
-    pd::DispMethod<&IPindrelEdit::ShowElementProperties, pd::In(VT_VARIANT)>(u"ShowElementProperties", 1),
-    TESSARY_BOOL_PROP(IPindrelEdit, EditMode, 2),
-    TESSARY_LONG_PROP(IPindrelEdit, Zoom, 3),
-    TESSARY_LONG_PROP(IPindrelEdit, XTranslation, 4),
-    TESSARY_LONG_PROP(IPindrelEdit, YTranslation, 5),
-    TESSARY_BOOL_PROP(IPindrelEdit, ShowRulers, 6),
-    TESSARY_BOOL_PROP(IPindrelEdit, ShowScrollBars, 7),
-    pd::DispGet<&IPindrelEdit::get_SelectedElement, pd::Retval(VT_VARIANT)>(u"SelectedElement", 8),
-    pd::DispPut<&IPindrelEdit::put_SelectedElement, pd::In(VT_VARIANT)>(u"SelectedElement", 8),
-    TESSARY_BOOL_PROP(IPindrelEdit, ProtectLockedElements, 9),
-    TESSARY_BOOL_PROP(IPindrelEdit, AddElementsForbidden, 10),
-    pd::DispMethod<&IPindrelEdit::CopyTextCmd, pd::Retval(VT_BOOL)>(u"CopyTextCmd", 11),
-    pd::DispMethod<&IPindrelEdit::PasteTextCmd, pd::Retval(VT_BOOL)>(u"PasteTextCmd", 12),
-    pd::DispMethod<&IPindrelEdit::InteractiveNew, pd::In(VT_I4), pd::In(VT_BSTR)>(u"InteractiveNew", 13),
-    pd::DispMethod<&IPindrelEdit::InteractiveCancel>(u"InteractiveCancel", 14),
-    pd::DispMethod<&IPindrelEdit::ShowHelp, pd::In(VT_BSTR)>(u"ShowHelp", 15),
-    TESSARY_SETTINGS_COMMON(IPindrelEdit),
-};
-inline constexpr pd::MemberTable kPindrelEditTable{IPindrelEdit::kIid, kPindrelEditEntries};
+inline constexpr auto kPindrelEditEntries = platform::com::MemberRows(
+    platform::com::DispMethod<&IPindrelEdit::ShowElementProperties, platform::com::In(VT_VARIANT)>(
+        u"ShowElementProperties", edit_dispid::kShowElementProperties),
+    platform::com::DispProperty<&IPindrelEdit::get_EditMode, &IPindrelEdit::put_EditMode, VT_BOOL>(
+        u"EditMode", edit_dispid::kEditMode),
+    platform::com::DispProperty<&IPindrelEdit::get_Zoom, &IPindrelEdit::put_Zoom, VT_I4>(
+        u"Zoom", edit_dispid::kZoom),
+    platform::com::DispProperty<&IPindrelEdit::get_XTranslation, &IPindrelEdit::put_XTranslation,
+                                VT_I4>(u"XTranslation", edit_dispid::kXTranslation),
+    platform::com::DispProperty<&IPindrelEdit::get_YTranslation, &IPindrelEdit::put_YTranslation,
+                                VT_I4>(u"YTranslation", edit_dispid::kYTranslation),
+    platform::com::DispProperty<&IPindrelEdit::get_ShowRulers, &IPindrelEdit::put_ShowRulers,
+                                VT_BOOL>(u"ShowRulers", edit_dispid::kShowRulers),
+    platform::com::DispProperty<&IPindrelEdit::get_ShowScrollBars,
+                                &IPindrelEdit::put_ShowScrollBars, VT_BOOL>(
+        u"ShowScrollBars", edit_dispid::kShowScrollBars),
+    platform::com::DispProperty<&IPindrelEdit::get_SelectedElement,
+                                &IPindrelEdit::put_SelectedElement, VT_VARIANT>(
+        u"SelectedElement", edit_dispid::kSelectedElement),
+    platform::com::DispProperty<&IPindrelEdit::get_ProtectLockedElements,
+                                &IPindrelEdit::put_ProtectLockedElements, VT_BOOL>(
+        u"ProtectLockedElements", edit_dispid::kProtectLockedElements),
+    platform::com::DispProperty<&IPindrelEdit::get_AddElementsForbidden,
+                                &IPindrelEdit::put_AddElementsForbidden, VT_BOOL>(
+        u"AddElementsForbidden", edit_dispid::kAddElementsForbidden),
+    platform::com::DispMethod<&IPindrelEdit::CopyTextCmd, platform::com::Retval(VT_BOOL)>(
+        u"CopyTextCmd", edit_dispid::kCopyTextCmd),
+    platform::com::DispMethod<&IPindrelEdit::PasteTextCmd, platform::com::Retval(VT_BOOL)>(
+        u"PasteTextCmd", edit_dispid::kPasteTextCmd),
+    platform::com::DispMethod<&IPindrelEdit::InteractiveNew, platform::com::In(VT_I4),
+                              platform::com::In(VT_BSTR)>(u"InteractiveNew",
+                                                          edit_dispid::kInteractiveNew),
+    platform::com::DispMethod<&IPindrelEdit::InteractiveCancel>(u"InteractiveCancel",
+                                                                edit_dispid::kInteractiveCancel),
+    platform::com::DispMethod<&IPindrelEdit::ShowHelp, platform::com::In(VT_BSTR)>(
+        u"ShowHelp", edit_dispid::kShowHelp),
+    SettingsCommonRows<IPindrelEdit>());
+inline constexpr platform::com::MemberTable kPindrelEditTable{IPindrelEdit::kIid,
+                                                              kPindrelEditEntries};
 static_assert(kPindrelEditTable.Problem() == nullptr);
-
-#undef TESSARY_LONG_PROP
-#undef TESSARY_BOOL_PROP
-#undef TESSARY_SETTINGS_COMMON
 
 }  // namespace label_control

@@ -26,22 +26,40 @@ struct IPindrelVariables : IDispatch {
   ~IPindrelVariables() = default;
 };
 
+// Dispids of the data source's members.
+namespace variables_dispid {
+inline constexpr DISPID kUpdateLabel = 5;
+inline constexpr DISPID kMoveNext = 8;
+inline constexpr DISPID kEOF = 15;
+inline constexpr DISPID kReset = 18;
+inline constexpr DISPID kSaveCache = 19;
+inline constexpr DISPID kUseDataSource = 20;
+inline constexpr DISPID kPindrel = 106;
+inline constexpr DISPID kObjectState = 129;
+}  // namespace variables_dispid
+
 namespace label_control {
 
 class Pindrel;
 
-inline constexpr platform::com::MemberEntry kPindrelVariablesEntries[] = {
-    pd::DispMethod<&IPindrelVariables::UpdateLabel, pd::In(VT_BOOL)>(u"UpdateLabel", 5),
-    pd::DispMethod<&IPindrelVariables::MoveNext, pd::Retval(VT_BOOL)>(u"MoveNext", 8),
-    pd::DispGet<&IPindrelVariables::get_EOF, pd::Retval(VT_BOOL)>(u"EOF", 15),
-    pd::DispMethod<&IPindrelVariables::Reset>(u"Reset", 18),
-    pd::DispGet<&IPindrelVariables::get_SaveCache, pd::Retval(VT_BOOL)>(u"SaveCache", 19),
-    pd::DispPut<&IPindrelVariables::put_SaveCache, pd::In(VT_BOOL)>(u"SaveCache", 19),
-    pd::DispGet<&IPindrelVariables::get_UseDataSource, pd::Retval(VT_BOOL)>(u"UseDataSource", 20),
-    pd::DispPut<&IPindrelVariables::put_UseDataSource, pd::In(VT_BOOL)>(u"UseDataSource", 20),
-    pd::DispGet<&IPindrelVariables::get_ObjectState, pd::Retval(VT_I4)>(u"ObjectState", 0x81),
-    pd::DispGet<&IPindrelVariables::get_Pindrel, pd::Retval(VT_DISPATCH)>(u"Pindrel", 0x6a),
-};
+inline constexpr auto kPindrelVariablesEntries = platform::com::MemberRows(
+    platform::com::DispMethod<&IPindrelVariables::UpdateLabel, platform::com::In(VT_BOOL)>(
+        u"UpdateLabel", variables_dispid::kUpdateLabel),
+    platform::com::DispMethod<&IPindrelVariables::MoveNext, platform::com::Retval(VT_BOOL)>(
+        u"MoveNext", variables_dispid::kMoveNext),
+    platform::com::DispGet<&IPindrelVariables::get_EOF, platform::com::Retval(VT_BOOL)>(
+        u"EOF", variables_dispid::kEOF),
+    platform::com::DispMethod<&IPindrelVariables::Reset>(u"Reset", variables_dispid::kReset),
+    platform::com::DispProperty<&IPindrelVariables::get_SaveCache,
+                                &IPindrelVariables::put_SaveCache, VT_BOOL>(
+        u"SaveCache", variables_dispid::kSaveCache),
+    platform::com::DispProperty<&IPindrelVariables::get_UseDataSource,
+                                &IPindrelVariables::put_UseDataSource, VT_BOOL>(
+        u"UseDataSource", variables_dispid::kUseDataSource),
+    platform::com::DispGet<&IPindrelVariables::get_ObjectState, platform::com::Retval(VT_I4)>(
+        u"ObjectState", variables_dispid::kObjectState),
+    platform::com::DispGet<&IPindrelVariables::get_Pindrel, platform::com::Retval(VT_DISPATCH)>(
+        u"Pindrel", variables_dispid::kPindrel));
 inline constexpr platform::com::MemberTable kPindrelVariablesTable{IPindrelVariables::kIid,
                                                                    kPindrelVariablesEntries};
 static_assert(kPindrelVariablesTable.Problem() == nullptr);
