@@ -308,97 +308,69 @@ struct IPindrel : IDispatch {
 
 namespace label_control {
 
-inline constexpr auto kPindrelEntries = platform::com::MemberRows(
-    platform::com::DispProperty<&IPindrel::get_AutoSize, &IPindrel::put_AutoSize, VT_BOOL>(
-        u"AutoSize", pindrel_dispid::kAutoSize),
-    platform::com::DispProperty<&IPindrel::get_BackColor, &IPindrel::put_BackColor, VT_UI4>(
-        u"BackColor", pindrel_dispid::kBackColor),
-    platform::com::DispProperty<&IPindrel::get_BackStyle, &IPindrel::put_BackStyle, VT_I4>(
-        u"BackStyle", pindrel_dispid::kBackStyle),
-    platform::com::DispProperty<&IPindrel::get_BorderColor, &IPindrel::put_BorderColor, VT_UI4>(
-        u"BorderColor", pindrel_dispid::kBorderColor),
-    platform::com::DispProperty<&IPindrel::get_BorderStyle, &IPindrel::put_BorderStyle, VT_I4>(
-        u"BorderStyle", pindrel_dispid::kBorderStyle),
-    platform::com::DispProperty<&IPindrel::get_BorderWidth, &IPindrel::put_BorderWidth, VT_I4>(
-        u"BorderWidth", pindrel_dispid::kBorderWidth),
-    platform::com::DispProperty<&IPindrel::get_ForeColor, &IPindrel::put_ForeColor, VT_UI4>(
-        u"ForeColor", pindrel_dispid::kForeColor),
-    platform::com::DispProperty<&IPindrel::get_Enabled, &IPindrel::put_Enabled, VT_BOOL>(
-        u"Enabled", pindrel_dispid::kEnabled),
-    platform::com::DispGet<&IPindrel::get_Window, platform::com::Retval(VT_I8)>(
-        u"Window", pindrel_dispid::kWindow),
-    platform::com::DispProperty<&IPindrel::get_Caption, &IPindrel::put_Caption, VT_BSTR>(
-        u"Caption", pindrel_dispid::kCaption),
-    platform::com::DispProperty<&IPindrel::get_BorderVisible, &IPindrel::put_BorderVisible,
-                                VT_BOOL>(u"BorderVisible", pindrel_dispid::kBorderVisible),
-    platform::com::DispProperty<&IPindrel::get_Appearance, &IPindrel::put_Appearance, VT_I2>(
-        u"Appearance", pindrel_dispid::kAppearance),
-    platform::com::DispProperty<&IPindrel::get_TabStop, &IPindrel::put_TabStop, VT_BOOL>(
-        u"TabStop", pindrel_dispid::kTabStop),
-    platform::com::DispGet<&IPindrel::get_Picture, platform::com::Retval(VT_DISPATCH)>(
-        u"Picture", pindrel_dispid::kPicture),
-    platform::com::DispGet<&IPindrel::get_Label, platform::com::Retval(VT_DISPATCH)>(
-        u"Label", pindrel_dispid::kLabel),
-    platform::com::DispGet<&IPindrel::get_Misc, platform::com::Retval(VT_DISPATCH)>(
-        u"Misc", pindrel_dispid::kMisc),
-    platform::com::DispGet<&IPindrel::get_Page, platform::com::Retval(VT_DISPATCH)>(
-        u"Page", pindrel_dispid::kPage),
-    platform::com::DispGet<&IPindrel::get_TextDefaults, platform::com::Retval(VT_DISPATCH)>(
-        u"TextDefaults", pindrel_dispid::kTextDefaults),
-    platform::com::DispGet<&IPindrel::get_Variables, platform::com::Retval(VT_DISPATCH)>(
-        u"Variables", pindrel_dispid::kVariables),
-    platform::com::DispMethod<&IPindrel::CreateElement, platform::com::In(VT_I4),
-                              platform::com::In(VT_BSTR), platform::com::Retval(VT_DISPATCH)>(
-        u"CreateElement", pindrel_dispid::kCreateElement),
-    platform::com::DispMethod<&IPindrel::RemoveElement, platform::com::In(VT_VARIANT)>(
-        u"RemoveElement", pindrel_dispid::kRemoveElement),
-    platform::com::DispMethod<&IPindrel::ReorderElement, platform::com::In(VT_VARIANT),
-                              platform::com::In(VT_I4)>(u"ReorderElement",
-                                                        pindrel_dispid::kReorderElement),
-    platform::com::DispGet<&IPindrel::get_Edit, platform::com::Retval(VT_DISPATCH)>(
-        u"Edit", pindrel_dispid::kEdit),
-    platform::com::DispGet<&IPindrel::get_ElementCount, platform::com::Retval(VT_I4)>(
-        u"ElementCount", pindrel_dispid::kElementCount),
-    platform::com::DispGet<&IPindrel::get__NewEnum, platform::com::Retval(VT_UNKNOWN)>(
-        u"_NewEnum", pindrel_dispid::kNewEnum),
-    platform::com::DispMethod<&IPindrel::Clear, platform::com::In(VT_BOOL)>(u"Clear",
-                                                                            pindrel_dispid::kClear),
-    platform::com::DispGet<&IPindrel::get_ObjectParams, platform::com::Retval(VT_BSTR)>(
-        u"ObjectParams", pindrel_dispid::kObjectParams),
-    platform::com::DispMethod<&IPindrel::Print, platform::com::In(VT_BOOL),
-                              platform::com::In(VT_I4)>(u"Print", pindrel_dispid::kPrint),
-    platform::com::DispMethod<&IPindrel::PrintTo, platform::com::In(VT_BSTR),
-                              platform::com::In(VT_I4)>(u"PrintTo", pindrel_dispid::kPrintTo),
-    platform::com::DispMethod<&IPindrel::ShowProperties>(u"ShowProperties",
-                                                         pindrel_dispid::kShowProperties),
-    platform::com::DispProperty<&IPindrel::get_TextCommands, &IPindrel::put_TextCommands, VT_BSTR>(
-        u"TextCommands", pindrel_dispid::kTextCommands),
-    platform::com::DispProperty<&IPindrel::get_Src, &IPindrel::put_Src, VT_BSTR>(
-        u"Src", pindrel_dispid::kSrc),
-    platform::com::DispMethod<&IPindrel::PostData>(u"PostData", pindrel_dispid::kPostData),
-    platform::com::DispProperty<&IPindrel::get_Dst, &IPindrel::put_Dst, VT_BSTR>(
-        u"Dst", pindrel_dispid::kDst),
-    platform::com::DispMethod<&IPindrel::MergeSrc, platform::com::In(VT_BSTR),
-                              platform::com::Optional()>(u"MergeSrc", pindrel_dispid::kMergeSrc),
-    platform::com::DispProperty<&IPindrel::get_PostParams, &IPindrel::put_PostParams, VT_BSTR>(
-        u"PostParams", pindrel_dispid::kPostParams),
-    platform::com::DispProperty<&IPindrel::get_PostVerb, &IPindrel::put_PostVerb, VT_BSTR>(
-        u"PostVerb", pindrel_dispid::kPostVerb),
-    platform::com::DispProperty<&IPindrel::get_DisableConnectivity,
-                                &IPindrel::put_DisableConnectivity, VT_BOOL>(
-        u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
-    platform::com::DispMethod<&IPindrel::Reload, platform::com::In(VT_BOOL)>(
-        u"Reload", pindrel_dispid::kReload),
-    platform::com::DispProperty<&IPindrel::get_ShowNavCursor, &IPindrel::put_ShowNavCursor,
-                                VT_BOOL>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
-    platform::com::DispGet<&IPindrel::get_PostResult, platform::com::Optional(),
-                           platform::com::Retval(VT_I4)>(u"PostResult",
-                                                         pindrel_dispid::kPostResult),
-    platform::com::DispGet<&IPindrel::get_ObjectState, platform::com::Retval(VT_I4)>(
-        u"ObjectState", pindrel_dispid::kObjectState),
-    platform::com::DispMethod<&IPindrel::Element, platform::com::In(VT_VARIANT),
-                              platform::com::Retval(VT_DISPATCH)>(u"Element",
-                                                                  pindrel_dispid::kElement));
+// Each table is built in a lambda, so that its short aliases stay out of this header's scope.
+inline constexpr auto kPindrelEntries = [] {
+  namespace pc = platform::com;
+  namespace d = pindrel_dispid;
+  using I = IPindrel;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_AutoSize, &I::put_AutoSize, VT_BOOL>(u"AutoSize", d::kAutoSize),
+      pc::DispProperty<&I::get_BackColor, &I::put_BackColor, VT_UI4>(u"BackColor", d::kBackColor),
+      pc::DispProperty<&I::get_BackStyle, &I::put_BackStyle, VT_I4>(u"BackStyle", d::kBackStyle),
+      pc::DispProperty<&I::get_BorderColor, &I::put_BorderColor, VT_UI4>(u"BorderColor",
+                                                                         d::kBorderColor),
+      pc::DispProperty<&I::get_BorderStyle, &I::put_BorderStyle, VT_I4>(u"BorderStyle",
+                                                                        d::kBorderStyle),
+      pc::DispProperty<&I::get_BorderWidth, &I::put_BorderWidth, VT_I4>(u"BorderWidth",
+                                                                        d::kBorderWidth),
+      pc::DispProperty<&I::get_ForeColor, &I::put_ForeColor, VT_UI4>(u"ForeColor", d::kForeColor),
+      pc::DispProperty<&I::get_Enabled, &I::put_Enabled, VT_BOOL>(u"Enabled", d::kEnabled),
+      pc::DispGet<&I::get_Window, pc::Retval(VT_I8)>(u"Window", d::kWindow),
+      pc::DispProperty<&I::get_Caption, &I::put_Caption, VT_BSTR>(u"Caption", d::kCaption),
+      pc::DispProperty<&I::get_BorderVisible, &I::put_BorderVisible, VT_BOOL>(u"BorderVisible",
+                                                                              d::kBorderVisible),
+      pc::DispProperty<&I::get_Appearance, &I::put_Appearance, VT_I2>(u"Appearance",
+                                                                      d::kAppearance),
+      pc::DispProperty<&I::get_TabStop, &I::put_TabStop, VT_BOOL>(u"TabStop", d::kTabStop),
+      pc::DispGet<&I::get_Picture, pc::Retval(VT_DISPATCH)>(u"Picture", d::kPicture),
+      pc::DispGet<&I::get_Label, pc::Retval(VT_DISPATCH)>(u"Label", d::kLabel),
+      pc::DispGet<&I::get_Misc, pc::Retval(VT_DISPATCH)>(u"Misc", d::kMisc),
+      pc::DispGet<&I::get_Page, pc::Retval(VT_DISPATCH)>(u"Page", d::kPage),
+      pc::DispGet<&I::get_TextDefaults, pc::Retval(VT_DISPATCH)>(u"TextDefaults", d::kTextDefaults),
+      pc::DispGet<&I::get_Variables, pc::Retval(VT_DISPATCH)>(u"Variables", d::kVariables),
+      pc::DispMethod<&I::CreateElement, pc::In(VT_I4), pc::In(VT_BSTR), pc::Retval(VT_DISPATCH)>(
+          u"CreateElement", d::kCreateElement),
+      pc::DispMethod<&I::RemoveElement, pc::In(VT_VARIANT)>(u"RemoveElement", d::kRemoveElement),
+      pc::DispMethod<&I::ReorderElement, pc::In(VT_VARIANT), pc::In(VT_I4)>(u"ReorderElement",
+                                                                            d::kReorderElement),
+      pc::DispGet<&I::get_Edit, pc::Retval(VT_DISPATCH)>(u"Edit", d::kEdit),
+      pc::DispGet<&I::get_ElementCount, pc::Retval(VT_I4)>(u"ElementCount", d::kElementCount),
+      pc::DispGet<&I::get__NewEnum, pc::Retval(VT_UNKNOWN)>(u"_NewEnum", d::kNewEnum),
+      pc::DispMethod<&I::Clear, pc::In(VT_BOOL)>(u"Clear", d::kClear),
+      pc::DispGet<&I::get_ObjectParams, pc::Retval(VT_BSTR)>(u"ObjectParams", d::kObjectParams),
+      pc::DispMethod<&I::Print, pc::In(VT_BOOL), pc::In(VT_I4)>(u"Print", d::kPrint),
+      pc::DispMethod<&I::PrintTo, pc::In(VT_BSTR), pc::In(VT_I4)>(u"PrintTo", d::kPrintTo),
+      pc::DispMethod<&I::ShowProperties>(u"ShowProperties", d::kShowProperties),
+      pc::DispProperty<&I::get_TextCommands, &I::put_TextCommands, VT_BSTR>(u"TextCommands",
+                                                                            d::kTextCommands),
+      pc::DispProperty<&I::get_Src, &I::put_Src, VT_BSTR>(u"Src", d::kSrc),
+      pc::DispMethod<&I::PostData>(u"PostData", d::kPostData),
+      pc::DispProperty<&I::get_Dst, &I::put_Dst, VT_BSTR>(u"Dst", d::kDst),
+      pc::DispMethod<&I::MergeSrc, pc::In(VT_BSTR), pc::Optional()>(u"MergeSrc", d::kMergeSrc),
+      pc::DispProperty<&I::get_PostParams, &I::put_PostParams, VT_BSTR>(u"PostParams",
+                                                                        d::kPostParams),
+      pc::DispProperty<&I::get_PostVerb, &I::put_PostVerb, VT_BSTR>(u"PostVerb", d::kPostVerb),
+      pc::DispProperty<&I::get_DisableConnectivity, &I::put_DisableConnectivity, VT_BOOL>(
+          u"DisableConnectivity", d::kDisableConnectivity),
+      pc::DispMethod<&I::Reload, pc::In(VT_BOOL)>(u"Reload", d::kReload),
+      pc::DispProperty<&I::get_ShowNavCursor, &I::put_ShowNavCursor, VT_BOOL>(u"ShowNavCursor",
+                                                                              d::kShowNavCursor),
+      pc::DispGet<&I::get_PostResult, pc::Optional(), pc::Retval(VT_I4)>(u"PostResult",
+                                                                         d::kPostResult),
+      pc::DispGet<&I::get_ObjectState, pc::Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+      pc::DispMethod<&I::Element, pc::In(VT_VARIANT), pc::Retval(VT_DISPATCH)>(u"Element",
+                                                                               d::kElement));
+}();
 inline constexpr platform::com::MemberTable kPindrelTable{IPindrel::kIid, kPindrelEntries};
 static_assert(kPindrelTable.Problem() == nullptr);
 
@@ -596,7 +568,8 @@ struct IPindrelTextDefaults : IPindrelSettings {
 
 struct IPindrelEdit : IPindrelSettings {
   // {3F3AF292-CBB6-49E2-ADCC-4638CB3F71CC}
-  static constexpr IID kIid{0x3F3AF292, 0xCBB6, 0x49E2, {0xAD, 0xCC, 0x46, 0x38, 0xCB, 0x3F, 0x71, 0xCC}};
+  static constexpr IID kIid{
+      0x3F3AF292, 0xCBB6, 0x49E2, {0xAD, 0xCC, 0x46, 0x38, 0xCB, 0x3F, 0x71, 0xCC}};
   using Base = IDispatch;
   virtual HRESULT ShowElementProperties(VARIANT index) = 0;
   virtual HRESULT get_EditMode(VARIANT_BOOL* out) = 0;
@@ -632,162 +605,143 @@ namespace label_control {
 // The rows of the members every settings interface I has.
 template <class I>
 constexpr auto SettingsCommonRows() {
-  return platform::com::MemberRows(
-      platform::com::DispMethod<&I::ShowProperties>(u"ShowProperties",
-                                                    settings_dispid::kShowProperties),
-      platform::com::DispGet<&I::get_Pindrel, platform::com::Retval(VT_DISPATCH)>(
-          u"Pindrel", settings_dispid::kPindrel));
+  namespace pc = platform::com;
+  namespace d = settings_dispid;
+  return pc::MemberRows(
+      pc::DispMethod<&I::ShowProperties>(u"ShowProperties", d::kShowProperties),
+      pc::DispGet<&I::get_Pindrel, pc::Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel));
 }
 
-inline constexpr auto kPindrelLayoutEntries = platform::com::MemberRows(
-    platform::com::DispProperty<&IPindrelLayout::get_Width, &IPindrelLayout::put_Width, VT_I4>(
-        u"Width", layout_dispid::kWidth),
-    platform::com::DispProperty<&IPindrelLayout::get_Height, &IPindrelLayout::put_Height, VT_I4>(
-        u"Height", layout_dispid::kHeight),
-    platform::com::DispProperty<&IPindrelLayout::get_LeftMargin, &IPindrelLayout::put_LeftMargin,
-                                VT_I4>(u"LeftMargin", layout_dispid::kLeftMargin),
-    platform::com::DispProperty<&IPindrelLayout::get_TopMargin, &IPindrelLayout::put_TopMargin,
-                                VT_I4>(u"TopMargin", layout_dispid::kTopMargin),
-    platform::com::DispProperty<&IPindrelLayout::get_RightMargin, &IPindrelLayout::put_RightMargin,
-                                VT_I4>(u"RightMargin", layout_dispid::kRightMargin),
-    platform::com::DispProperty<&IPindrelLayout::get_BottomMargin,
-                                &IPindrelLayout::put_BottomMargin, VT_I4>(
-        u"BottomMargin", layout_dispid::kBottomMargin),
-    platform::com::DispProperty<&IPindrelLayout::get_BackStyle, &IPindrelLayout::put_BackStyle,
-                                VT_I4>(u"BackStyle", layout_dispid::kBackStyle),
-    platform::com::DispProperty<&IPindrelLayout::get_BackColor, &IPindrelLayout::put_BackColor,
-                                VT_I4>(u"BackColor", layout_dispid::kBackColor),
-    platform::com::DispProperty<&IPindrelLayout::get_BorderStyle, &IPindrelLayout::put_BorderStyle,
-                                VT_I4>(u"BorderStyle", layout_dispid::kBorderStyle),
-    platform::com::DispProperty<&IPindrelLayout::get_BorderColor, &IPindrelLayout::put_BorderColor,
-                                VT_I4>(u"BorderColor", layout_dispid::kBorderColor),
-    platform::com::DispProperty<&IPindrelLayout::get_BorderWidth, &IPindrelLayout::put_BorderWidth,
-                                VT_I4>(u"BorderWidth", layout_dispid::kBorderWidth),
-    platform::com::DispProperty<&IPindrelLayout::get_ForeColor, &IPindrelLayout::put_ForeColor,
-                                VT_I4>(u"ForeColor", layout_dispid::kForeColor),
-    SettingsCommonRows<IPindrelLayout>());
+inline constexpr auto kPindrelLayoutEntries = [] {
+  namespace pc = platform::com;
+  namespace d = layout_dispid;
+  using I = IPindrelLayout;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_Width, &I::put_Width, VT_I4>(u"Width", d::kWidth),
+      pc::DispProperty<&I::get_Height, &I::put_Height, VT_I4>(u"Height", d::kHeight),
+      pc::DispProperty<&I::get_LeftMargin, &I::put_LeftMargin, VT_I4>(u"LeftMargin",
+                                                                      d::kLeftMargin),
+      pc::DispProperty<&I::get_TopMargin, &I::put_TopMargin, VT_I4>(u"TopMargin", d::kTopMargin),
+      pc::DispProperty<&I::get_RightMargin, &I::put_RightMargin, VT_I4>(u"RightMargin",
+                                                                        d::kRightMargin),
+      pc::DispProperty<&I::get_BottomMargin, &I::put_BottomMargin, VT_I4>(u"BottomMargin",
+                                                                          d::kBottomMargin),
+      pc::DispProperty<&I::get_BackStyle, &I::put_BackStyle, VT_I4>(u"BackStyle", d::kBackStyle),
+      pc::DispProperty<&I::get_BackColor, &I::put_BackColor, VT_I4>(u"BackColor", d::kBackColor),
+      pc::DispProperty<&I::get_BorderStyle, &I::put_BorderStyle, VT_I4>(u"BorderStyle",
+                                                                        d::kBorderStyle),
+      pc::DispProperty<&I::get_BorderColor, &I::put_BorderColor, VT_I4>(u"BorderColor",
+                                                                        d::kBorderColor),
+      pc::DispProperty<&I::get_BorderWidth, &I::put_BorderWidth, VT_I4>(u"BorderWidth",
+                                                                        d::kBorderWidth),
+      pc::DispProperty<&I::get_ForeColor, &I::put_ForeColor, VT_I4>(u"ForeColor", d::kForeColor),
+      SettingsCommonRows<IPindrelLayout>());
+}();
 inline constexpr platform::com::MemberTable kPindrelLayoutTable{IPindrelLayout::kIid,
                                                                 kPindrelLayoutEntries};
 static_assert(kPindrelLayoutTable.Problem() == nullptr);
 
-inline constexpr auto kPindrelMiscEntries = platform::com::MemberRows(
-    platform::com::DispProperty<&IPindrelMisc::get_Units, &IPindrelMisc::put_Units, VT_I4>(
-        u"Units", misc_dispid::kUnits),
-    platform::com::DispProperty<&IPindrelMisc::get_SaveFormat, &IPindrelMisc::put_SaveFormat,
-                                VT_I4>(u"SaveFormat", misc_dispid::kSaveFormat),
-    platform::com::DispGet<&IPindrelMisc::get_LastLoadError, platform::com::Retval(VT_I4)>(
-        u"LastLoadError", misc_dispid::kLastLoadError),
-    platform::com::DispProperty<&IPindrelMisc::get_PrintTimeout, &IPindrelMisc::put_PrintTimeout,
-                                VT_I4>(u"PrintTimeout", misc_dispid::kPrintTimeout),
-    platform::com::DispProperty<&IPindrelMisc::get_FailPrintOnTimeout,
-                                &IPindrelMisc::put_FailPrintOnTimeout, VT_BOOL>(
-        u"FailPrintOnTimeout", misc_dispid::kFailPrintOnTimeout),
-    platform::com::DispProperty<&IPindrelMisc::get_LabelFlags, &IPindrelMisc::put_LabelFlags,
-                                VT_I4>(u"LabelFlags", misc_dispid::kLabelFlags),
-    platform::com::DispProperty<&IPindrelMisc::get_HideNonPrintable,
-                                &IPindrelMisc::put_HideNonPrintable, VT_BOOL>(
-        u"HideNonPrintable", misc_dispid::kHideNonPrintable),
-    SettingsCommonRows<IPindrelMisc>());
+inline constexpr auto kPindrelMiscEntries = [] {
+  namespace pc = platform::com;
+  namespace d = misc_dispid;
+  using I = IPindrelMisc;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_Units, &I::put_Units, VT_I4>(u"Units", d::kUnits),
+      pc::DispProperty<&I::get_SaveFormat, &I::put_SaveFormat, VT_I4>(u"SaveFormat",
+                                                                      d::kSaveFormat),
+      pc::DispGet<&I::get_LastLoadError, pc::Retval(VT_I4)>(u"LastLoadError", d::kLastLoadError),
+      pc::DispProperty<&I::get_PrintTimeout, &I::put_PrintTimeout, VT_I4>(u"PrintTimeout",
+                                                                          d::kPrintTimeout),
+      pc::DispProperty<&I::get_FailPrintOnTimeout, &I::put_FailPrintOnTimeout, VT_BOOL>(
+          u"FailPrintOnTimeout", d::kFailPrintOnTimeout),
+      pc::DispProperty<&I::get_LabelFlags, &I::put_LabelFlags, VT_I4>(u"LabelFlags",
+                                                                      d::kLabelFlags),
+      pc::DispProperty<&I::get_HideNonPrintable, &I::put_HideNonPrintable, VT_BOOL>(
+          u"HideNonPrintable", d::kHideNonPrintable),
+      SettingsCommonRows<IPindrelMisc>());
+}();
 inline constexpr platform::com::MemberTable kPindrelMiscTable{IPindrelMisc::kIid,
                                                               kPindrelMiscEntries};
 static_assert(kPindrelMiscTable.Problem() == nullptr);
 
-inline constexpr auto kPindrelPageEntries = platform::com::MemberRows(
-    platform::com::DispProperty<&IPindrelPage::get_LeftMargin, &IPindrelPage::put_LeftMargin,
-                                VT_I4>(u"LeftMargin", page_dispid::kLeftMargin),
-    platform::com::DispProperty<&IPindrelPage::get_TopMargin, &IPindrelPage::put_TopMargin, VT_I4>(
-        u"TopMargin", page_dispid::kTopMargin),
-    platform::com::DispProperty<&IPindrelPage::get_RightMargin, &IPindrelPage::put_RightMargin,
-                                VT_I4>(u"RightMargin", page_dispid::kRightMargin),
-    platform::com::DispProperty<&IPindrelPage::get_BottomMargin, &IPindrelPage::put_BottomMargin,
-                                VT_I4>(u"BottomMargin", page_dispid::kBottomMargin),
-    platform::com::DispProperty<&IPindrelPage::get_Width, &IPindrelPage::put_Width, VT_I4>(
-        u"Width", page_dispid::kWidth),
-    platform::com::DispProperty<&IPindrelPage::get_Height, &IPindrelPage::put_Height, VT_I4>(
-        u"Height", page_dispid::kHeight),
-    platform::com::DispProperty<&IPindrelPage::get_LabelSpacingHorz,
-                                &IPindrelPage::put_LabelSpacingHorz, VT_I4>(
-        u"LabelSpacingHorz", page_dispid::kLabelSpacingHorz),
-    platform::com::DispProperty<&IPindrelPage::get_LabelSpacingVert,
-                                &IPindrelPage::put_LabelSpacingVert, VT_I4>(
-        u"LabelSpacingVert", page_dispid::kLabelSpacingVert),
-    SettingsCommonRows<IPindrelPage>());
+inline constexpr auto kPindrelPageEntries = [] {
+  namespace pc = platform::com;
+  namespace d = page_dispid;
+  using I = IPindrelPage;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_LeftMargin, &I::put_LeftMargin, VT_I4>(u"LeftMargin",
+                                                                      d::kLeftMargin),
+      pc::DispProperty<&I::get_TopMargin, &I::put_TopMargin, VT_I4>(u"TopMargin", d::kTopMargin),
+      pc::DispProperty<&I::get_RightMargin, &I::put_RightMargin, VT_I4>(u"RightMargin",
+                                                                        d::kRightMargin),
+      pc::DispProperty<&I::get_BottomMargin, &I::put_BottomMargin, VT_I4>(u"BottomMargin",
+                                                                          d::kBottomMargin),
+      pc::DispProperty<&I::get_Width, &I::put_Width, VT_I4>(u"Width", d::kWidth),
+      pc::DispProperty<&I::get_Height, &I::put_Height, VT_I4>(u"Height", d::kHeight),
+      pc::DispProperty<&I::get_LabelSpacingHorz, &I::put_LabelSpacingHorz, VT_I4>(
+          u"LabelSpacingHorz", d::kLabelSpacingHorz),
+      pc::DispProperty<&I::get_LabelSpacingVert, &I::put_LabelSpacingVert, VT_I4>(
+          u"LabelSpacingVert", d::kLabelSpacingVert),
+      SettingsCommonRows<IPindrelPage>());
+}();
 inline constexpr platform::com::MemberTable kPindrelPageTable{IPindrelPage::kIid,
                                                               kPindrelPageEntries};
 static_assert(kPindrelPageTable.Problem() == nullptr);
 
-inline constexpr auto kPindrelTextDefaultsEntries = platform::com::MemberRows(
-    platform::com::DispProperty<&IPindrelTextDefaults::get_FontFace,
-                                &IPindrelTextDefaults::put_FontFace, VT_BSTR>(
-        u"FontFace", text_defaults_dispid::kFontFace),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_FontSize,
-                                &IPindrelTextDefaults::put_FontSize, VT_I4>(
-        u"FontSize", text_defaults_dispid::kFontSize),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Bold, &IPindrelTextDefaults::put_Bold,
-                                VT_BOOL>(u"Bold", text_defaults_dispid::kBold),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Itallic,
-                                &IPindrelTextDefaults::put_Itallic, VT_BOOL>(
-        u"Itallic", text_defaults_dispid::kItallic),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Underline,
-                                &IPindrelTextDefaults::put_Underline, VT_BOOL>(
-        u"Underline", text_defaults_dispid::kUnderline),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Charset,
-                                &IPindrelTextDefaults::put_Charset, VT_I4>(
-        u"Charset", text_defaults_dispid::kCharset),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Alignment,
-                                &IPindrelTextDefaults::put_Alignment, VT_I4>(
-        u"Alignment", text_defaults_dispid::kAlignment),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Orientation,
-                                &IPindrelTextDefaults::put_Orientation, VT_I4>(
-        u"Orientation", text_defaults_dispid::kOrientation),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_Transparent,
-                                &IPindrelTextDefaults::put_Transparent, VT_BOOL>(
-        u"Transparent", text_defaults_dispid::kTransparent),
-    platform::com::DispProperty<&IPindrelTextDefaults::get_CodePage,
-                                &IPindrelTextDefaults::put_CodePage, VT_I4>(
-        u"CodePage", text_defaults_dispid::kCodePage),
-    SettingsCommonRows<IPindrelTextDefaults>());
+inline constexpr auto kPindrelTextDefaultsEntries = [] {
+  namespace pc = platform::com;
+  namespace d = text_defaults_dispid;
+  using I = IPindrelTextDefaults;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_FontFace, &I::put_FontFace, VT_BSTR>(u"FontFace", d::kFontFace),
+      pc::DispProperty<&I::get_FontSize, &I::put_FontSize, VT_I4>(u"FontSize", d::kFontSize),
+      pc::DispProperty<&I::get_Bold, &I::put_Bold, VT_BOOL>(u"Bold", d::kBold),
+      pc::DispProperty<&I::get_Itallic, &I::put_Itallic, VT_BOOL>(u"Itallic", d::kItallic),
+      pc::DispProperty<&I::get_Underline, &I::put_Underline, VT_BOOL>(u"Underline", d::kUnderline),
+      pc::DispProperty<&I::get_Charset, &I::put_Charset, VT_I4>(u"Charset", d::kCharset),
+      pc::DispProperty<&I::get_Alignment, &I::put_Alignment, VT_I4>(u"Alignment", d::kAlignment),
+      pc::DispProperty<&I::get_Orientation, &I::put_Orientation, VT_I4>(u"Orientation",
+                                                                        d::kOrientation),
+      pc::DispProperty<&I::get_Transparent, &I::put_Transparent, VT_BOOL>(u"Transparent",
+                                                                          d::kTransparent),
+      pc::DispProperty<&I::get_CodePage, &I::put_CodePage, VT_I4>(u"CodePage", d::kCodePage),
+      SettingsCommonRows<IPindrelTextDefaults>());
+}();
 inline constexpr platform::com::MemberTable kPindrelTextDefaultsTable{IPindrelTextDefaults::kIid,
                                                                       kPindrelTextDefaultsEntries};
 static_assert(kPindrelTextDefaultsTable.Problem() == nullptr);
 
-inline constexpr auto kPindrelEditEntries = platform::com::MemberRows(
-    platform::com::DispMethod<&IPindrelEdit::ShowElementProperties, platform::com::In(VT_VARIANT)>(
-        u"ShowElementProperties", edit_dispid::kShowElementProperties),
-    platform::com::DispProperty<&IPindrelEdit::get_EditMode, &IPindrelEdit::put_EditMode, VT_BOOL>(
-        u"EditMode", edit_dispid::kEditMode),
-    platform::com::DispProperty<&IPindrelEdit::get_Zoom, &IPindrelEdit::put_Zoom, VT_I4>(
-        u"Zoom", edit_dispid::kZoom),
-    platform::com::DispProperty<&IPindrelEdit::get_XTranslation, &IPindrelEdit::put_XTranslation,
-                                VT_I4>(u"XTranslation", edit_dispid::kXTranslation),
-    platform::com::DispProperty<&IPindrelEdit::get_YTranslation, &IPindrelEdit::put_YTranslation,
-                                VT_I4>(u"YTranslation", edit_dispid::kYTranslation),
-    platform::com::DispProperty<&IPindrelEdit::get_ShowRulers, &IPindrelEdit::put_ShowRulers,
-                                VT_BOOL>(u"ShowRulers", edit_dispid::kShowRulers),
-    platform::com::DispProperty<&IPindrelEdit::get_ShowScrollBars,
-                                &IPindrelEdit::put_ShowScrollBars, VT_BOOL>(
-        u"ShowScrollBars", edit_dispid::kShowScrollBars),
-    platform::com::DispProperty<&IPindrelEdit::get_SelectedElement,
-                                &IPindrelEdit::put_SelectedElement, VT_VARIANT>(
-        u"SelectedElement", edit_dispid::kSelectedElement),
-    platform::com::DispProperty<&IPindrelEdit::get_ProtectLockedElements,
-                                &IPindrelEdit::put_ProtectLockedElements, VT_BOOL>(
-        u"ProtectLockedElements", edit_dispid::kProtectLockedElements),
-    platform::com::DispProperty<&IPindrelEdit::get_AddElementsForbidden,
-                                &IPindrelEdit::put_AddElementsForbidden, VT_BOOL>(
-        u"AddElementsForbidden", edit_dispid::kAddElementsForbidden),
-    platform::com::DispMethod<&IPindrelEdit::CopyTextCmd, platform::com::Retval(VT_BOOL)>(
-        u"CopyTextCmd", edit_dispid::kCopyTextCmd),
-    platform::com::DispMethod<&IPindrelEdit::PasteTextCmd, platform::com::Retval(VT_BOOL)>(
-        u"PasteTextCmd", edit_dispid::kPasteTextCmd),
-    platform::com::DispMethod<&IPindrelEdit::InteractiveNew, platform::com::In(VT_I4),
-                              platform::com::In(VT_BSTR)>(u"InteractiveNew",
-                                                          edit_dispid::kInteractiveNew),
-    platform::com::DispMethod<&IPindrelEdit::InteractiveCancel>(u"InteractiveCancel",
-                                                                edit_dispid::kInteractiveCancel),
-    platform::com::DispMethod<&IPindrelEdit::ShowHelp, platform::com::In(VT_BSTR)>(
-        u"ShowHelp", edit_dispid::kShowHelp),
-    SettingsCommonRows<IPindrelEdit>());
+inline constexpr auto kPindrelEditEntries = [] {
+  namespace pc = platform::com;
+  namespace d = edit_dispid;
+  using I = IPindrelEdit;
+  return pc::MemberRows(
+      pc::DispMethod<&I::ShowElementProperties, pc::In(VT_VARIANT)>(u"ShowElementProperties",
+                                                                    d::kShowElementProperties),
+      pc::DispProperty<&I::get_EditMode, &I::put_EditMode, VT_BOOL>(u"EditMode", d::kEditMode),
+      pc::DispProperty<&I::get_Zoom, &I::put_Zoom, VT_I4>(u"Zoom", d::kZoom),
+      pc::DispProperty<&I::get_XTranslation, &I::put_XTranslation, VT_I4>(u"XTranslation",
+                                                                          d::kXTranslation),
+      pc::DispProperty<&I::get_YTranslation, &I::put_YTranslation, VT_I4>(u"YTranslation",
+                                                                          d::kYTranslation),
+      pc::DispProperty<&I::get_ShowRulers, &I::put_ShowRulers, VT_BOOL>(u"ShowRulers",
+                                                                        d::kShowRulers),
+      pc::DispProperty<&I::get_ShowScrollBars, &I::put_ShowScrollBars, VT_BOOL>(u"ShowScrollBars",
+                                                                                d::kShowScrollBars),
+      pc::DispProperty<&I::get_SelectedElement, &I::put_SelectedElement, VT_VARIANT>(
+          u"SelectedElement", d::kSelectedElement),
+      pc::DispProperty<&I::get_ProtectLockedElements, &I::put_ProtectLockedElements, VT_BOOL>(
+          u"ProtectLockedElements", d::kProtectLockedElements),
+      pc::DispProperty<&I::get_AddElementsForbidden, &I::put_AddElementsForbidden, VT_BOOL>(
+          u"AddElementsForbidden", d::kAddElementsForbidden),
+      pc::DispMethod<&I::CopyTextCmd, pc::Retval(VT_BOOL)>(u"CopyTextCmd", d::kCopyTextCmd),
+      pc::DispMethod<&I::PasteTextCmd, pc::Retval(VT_BOOL)>(u"PasteTextCmd", d::kPasteTextCmd),
+      pc::DispMethod<&I::InteractiveNew, pc::In(VT_I4), pc::In(VT_BSTR)>(u"InteractiveNew",
+                                                                         d::kInteractiveNew),
+      pc::DispMethod<&I::InteractiveCancel>(u"InteractiveCancel", d::kInteractiveCancel),
+      pc::DispMethod<&I::ShowHelp, pc::In(VT_BSTR)>(u"ShowHelp", d::kShowHelp),
+      SettingsCommonRows<IPindrelEdit>());
+}();
 inline constexpr platform::com::MemberTable kPindrelEditTable{IPindrelEdit::kIid,
                                                               kPindrelEditEntries};
 static_assert(kPindrelEditTable.Problem() == nullptr);

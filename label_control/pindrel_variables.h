@@ -42,24 +42,21 @@ namespace label_control {
 
 class Pindrel;
 
-inline constexpr auto kPindrelVariablesEntries = platform::com::MemberRows(
-    platform::com::DispMethod<&IPindrelVariables::UpdateLabel, platform::com::In(VT_BOOL)>(
-        u"UpdateLabel", variables_dispid::kUpdateLabel),
-    platform::com::DispMethod<&IPindrelVariables::MoveNext, platform::com::Retval(VT_BOOL)>(
-        u"MoveNext", variables_dispid::kMoveNext),
-    platform::com::DispGet<&IPindrelVariables::get_EOF, platform::com::Retval(VT_BOOL)>(
-        u"EOF", variables_dispid::kEOF),
-    platform::com::DispMethod<&IPindrelVariables::Reset>(u"Reset", variables_dispid::kReset),
-    platform::com::DispProperty<&IPindrelVariables::get_SaveCache,
-                                &IPindrelVariables::put_SaveCache, VT_BOOL>(
-        u"SaveCache", variables_dispid::kSaveCache),
-    platform::com::DispProperty<&IPindrelVariables::get_UseDataSource,
-                                &IPindrelVariables::put_UseDataSource, VT_BOOL>(
-        u"UseDataSource", variables_dispid::kUseDataSource),
-    platform::com::DispGet<&IPindrelVariables::get_ObjectState, platform::com::Retval(VT_I4)>(
-        u"ObjectState", variables_dispid::kObjectState),
-    platform::com::DispGet<&IPindrelVariables::get_Pindrel, platform::com::Retval(VT_DISPATCH)>(
-        u"Pindrel", variables_dispid::kPindrel));
+inline constexpr auto kPindrelVariablesEntries = [] {
+  namespace pc = platform::com;
+  namespace d = variables_dispid;
+  using I = IPindrelVariables;
+  return pc::MemberRows(
+      pc::DispMethod<&I::UpdateLabel, pc::In(VT_BOOL)>(u"UpdateLabel", d::kUpdateLabel),
+      pc::DispMethod<&I::MoveNext, pc::Retval(VT_BOOL)>(u"MoveNext", d::kMoveNext),
+      pc::DispGet<&I::get_EOF, pc::Retval(VT_BOOL)>(u"EOF", d::kEOF),
+      pc::DispMethod<&I::Reset>(u"Reset", d::kReset),
+      pc::DispProperty<&I::get_SaveCache, &I::put_SaveCache, VT_BOOL>(u"SaveCache", d::kSaveCache),
+      pc::DispProperty<&I::get_UseDataSource, &I::put_UseDataSource, VT_BOOL>(u"UseDataSource",
+                                                                              d::kUseDataSource),
+      pc::DispGet<&I::get_ObjectState, pc::Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+      pc::DispGet<&I::get_Pindrel, pc::Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel));
+}();
 inline constexpr platform::com::MemberTable kPindrelVariablesTable{IPindrelVariables::kIid,
                                                                    kPindrelVariablesEntries};
 static_assert(kPindrelVariablesTable.Problem() == nullptr);
