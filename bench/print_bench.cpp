@@ -79,7 +79,7 @@ fs::path OutputFile() {
 
 HRESULT PrintTags(PrintHost& host, const fs::path& pdf, LONG count) {
   const Bstr printer(std::u16string(u"pdf:") + pdf.u16string());
-  return label_printing::PrintTo(host, printer.Get(), count, nullptr);
+  return label_printing::PrintTo(host, host.doc, printer.Get(), count, nullptr);
 }
 
 void BM_PrintNameTags(benchmark::State& state) {

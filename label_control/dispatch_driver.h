@@ -61,7 +61,6 @@ class DispatchDriver {
   bool AddLongArg(LONG value);
   // A copy of the text (the caller keeps its own); a null BSTR adds VT_EMPTY.
   bool AddStringArg(BSTR text);
-  bool AddVariantArg(const VARIANT& value) { return AddArg(value); }
   // VT_ERROR carrying the code.
   static VARIANT MakeErrorVariant(HRESULT code);
 

@@ -445,11 +445,11 @@ HRESULT Pindrel::put_TextCommands(BSTR value) {
 // ---- Printing
 
 HRESULT Pindrel::Print(VARIANT_BOOL useDefault, LONG number) {
-  return label_printing::Print(*this, useDefault != 0, number, nullptr);
+  return label_printing::Print(*this, document_, useDefault != 0, number, nullptr);
 }
 
 HRESULT Pindrel::PrintTo(BSTR printer, LONG number) {
-  return label_printing::PrintTo(*this, printer, number, nullptr);
+  return label_printing::PrintTo(*this, document_, printer, number, nullptr);
 }
 
 // ---- Property frame
@@ -611,7 +611,7 @@ void Pindrel::OnDraw(HDC hdc, const RECT& bounds) {
   DeleteObject(pen);
   DeleteObject(brush);
 
-  label_printing::DrawLabel(*this, hdc, label, zoom);
+  label_printing::DrawLabel(document_, hdc, label, zoom);
 
   if (s.edit.editMode) {
     ElementList& list = document_.Elements();
@@ -833,21 +833,6 @@ HRESULT Pindrel::SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled
 }
 
 // ---- LabelHost
-
-int Pindrel::Units() const { return document_.Settings().misc.units; }
-
-int Pindrel::Zoom() const {
-  const LONG zoom = document_.Settings().edit.zoom;
-  return LabelSettings::IsValidZoom(zoom) ? zoom : 100;
-}
-
-bool Pindrel::ProtectLockedElements() const {
-  return document_.Settings().edit.protectLockedElements != 0;
-}
-
-bool Pindrel::AddElementsForbidden() const {
-  return document_.Settings().edit.addElementsForbidden != 0;
-}
 
 unsigned Pindrel::TextCodePage() const {
   return static_cast<unsigned>(document_.Settings().textDefaults.codePage);

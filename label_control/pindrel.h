@@ -180,10 +180,6 @@ class Pindrel final
   HRESULT GetElementName(IDispatch* element, BSTR* name) override;
   HRESULT SetElementName(IDispatch* element, BSTR name) override;
   int IndexOfElement(IDispatch* element) override;
-  int Units() const override;
-  int Zoom() const override;
-  bool ProtectLockedElements() const override;
-  bool AddElementsForbidden() const override;
   unsigned TextCodePage() const override;
   void RequestRedraw() override { FireViewChange(); }
   void FireElementSelected(int index) override { events_.FireOnElementSelected(index); }
@@ -197,9 +193,7 @@ class Pindrel final
   HRESULT SaveDataSource(IStream* stream) override;
   HRESULT StartLabelDownload() override;
   DWORD SystemColor(int index) override;
-  const LabelSettings* Settings() const override { return &document_.Settings(); }
   const FormatLocale* Locale() const override { return &document_.Locale(); }
-  ElementList* Elements() override { return &document_.Elements(); }
   HRESULT GetControlDispatch(IDispatch** out) override;
   void FireElementChanged(int index) override { events_.FireOnElementChanged(index); }
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;
@@ -228,7 +222,6 @@ class Pindrel final
   DWORD BindFlags() const { return bindFlags_; }
   IOleClientSite* ClientSite() const { return clientSite_; }
   IUnknown* Identity() { return GetUnknown(); }
-  bool IsModified() const { return dirty_; }
 
   // Interactive placement: the placement mode (0 none, else the element type) and its name.
   LONG PlacementMode() const { return placementMode_; }

@@ -308,77 +308,70 @@ struct IPindrel : IDispatch {
 
 namespace label_control {
 
-namespace pd = platform::com;
-
-inline constexpr pd::MemberEntry kPindrelEntries[] = {
-    pd::DispPut<&IPindrel::put_AutoSize, pd::In(VT_BOOL)>(u"AutoSize", pindrel_dispid::kAutoSize),
-    pd::DispGet<&IPindrel::get_AutoSize, pd::Retval(VT_BOOL)>(u"AutoSize", pindrel_dispid::kAutoSize),
-    pd::DispPut<&IPindrel::put_BackColor, pd::In(VT_UI4)>(u"BackColor", pindrel_dispid::kBackColor),
-    pd::DispGet<&IPindrel::get_BackColor, pd::Retval(VT_UI4)>(u"BackColor", pindrel_dispid::kBackColor),
-    pd::DispPut<&IPindrel::put_BackStyle, pd::In(VT_I4)>(u"BackStyle", pindrel_dispid::kBackStyle),
-    pd::DispGet<&IPindrel::get_BackStyle, pd::Retval(VT_I4)>(u"BackStyle", pindrel_dispid::kBackStyle),
-    pd::DispPut<&IPindrel::put_BorderColor, pd::In(VT_UI4)>(u"BorderColor", pindrel_dispid::kBorderColor),
-    pd::DispGet<&IPindrel::get_BorderColor, pd::Retval(VT_UI4)>(u"BorderColor", pindrel_dispid::kBorderColor),
-    pd::DispPut<&IPindrel::put_BorderStyle, pd::In(VT_I4)>(u"BorderStyle", pindrel_dispid::kBorderStyle),
-    pd::DispGet<&IPindrel::get_BorderStyle, pd::Retval(VT_I4)>(u"BorderStyle", pindrel_dispid::kBorderStyle),
-    pd::DispPut<&IPindrel::put_BorderWidth, pd::In(VT_I4)>(u"BorderWidth", pindrel_dispid::kBorderWidth),
-    pd::DispGet<&IPindrel::get_BorderWidth, pd::Retval(VT_I4)>(u"BorderWidth", pindrel_dispid::kBorderWidth),
-    pd::DispPut<&IPindrel::put_ForeColor, pd::In(VT_UI4)>(u"ForeColor", pindrel_dispid::kForeColor),
-    pd::DispGet<&IPindrel::get_ForeColor, pd::Retval(VT_UI4)>(u"ForeColor", pindrel_dispid::kForeColor),
-    pd::DispPut<&IPindrel::put_Enabled, pd::In(VT_BOOL)>(u"Enabled", pindrel_dispid::kEnabled),
-    pd::DispGet<&IPindrel::get_Enabled, pd::Retval(VT_BOOL)>(u"Enabled", pindrel_dispid::kEnabled),
-    pd::DispGet<&IPindrel::get_Window, pd::Retval(VT_I8)>(u"Window", pindrel_dispid::kWindow),
-    pd::DispPut<&IPindrel::put_Caption, pd::In(VT_BSTR)>(u"Caption", pindrel_dispid::kCaption),
-    pd::DispGet<&IPindrel::get_Caption, pd::Retval(VT_BSTR)>(u"Caption", pindrel_dispid::kCaption),
-    pd::DispPut<&IPindrel::put_BorderVisible, pd::In(VT_BOOL)>(u"BorderVisible", pindrel_dispid::kBorderVisible),
-    pd::DispGet<&IPindrel::get_BorderVisible, pd::Retval(VT_BOOL)>(u"BorderVisible", pindrel_dispid::kBorderVisible),
-    pd::DispPut<&IPindrel::put_Appearance, pd::In(VT_I2)>(u"Appearance", pindrel_dispid::kAppearance),
-    pd::DispGet<&IPindrel::get_Appearance, pd::Retval(VT_I2)>(u"Appearance", pindrel_dispid::kAppearance),
-    pd::DispPut<&IPindrel::put_TabStop, pd::In(VT_BOOL)>(u"TabStop", pindrel_dispid::kTabStop),
-    pd::DispGet<&IPindrel::get_TabStop, pd::Retval(VT_BOOL)>(u"TabStop", pindrel_dispid::kTabStop),
-    pd::DispGet<&IPindrel::get_Picture, pd::Retval(VT_DISPATCH)>(u"Picture", pindrel_dispid::kPicture),
-    pd::DispGet<&IPindrel::get_Label, pd::Retval(VT_DISPATCH)>(u"Label", pindrel_dispid::kLabel),
-    pd::DispGet<&IPindrel::get_Misc, pd::Retval(VT_DISPATCH)>(u"Misc", pindrel_dispid::kMisc),
-    pd::DispGet<&IPindrel::get_Page, pd::Retval(VT_DISPATCH)>(u"Page", pindrel_dispid::kPage),
-    pd::DispGet<&IPindrel::get_TextDefaults, pd::Retval(VT_DISPATCH)>(u"TextDefaults", pindrel_dispid::kTextDefaults),
-    pd::DispGet<&IPindrel::get_Variables, pd::Retval(VT_DISPATCH)>(u"Variables", pindrel_dispid::kVariables),
-    pd::DispMethod<&IPindrel::CreateElement, pd::In(VT_I4), pd::In(VT_BSTR), pd::Retval(VT_DISPATCH)>(
-        u"CreateElement", pindrel_dispid::kCreateElement),
-    pd::DispMethod<&IPindrel::RemoveElement, pd::In(VT_VARIANT)>(u"RemoveElement", pindrel_dispid::kRemoveElement),
-    pd::DispMethod<&IPindrel::ReorderElement, pd::In(VT_VARIANT), pd::In(VT_I4)>(
-        u"ReorderElement", pindrel_dispid::kReorderElement),
-    pd::DispGet<&IPindrel::get_Edit, pd::Retval(VT_DISPATCH)>(u"Edit", pindrel_dispid::kEdit),
-    pd::DispGet<&IPindrel::get_ElementCount, pd::Retval(VT_I4)>(u"ElementCount", pindrel_dispid::kElementCount),
-    pd::DispGet<&IPindrel::get__NewEnum, pd::Retval(VT_UNKNOWN)>(u"_NewEnum", pindrel_dispid::kNewEnum),
-    pd::DispMethod<&IPindrel::Clear, pd::In(VT_BOOL)>(u"Clear", pindrel_dispid::kClear),
-    pd::DispGet<&IPindrel::get_ObjectParams, pd::Retval(VT_BSTR)>(u"ObjectParams", pindrel_dispid::kObjectParams),
-    pd::DispMethod<&IPindrel::Print, pd::In(VT_BOOL), pd::In(VT_I4)>(u"Print", pindrel_dispid::kPrint),
-    pd::DispMethod<&IPindrel::PrintTo, pd::In(VT_BSTR), pd::In(VT_I4)>(u"PrintTo", pindrel_dispid::kPrintTo),
-    pd::DispMethod<&IPindrel::ShowProperties>(u"ShowProperties", pindrel_dispid::kShowProperties),
-    pd::DispGet<&IPindrel::get_TextCommands, pd::Retval(VT_BSTR)>(u"TextCommands", pindrel_dispid::kTextCommands),
-    pd::DispPut<&IPindrel::put_TextCommands, pd::In(VT_BSTR)>(u"TextCommands", pindrel_dispid::kTextCommands),
-    pd::DispGet<&IPindrel::get_Src, pd::Retval(VT_BSTR)>(u"Src", pindrel_dispid::kSrc),
-    pd::DispPut<&IPindrel::put_Src, pd::In(VT_BSTR)>(u"Src", pindrel_dispid::kSrc),
-    pd::DispMethod<&IPindrel::PostData>(u"PostData", pindrel_dispid::kPostData),
-    pd::DispGet<&IPindrel::get_Dst, pd::Retval(VT_BSTR)>(u"Dst", pindrel_dispid::kDst),
-    pd::DispPut<&IPindrel::put_Dst, pd::In(VT_BSTR)>(u"Dst", pindrel_dispid::kDst),
-    pd::DispMethod<&IPindrel::MergeSrc, pd::In(VT_BSTR), pd::Optional()>(u"MergeSrc", pindrel_dispid::kMergeSrc),
-    pd::DispGet<&IPindrel::get_PostParams, pd::Retval(VT_BSTR)>(u"PostParams", pindrel_dispid::kPostParams),
-    pd::DispPut<&IPindrel::put_PostParams, pd::In(VT_BSTR)>(u"PostParams", pindrel_dispid::kPostParams),
-    pd::DispGet<&IPindrel::get_PostVerb, pd::Retval(VT_BSTR)>(u"PostVerb", pindrel_dispid::kPostVerb),
-    pd::DispPut<&IPindrel::put_PostVerb, pd::In(VT_BSTR)>(u"PostVerb", pindrel_dispid::kPostVerb),
-    pd::DispGet<&IPindrel::get_DisableConnectivity, pd::Retval(VT_BOOL)>(
-        u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
-    pd::DispPut<&IPindrel::put_DisableConnectivity, pd::In(VT_BOOL)>(
-        u"DisableConnectivity", pindrel_dispid::kDisableConnectivity),
-    pd::DispMethod<&IPindrel::Reload, pd::In(VT_BOOL)>(u"Reload", pindrel_dispid::kReload),
-    pd::DispGet<&IPindrel::get_ShowNavCursor, pd::Retval(VT_BOOL)>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
-    pd::DispPut<&IPindrel::put_ShowNavCursor, pd::In(VT_BOOL)>(u"ShowNavCursor", pindrel_dispid::kShowNavCursor),
-    pd::DispGet<&IPindrel::get_PostResult, pd::Optional(), pd::Retval(VT_I4)>(u"PostResult", pindrel_dispid::kPostResult),
-    pd::DispGet<&IPindrel::get_ObjectState, pd::Retval(VT_I4)>(u"ObjectState", pindrel_dispid::kObjectState),
-    pd::DispMethod<&IPindrel::Element, pd::In(VT_VARIANT), pd::Retval(VT_DISPATCH)>(u"Element", pindrel_dispid::kElement),
-};
-inline constexpr pd::MemberTable kPindrelTable{IPindrel::kIid, kPindrelEntries};
+// Each table is built in a lambda, so that its short aliases stay out of this header's scope.
+inline constexpr auto kPindrelEntries = [] {
+  namespace pc = platform::com;
+  namespace d = pindrel_dispid;
+  using I = IPindrel;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_AutoSize, &I::put_AutoSize, VT_BOOL>(u"AutoSize", d::kAutoSize),
+      pc::DispProperty<&I::get_BackColor, &I::put_BackColor, VT_UI4>(u"BackColor", d::kBackColor),
+      pc::DispProperty<&I::get_BackStyle, &I::put_BackStyle, VT_I4>(u"BackStyle", d::kBackStyle),
+      pc::DispProperty<&I::get_BorderColor, &I::put_BorderColor, VT_UI4>(u"BorderColor",
+                                                                         d::kBorderColor),
+      pc::DispProperty<&I::get_BorderStyle, &I::put_BorderStyle, VT_I4>(u"BorderStyle",
+                                                                        d::kBorderStyle),
+      pc::DispProperty<&I::get_BorderWidth, &I::put_BorderWidth, VT_I4>(u"BorderWidth",
+                                                                        d::kBorderWidth),
+      pc::DispProperty<&I::get_ForeColor, &I::put_ForeColor, VT_UI4>(u"ForeColor", d::kForeColor),
+      pc::DispProperty<&I::get_Enabled, &I::put_Enabled, VT_BOOL>(u"Enabled", d::kEnabled),
+      pc::DispGet<&I::get_Window, pc::Retval(VT_I8)>(u"Window", d::kWindow),
+      pc::DispProperty<&I::get_Caption, &I::put_Caption, VT_BSTR>(u"Caption", d::kCaption),
+      pc::DispProperty<&I::get_BorderVisible, &I::put_BorderVisible, VT_BOOL>(u"BorderVisible",
+                                                                              d::kBorderVisible),
+      pc::DispProperty<&I::get_Appearance, &I::put_Appearance, VT_I2>(u"Appearance",
+                                                                      d::kAppearance),
+      pc::DispProperty<&I::get_TabStop, &I::put_TabStop, VT_BOOL>(u"TabStop", d::kTabStop),
+      pc::DispGet<&I::get_Picture, pc::Retval(VT_DISPATCH)>(u"Picture", d::kPicture),
+      pc::DispGet<&I::get_Label, pc::Retval(VT_DISPATCH)>(u"Label", d::kLabel),
+      pc::DispGet<&I::get_Misc, pc::Retval(VT_DISPATCH)>(u"Misc", d::kMisc),
+      pc::DispGet<&I::get_Page, pc::Retval(VT_DISPATCH)>(u"Page", d::kPage),
+      pc::DispGet<&I::get_TextDefaults, pc::Retval(VT_DISPATCH)>(u"TextDefaults", d::kTextDefaults),
+      pc::DispGet<&I::get_Variables, pc::Retval(VT_DISPATCH)>(u"Variables", d::kVariables),
+      pc::DispMethod<&I::CreateElement, pc::In(VT_I4), pc::In(VT_BSTR), pc::Retval(VT_DISPATCH)>(
+          u"CreateElement", d::kCreateElement),
+      pc::DispMethod<&I::RemoveElement, pc::In(VT_VARIANT)>(u"RemoveElement", d::kRemoveElement),
+      pc::DispMethod<&I::ReorderElement, pc::In(VT_VARIANT), pc::In(VT_I4)>(u"ReorderElement",
+                                                                            d::kReorderElement),
+      pc::DispGet<&I::get_Edit, pc::Retval(VT_DISPATCH)>(u"Edit", d::kEdit),
+      pc::DispGet<&I::get_ElementCount, pc::Retval(VT_I4)>(u"ElementCount", d::kElementCount),
+      pc::DispGet<&I::get__NewEnum, pc::Retval(VT_UNKNOWN)>(u"_NewEnum", d::kNewEnum),
+      pc::DispMethod<&I::Clear, pc::In(VT_BOOL)>(u"Clear", d::kClear),
+      pc::DispGet<&I::get_ObjectParams, pc::Retval(VT_BSTR)>(u"ObjectParams", d::kObjectParams),
+      pc::DispMethod<&I::Print, pc::In(VT_BOOL), pc::In(VT_I4)>(u"Print", d::kPrint),
+      pc::DispMethod<&I::PrintTo, pc::In(VT_BSTR), pc::In(VT_I4)>(u"PrintTo", d::kPrintTo),
+      pc::DispMethod<&I::ShowProperties>(u"ShowProperties", d::kShowProperties),
+      pc::DispProperty<&I::get_TextCommands, &I::put_TextCommands, VT_BSTR>(u"TextCommands",
+                                                                            d::kTextCommands),
+      pc::DispProperty<&I::get_Src, &I::put_Src, VT_BSTR>(u"Src", d::kSrc),
+      pc::DispMethod<&I::PostData>(u"PostData", d::kPostData),
+      pc::DispProperty<&I::get_Dst, &I::put_Dst, VT_BSTR>(u"Dst", d::kDst),
+      pc::DispMethod<&I::MergeSrc, pc::In(VT_BSTR), pc::Optional()>(u"MergeSrc", d::kMergeSrc),
+      pc::DispProperty<&I::get_PostParams, &I::put_PostParams, VT_BSTR>(u"PostParams",
+                                                                        d::kPostParams),
+      pc::DispProperty<&I::get_PostVerb, &I::put_PostVerb, VT_BSTR>(u"PostVerb", d::kPostVerb),
+      pc::DispProperty<&I::get_DisableConnectivity, &I::put_DisableConnectivity, VT_BOOL>(
+          u"DisableConnectivity", d::kDisableConnectivity),
+      pc::DispMethod<&I::Reload, pc::In(VT_BOOL)>(u"Reload", d::kReload),
+      pc::DispProperty<&I::get_ShowNavCursor, &I::put_ShowNavCursor, VT_BOOL>(u"ShowNavCursor",
+                                                                              d::kShowNavCursor),
+      pc::DispGet<&I::get_PostResult, pc::Optional(), pc::Retval(VT_I4)>(u"PostResult",
+                                                                         d::kPostResult),
+      pc::DispGet<&I::get_ObjectState, pc::Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+      pc::DispMethod<&I::Element, pc::In(VT_VARIANT), pc::Retval(VT_DISPATCH)>(u"Element",
+                                                                               d::kElement));
+}();
+inline constexpr platform::com::MemberTable kPindrelTable{IPindrel::kIid, kPindrelEntries};
 static_assert(kPindrelTable.Problem() == nullptr);
 
 }  // namespace label_control
@@ -390,6 +383,70 @@ namespace settings_dispid {
 inline constexpr DISPID kShowProperties = 320;
 inline constexpr DISPID kPindrel = 106;
 }  // namespace settings_dispid
+
+// Dispids of the settings objects' own members.
+namespace layout_dispid {
+inline constexpr DISPID kForeColor = 115;
+inline constexpr DISPID kBackColor = 117;
+inline constexpr DISPID kWidth = 118;
+inline constexpr DISPID kHeight = 119;
+inline constexpr DISPID kLeftMargin = 120;
+inline constexpr DISPID kTopMargin = 121;
+inline constexpr DISPID kRightMargin = 122;
+inline constexpr DISPID kBottomMargin = 123;
+inline constexpr DISPID kBackStyle = 124;
+inline constexpr DISPID kBorderWidth = 125;
+inline constexpr DISPID kBorderStyle = 126;
+inline constexpr DISPID kBorderColor = 127;
+}  // namespace layout_dispid
+namespace misc_dispid {
+inline constexpr DISPID kUnits = 1;
+inline constexpr DISPID kSaveFormat = 4;
+inline constexpr DISPID kLastLoadError = 5;
+inline constexpr DISPID kPrintTimeout = 6;
+inline constexpr DISPID kFailPrintOnTimeout = 7;
+inline constexpr DISPID kLabelFlags = 8;
+inline constexpr DISPID kHideNonPrintable = 9;
+}  // namespace misc_dispid
+namespace page_dispid {
+inline constexpr DISPID kLabelSpacingHorz = 1;
+inline constexpr DISPID kLabelSpacingVert = 2;
+inline constexpr DISPID kWidth = 118;
+inline constexpr DISPID kHeight = 119;
+inline constexpr DISPID kLeftMargin = 120;
+inline constexpr DISPID kTopMargin = 121;
+inline constexpr DISPID kRightMargin = 122;
+inline constexpr DISPID kBottomMargin = 123;
+}  // namespace page_dispid
+namespace text_defaults_dispid {
+inline constexpr DISPID kAlignment = 1;
+inline constexpr DISPID kTransparent = 2;
+inline constexpr DISPID kCodePage = 108;
+inline constexpr DISPID kFontFace = 109;
+inline constexpr DISPID kFontSize = 110;
+inline constexpr DISPID kBold = 111;
+inline constexpr DISPID kItallic = 112;
+inline constexpr DISPID kUnderline = 113;
+inline constexpr DISPID kOrientation = 114;
+inline constexpr DISPID kCharset = 116;
+}  // namespace text_defaults_dispid
+namespace edit_dispid {
+inline constexpr DISPID kShowElementProperties = 1;
+inline constexpr DISPID kEditMode = 2;
+inline constexpr DISPID kZoom = 3;
+inline constexpr DISPID kXTranslation = 4;
+inline constexpr DISPID kYTranslation = 5;
+inline constexpr DISPID kShowRulers = 6;
+inline constexpr DISPID kShowScrollBars = 7;
+inline constexpr DISPID kSelectedElement = 8;
+inline constexpr DISPID kProtectLockedElements = 9;
+inline constexpr DISPID kAddElementsForbidden = 10;
+inline constexpr DISPID kCopyTextCmd = 11;
+inline constexpr DISPID kPasteTextCmd = 12;
+inline constexpr DISPID kInteractiveNew = 13;
+inline constexpr DISPID kInteractiveCancel = 14;
+inline constexpr DISPID kShowHelp = 15;
+}  // namespace edit_dispid
 
 // The members every settings interface has.
 struct IPindrelSettings : IDispatch {
@@ -511,7 +568,8 @@ struct IPindrelTextDefaults : IPindrelSettings {
 
 struct IPindrelEdit : IPindrelSettings {
   // {3F3AF292-CBB6-49E2-ADCC-4638CB3F71CC}
-  static constexpr IID kIid{0x3F3AF292, 0xCBB6, 0x49E2, {0xAD, 0xCC, 0x46, 0x38, 0xCB, 0x3F, 0x71, 0xCC}};
+  static constexpr IID kIid{
+      0x3F3AF292, 0xCBB6, 0x49E2, {0xAD, 0xCC, 0x46, 0x38, 0xCB, 0x3F, 0x71, 0xCC}};
   using Base = IDispatch;
   virtual HRESULT ShowElementProperties(VARIANT index) = 0;
   virtual HRESULT get_EditMode(VARIANT_BOOL* out) = 0;
@@ -544,103 +602,148 @@ struct IPindrelEdit : IPindrelSettings {
 
 namespace label_control {
 
-#define TESSARY_LONG_PROP(I, Name, id)                                   \
-  pd::DispGet<&I::get_##Name, pd::Retval(VT_I4)>(u## #Name, id),         \
-      pd::DispPut<&I::put_##Name, pd::In(VT_I4)>(u## #Name, id)
-#define TESSARY_BOOL_PROP(I, Name, id)                                   \
-  pd::DispGet<&I::get_##Name, pd::Retval(VT_BOOL)>(u## #Name, id),       \
-      pd::DispPut<&I::put_##Name, pd::In(VT_BOOL)>(u## #Name, id)
-#define TESSARY_SETTINGS_COMMON(I)                                                      \
-  pd::DispMethod<&I::ShowProperties>(u"ShowProperties", settings_dispid::kShowProperties), \
-      pd::DispGet<&I::get_Pindrel, pd::Retval(VT_DISPATCH)>(u"Pindrel", settings_dispid::kPindrel)
+// The rows of the members every settings interface I has.
+template <class I>
+constexpr auto SettingsCommonRows() {
+  namespace pc = platform::com;
+  namespace d = settings_dispid;
+  return pc::MemberRows(
+      pc::DispMethod<&I::ShowProperties>(u"ShowProperties", d::kShowProperties),
+      pc::DispGet<&I::get_Pindrel, pc::Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel));
+}
 
-inline constexpr pd::MemberEntry kPindrelLayoutEntries[] = {
-    TESSARY_LONG_PROP(IPindrelLayout, Width, 118),
-    TESSARY_LONG_PROP(IPindrelLayout, Height, 119),
-    TESSARY_LONG_PROP(IPindrelLayout, LeftMargin, 120),
-    TESSARY_LONG_PROP(IPindrelLayout, TopMargin, 121),
-    TESSARY_LONG_PROP(IPindrelLayout, RightMargin, 122),
-    TESSARY_LONG_PROP(IPindrelLayout, BottomMargin, 123),
-    TESSARY_LONG_PROP(IPindrelLayout, BackStyle, 124),
-    TESSARY_LONG_PROP(IPindrelLayout, BackColor, 117),
-    TESSARY_LONG_PROP(IPindrelLayout, BorderStyle, 126),
-    TESSARY_LONG_PROP(IPindrelLayout, BorderColor, 127),
-    TESSARY_LONG_PROP(IPindrelLayout, BorderWidth, 125),
-    TESSARY_LONG_PROP(IPindrelLayout, ForeColor, 115),
-    TESSARY_SETTINGS_COMMON(IPindrelLayout),
-};
-inline constexpr pd::MemberTable kPindrelLayoutTable{IPindrelLayout::kIid, kPindrelLayoutEntries};
+inline constexpr auto kPindrelLayoutEntries = [] {
+  namespace pc = platform::com;
+  namespace d = layout_dispid;
+  using I = IPindrelLayout;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_Width, &I::put_Width, VT_I4>(u"Width", d::kWidth),
+      pc::DispProperty<&I::get_Height, &I::put_Height, VT_I4>(u"Height", d::kHeight),
+      pc::DispProperty<&I::get_LeftMargin, &I::put_LeftMargin, VT_I4>(u"LeftMargin",
+                                                                      d::kLeftMargin),
+      pc::DispProperty<&I::get_TopMargin, &I::put_TopMargin, VT_I4>(u"TopMargin", d::kTopMargin),
+      pc::DispProperty<&I::get_RightMargin, &I::put_RightMargin, VT_I4>(u"RightMargin",
+                                                                        d::kRightMargin),
+      pc::DispProperty<&I::get_BottomMargin, &I::put_BottomMargin, VT_I4>(u"BottomMargin",
+                                                                          d::kBottomMargin),
+      pc::DispProperty<&I::get_BackStyle, &I::put_BackStyle, VT_I4>(u"BackStyle", d::kBackStyle),
+      pc::DispProperty<&I::get_BackColor, &I::put_BackColor, VT_I4>(u"BackColor", d::kBackColor),
+      pc::DispProperty<&I::get_BorderStyle, &I::put_BorderStyle, VT_I4>(u"BorderStyle",
+                                                                        d::kBorderStyle),
+      pc::DispProperty<&I::get_BorderColor, &I::put_BorderColor, VT_I4>(u"BorderColor",
+                                                                        d::kBorderColor),
+      pc::DispProperty<&I::get_BorderWidth, &I::put_BorderWidth, VT_I4>(u"BorderWidth",
+                                                                        d::kBorderWidth),
+      pc::DispProperty<&I::get_ForeColor, &I::put_ForeColor, VT_I4>(u"ForeColor", d::kForeColor),
+      SettingsCommonRows<IPindrelLayout>());
+}();
+inline constexpr platform::com::MemberTable kPindrelLayoutTable{IPindrelLayout::kIid,
+                                                                kPindrelLayoutEntries};
 static_assert(kPindrelLayoutTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelMiscEntries[] = {
-    TESSARY_LONG_PROP(IPindrelMisc, Units, 1),
-    TESSARY_LONG_PROP(IPindrelMisc, SaveFormat, 4),
-    pd::DispGet<&IPindrelMisc::get_LastLoadError, pd::Retval(VT_I4)>(u"LastLoadError", 5),
-    TESSARY_LONG_PROP(IPindrelMisc, PrintTimeout, 6),
-    TESSARY_BOOL_PROP(IPindrelMisc, FailPrintOnTimeout, 7),
-    TESSARY_LONG_PROP(IPindrelMisc, LabelFlags, 8),
-    TESSARY_BOOL_PROP(IPindrelMisc, HideNonPrintable, 9),
-    TESSARY_SETTINGS_COMMON(IPindrelMisc),
-};
-inline constexpr pd::MemberTable kPindrelMiscTable{IPindrelMisc::kIid, kPindrelMiscEntries};
+inline constexpr auto kPindrelMiscEntries = [] {
+  namespace pc = platform::com;
+  namespace d = misc_dispid;
+  using I = IPindrelMisc;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_Units, &I::put_Units, VT_I4>(u"Units", d::kUnits),
+      pc::DispProperty<&I::get_SaveFormat, &I::put_SaveFormat, VT_I4>(u"SaveFormat",
+                                                                      d::kSaveFormat),
+      pc::DispGet<&I::get_LastLoadError, pc::Retval(VT_I4)>(u"LastLoadError", d::kLastLoadError),
+      pc::DispProperty<&I::get_PrintTimeout, &I::put_PrintTimeout, VT_I4>(u"PrintTimeout",
+                                                                          d::kPrintTimeout),
+      pc::DispProperty<&I::get_FailPrintOnTimeout, &I::put_FailPrintOnTimeout, VT_BOOL>(
+          u"FailPrintOnTimeout", d::kFailPrintOnTimeout),
+      pc::DispProperty<&I::get_LabelFlags, &I::put_LabelFlags, VT_I4>(u"LabelFlags",
+                                                                      d::kLabelFlags),
+      pc::DispProperty<&I::get_HideNonPrintable, &I::put_HideNonPrintable, VT_BOOL>(
+          u"HideNonPrintable", d::kHideNonPrintable),
+      SettingsCommonRows<IPindrelMisc>());
+}();
+inline constexpr platform::com::MemberTable kPindrelMiscTable{IPindrelMisc::kIid,
+                                                              kPindrelMiscEntries};
 static_assert(kPindrelMiscTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelPageEntries[] = {
-    TESSARY_LONG_PROP(IPindrelPage, LeftMargin, 120),
-    TESSARY_LONG_PROP(IPindrelPage, TopMargin, 121),
-    TESSARY_LONG_PROP(IPindrelPage, RightMargin, 122),
-    TESSARY_LONG_PROP(IPindrelPage, BottomMargin, 123),
-    TESSARY_LONG_PROP(IPindrelPage, Width, 118),
-    TESSARY_LONG_PROP(IPindrelPage, Height, 119),
-    TESSARY_LONG_PROP(IPindrelPage, LabelSpacingHorz, 1),
-    TESSARY_LONG_PROP(IPindrelPage, LabelSpacingVert, 2),
-    TESSARY_SETTINGS_COMMON(IPindrelPage),
-};
-inline constexpr pd::MemberTable kPindrelPageTable{IPindrelPage::kIid, kPindrelPageEntries};
+inline constexpr auto kPindrelPageEntries = [] {
+  namespace pc = platform::com;
+  namespace d = page_dispid;
+  using I = IPindrelPage;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_LeftMargin, &I::put_LeftMargin, VT_I4>(u"LeftMargin",
+                                                                      d::kLeftMargin),
+      pc::DispProperty<&I::get_TopMargin, &I::put_TopMargin, VT_I4>(u"TopMargin", d::kTopMargin),
+      pc::DispProperty<&I::get_RightMargin, &I::put_RightMargin, VT_I4>(u"RightMargin",
+                                                                        d::kRightMargin),
+      pc::DispProperty<&I::get_BottomMargin, &I::put_BottomMargin, VT_I4>(u"BottomMargin",
+                                                                          d::kBottomMargin),
+      pc::DispProperty<&I::get_Width, &I::put_Width, VT_I4>(u"Width", d::kWidth),
+      pc::DispProperty<&I::get_Height, &I::put_Height, VT_I4>(u"Height", d::kHeight),
+      pc::DispProperty<&I::get_LabelSpacingHorz, &I::put_LabelSpacingHorz, VT_I4>(
+          u"LabelSpacingHorz", d::kLabelSpacingHorz),
+      pc::DispProperty<&I::get_LabelSpacingVert, &I::put_LabelSpacingVert, VT_I4>(
+          u"LabelSpacingVert", d::kLabelSpacingVert),
+      SettingsCommonRows<IPindrelPage>());
+}();
+inline constexpr platform::com::MemberTable kPindrelPageTable{IPindrelPage::kIid,
+                                                              kPindrelPageEntries};
 static_assert(kPindrelPageTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelTextDefaultsEntries[] = {
-    pd::DispGet<&IPindrelTextDefaults::get_FontFace, pd::Retval(VT_BSTR)>(u"FontFace", 109),
-    pd::DispPut<&IPindrelTextDefaults::put_FontFace, pd::In(VT_BSTR)>(u"FontFace", 109),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, FontSize, 110),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Bold, 111),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Itallic, 112),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Underline, 113),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, Charset, 116),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, Alignment, 1),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, Orientation, 114),
-    TESSARY_BOOL_PROP(IPindrelTextDefaults, Transparent, 2),
-    TESSARY_LONG_PROP(IPindrelTextDefaults, CodePage, 108),
-    TESSARY_SETTINGS_COMMON(IPindrelTextDefaults),
-};
-inline constexpr pd::MemberTable kPindrelTextDefaultsTable{IPindrelTextDefaults::kIid,
-                                                           kPindrelTextDefaultsEntries};
+inline constexpr auto kPindrelTextDefaultsEntries = [] {
+  namespace pc = platform::com;
+  namespace d = text_defaults_dispid;
+  using I = IPindrelTextDefaults;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_FontFace, &I::put_FontFace, VT_BSTR>(u"FontFace", d::kFontFace),
+      pc::DispProperty<&I::get_FontSize, &I::put_FontSize, VT_I4>(u"FontSize", d::kFontSize),
+      pc::DispProperty<&I::get_Bold, &I::put_Bold, VT_BOOL>(u"Bold", d::kBold),
+      pc::DispProperty<&I::get_Itallic, &I::put_Itallic, VT_BOOL>(u"Itallic", d::kItallic),
+      pc::DispProperty<&I::get_Underline, &I::put_Underline, VT_BOOL>(u"Underline", d::kUnderline),
+      pc::DispProperty<&I::get_Charset, &I::put_Charset, VT_I4>(u"Charset", d::kCharset),
+      pc::DispProperty<&I::get_Alignment, &I::put_Alignment, VT_I4>(u"Alignment", d::kAlignment),
+      pc::DispProperty<&I::get_Orientation, &I::put_Orientation, VT_I4>(u"Orientation",
+                                                                        d::kOrientation),
+      pc::DispProperty<&I::get_Transparent, &I::put_Transparent, VT_BOOL>(u"Transparent",
+                                                                          d::kTransparent),
+      pc::DispProperty<&I::get_CodePage, &I::put_CodePage, VT_I4>(u"CodePage", d::kCodePage),
+      SettingsCommonRows<IPindrelTextDefaults>());
+}();
+inline constexpr platform::com::MemberTable kPindrelTextDefaultsTable{IPindrelTextDefaults::kIid,
+                                                                      kPindrelTextDefaultsEntries};
 static_assert(kPindrelTextDefaultsTable.Problem() == nullptr);
 
-inline constexpr pd::MemberEntry kPindrelEditEntries[] = {
-    pd::DispMethod<&IPindrelEdit::ShowElementProperties, pd::In(VT_VARIANT)>(u"ShowElementProperties", 1),
-    TESSARY_BOOL_PROP(IPindrelEdit, EditMode, 2),
-    TESSARY_LONG_PROP(IPindrelEdit, Zoom, 3),
-    TESSARY_LONG_PROP(IPindrelEdit, XTranslation, 4),
-    TESSARY_LONG_PROP(IPindrelEdit, YTranslation, 5),
-    TESSARY_BOOL_PROP(IPindrelEdit, ShowRulers, 6),
-    TESSARY_BOOL_PROP(IPindrelEdit, ShowScrollBars, 7),
-    pd::DispGet<&IPindrelEdit::get_SelectedElement, pd::Retval(VT_VARIANT)>(u"SelectedElement", 8),
-    pd::DispPut<&IPindrelEdit::put_SelectedElement, pd::In(VT_VARIANT)>(u"SelectedElement", 8),
-    TESSARY_BOOL_PROP(IPindrelEdit, ProtectLockedElements, 9),
-    TESSARY_BOOL_PROP(IPindrelEdit, AddElementsForbidden, 10),
-    pd::DispMethod<&IPindrelEdit::CopyTextCmd, pd::Retval(VT_BOOL)>(u"CopyTextCmd", 11),
-    pd::DispMethod<&IPindrelEdit::PasteTextCmd, pd::Retval(VT_BOOL)>(u"PasteTextCmd", 12),
-    pd::DispMethod<&IPindrelEdit::InteractiveNew, pd::In(VT_I4), pd::In(VT_BSTR)>(u"InteractiveNew", 13),
-    pd::DispMethod<&IPindrelEdit::InteractiveCancel>(u"InteractiveCancel", 14),
-    pd::DispMethod<&IPindrelEdit::ShowHelp, pd::In(VT_BSTR)>(u"ShowHelp", 15),
-    TESSARY_SETTINGS_COMMON(IPindrelEdit),
-};
-inline constexpr pd::MemberTable kPindrelEditTable{IPindrelEdit::kIid, kPindrelEditEntries};
+inline constexpr auto kPindrelEditEntries = [] {
+  namespace pc = platform::com;
+  namespace d = edit_dispid;
+  using I = IPindrelEdit;
+  return pc::MemberRows(
+      pc::DispMethod<&I::ShowElementProperties, pc::In(VT_VARIANT)>(u"ShowElementProperties",
+                                                                    d::kShowElementProperties),
+      pc::DispProperty<&I::get_EditMode, &I::put_EditMode, VT_BOOL>(u"EditMode", d::kEditMode),
+      pc::DispProperty<&I::get_Zoom, &I::put_Zoom, VT_I4>(u"Zoom", d::kZoom),
+      pc::DispProperty<&I::get_XTranslation, &I::put_XTranslation, VT_I4>(u"XTranslation",
+                                                                          d::kXTranslation),
+      pc::DispProperty<&I::get_YTranslation, &I::put_YTranslation, VT_I4>(u"YTranslation",
+                                                                          d::kYTranslation),
+      pc::DispProperty<&I::get_ShowRulers, &I::put_ShowRulers, VT_BOOL>(u"ShowRulers",
+                                                                        d::kShowRulers),
+      pc::DispProperty<&I::get_ShowScrollBars, &I::put_ShowScrollBars, VT_BOOL>(u"ShowScrollBars",
+                                                                                d::kShowScrollBars),
+      pc::DispProperty<&I::get_SelectedElement, &I::put_SelectedElement, VT_VARIANT>(
+          u"SelectedElement", d::kSelectedElement),
+      pc::DispProperty<&I::get_ProtectLockedElements, &I::put_ProtectLockedElements, VT_BOOL>(
+          u"ProtectLockedElements", d::kProtectLockedElements),
+      pc::DispProperty<&I::get_AddElementsForbidden, &I::put_AddElementsForbidden, VT_BOOL>(
+          u"AddElementsForbidden", d::kAddElementsForbidden),
+      pc::DispMethod<&I::CopyTextCmd, pc::Retval(VT_BOOL)>(u"CopyTextCmd", d::kCopyTextCmd),
+      pc::DispMethod<&I::PasteTextCmd, pc::Retval(VT_BOOL)>(u"PasteTextCmd", d::kPasteTextCmd),
+      pc::DispMethod<&I::InteractiveNew, pc::In(VT_I4), pc::In(VT_BSTR)>(u"InteractiveNew",
+                                                                         d::kInteractiveNew),
+      pc::DispMethod<&I::InteractiveCancel>(u"InteractiveCancel", d::kInteractiveCancel),
+      pc::DispMethod<&I::ShowHelp, pc::In(VT_BSTR)>(u"ShowHelp", d::kShowHelp),
+      SettingsCommonRows<IPindrelEdit>());
+}();
+inline constexpr platform::com::MemberTable kPindrelEditTable{IPindrelEdit::kIid,
+                                                              kPindrelEditEntries};
 static_assert(kPindrelEditTable.Problem() == nullptr);
-
-#undef TESSARY_LONG_PROP
-#undef TESSARY_BOOL_PROP
-#undef TESSARY_SETTINGS_COMMON
 
 }  // namespace label_control

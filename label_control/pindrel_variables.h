@@ -26,22 +26,37 @@ struct IPindrelVariables : IDispatch {
   ~IPindrelVariables() = default;
 };
 
+// Dispids of the data source's members.
+namespace variables_dispid {
+inline constexpr DISPID kUpdateLabel = 5;
+inline constexpr DISPID kMoveNext = 8;
+inline constexpr DISPID kEOF = 15;
+inline constexpr DISPID kReset = 18;
+inline constexpr DISPID kSaveCache = 19;
+inline constexpr DISPID kUseDataSource = 20;
+inline constexpr DISPID kPindrel = 106;
+inline constexpr DISPID kObjectState = 129;
+}  // namespace variables_dispid
+
 namespace label_control {
 
 class Pindrel;
 
-inline constexpr platform::com::MemberEntry kPindrelVariablesEntries[] = {
-    pd::DispMethod<&IPindrelVariables::UpdateLabel, pd::In(VT_BOOL)>(u"UpdateLabel", 5),
-    pd::DispMethod<&IPindrelVariables::MoveNext, pd::Retval(VT_BOOL)>(u"MoveNext", 8),
-    pd::DispGet<&IPindrelVariables::get_EOF, pd::Retval(VT_BOOL)>(u"EOF", 15),
-    pd::DispMethod<&IPindrelVariables::Reset>(u"Reset", 18),
-    pd::DispGet<&IPindrelVariables::get_SaveCache, pd::Retval(VT_BOOL)>(u"SaveCache", 19),
-    pd::DispPut<&IPindrelVariables::put_SaveCache, pd::In(VT_BOOL)>(u"SaveCache", 19),
-    pd::DispGet<&IPindrelVariables::get_UseDataSource, pd::Retval(VT_BOOL)>(u"UseDataSource", 20),
-    pd::DispPut<&IPindrelVariables::put_UseDataSource, pd::In(VT_BOOL)>(u"UseDataSource", 20),
-    pd::DispGet<&IPindrelVariables::get_ObjectState, pd::Retval(VT_I4)>(u"ObjectState", 0x81),
-    pd::DispGet<&IPindrelVariables::get_Pindrel, pd::Retval(VT_DISPATCH)>(u"Pindrel", 0x6a),
-};
+inline constexpr auto kPindrelVariablesEntries = [] {
+  namespace pc = platform::com;
+  namespace d = variables_dispid;
+  using I = IPindrelVariables;
+  return pc::MemberRows(
+      pc::DispMethod<&I::UpdateLabel, pc::In(VT_BOOL)>(u"UpdateLabel", d::kUpdateLabel),
+      pc::DispMethod<&I::MoveNext, pc::Retval(VT_BOOL)>(u"MoveNext", d::kMoveNext),
+      pc::DispGet<&I::get_EOF, pc::Retval(VT_BOOL)>(u"EOF", d::kEOF),
+      pc::DispMethod<&I::Reset>(u"Reset", d::kReset),
+      pc::DispProperty<&I::get_SaveCache, &I::put_SaveCache, VT_BOOL>(u"SaveCache", d::kSaveCache),
+      pc::DispProperty<&I::get_UseDataSource, &I::put_UseDataSource, VT_BOOL>(u"UseDataSource",
+                                                                              d::kUseDataSource),
+      pc::DispGet<&I::get_ObjectState, pc::Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+      pc::DispGet<&I::get_Pindrel, pc::Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel));
+}();
 inline constexpr platform::com::MemberTable kPindrelVariablesTable{IPindrelVariables::kIid,
                                                                    kPindrelVariablesEntries};
 static_assert(kPindrelVariablesTable.Problem() == nullptr);

@@ -226,7 +226,7 @@ HRESULT PindrelEdit::ShowElementProperties(VARIANT index) {
   platform::com::ComPtr<IDispatch> element;
   HRESULT hr = control->Element(index, element.Put());
   if (FAILED(hr)) return hr;
-  if (control->ProtectLockedElements()) {
+  if (control->Document().Settings().edit.protectLockedElements != 0) {
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[1] = {const_cast<LPOLESTR>(u"Locked")};
     platform::com::Variant locked;

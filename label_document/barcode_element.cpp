@@ -118,69 +118,48 @@ POINT ToDevice(HDC hdc, POINT p) {
 namespace {
 
 namespace d = element_dispid;
+namespace bd = barcode_dispid;
 using platform::com::DispGet;
-using platform::com::DispMethod;
-using platform::com::DispPut;
-using platform::com::In;
+using platform::com::DispProperty;
 using platform::com::Retval;
 using I = IPDBarCode;
 
-constexpr platform::com::MemberEntry kEntries[] = {
-    DispGet<&I::get_X, Retval(VT_I4)>(u"X", d::kX),
-    DispPut<&I::put_X, In(VT_I4)>(u"X", d::kX),
-    DispGet<&I::get_Y, Retval(VT_I4)>(u"Y", d::kY),
-    DispPut<&I::put_Y, In(VT_I4)>(u"Y", d::kY),
-    DispGet<&I::get_Height, Retval(VT_I4)>(u"Height", d::kHeight),
-    DispPut<&I::put_Height, In(VT_I4)>(u"Height", d::kHeight),
-    DispGet<&I::get_HeightLong, Retval(VT_I4)>(u"HeightLong", 1),
-    DispPut<&I::put_HeightLong, In(VT_I4)>(u"HeightLong", 1),
-    DispGet<&I::get_Wide, Retval(VT_I4)>(u"Wide", 2),
-    DispPut<&I::put_Wide, In(VT_I4)>(u"Wide", 2),
-    DispGet<&I::get_Narrow, Retval(VT_I4)>(u"Narrow", 3),
-    DispPut<&I::put_Narrow, In(VT_I4)>(u"Narrow", 3),
-    DispGet<&I::get_Code, Retval(VT_I4)>(u"Code", 4),
-    DispPut<&I::put_Code, In(VT_I4)>(u"Code", 4),
-    DispGet<&I::get_FontFace, Retval(VT_BSTR)>(u"FontFace", d::kFontFace),
-    DispPut<&I::put_FontFace, In(VT_BSTR)>(u"FontFace", d::kFontFace),
-    DispGet<&I::get_FontSize, Retval(VT_I4)>(u"FontSize", d::kFontSize),
-    DispPut<&I::put_FontSize, In(VT_I4)>(u"FontSize", d::kFontSize),
-    DispGet<&I::get_Bold, Retval(VT_BOOL)>(u"Bold", d::kBold),
-    DispPut<&I::put_Bold, In(VT_BOOL)>(u"Bold", d::kBold),
-    DispGet<&I::get_Itallic, Retval(VT_BOOL)>(u"Itallic", d::kItallic),
-    DispPut<&I::put_Itallic, In(VT_BOOL)>(u"Itallic", d::kItallic),
-    DispGet<&I::get_Underline, Retval(VT_BOOL)>(u"Underline", d::kUnderline),
-    DispPut<&I::put_Underline, In(VT_BOOL)>(u"Underline", d::kUnderline),
-    DispGet<&I::get_Charset, Retval(VT_I4)>(u"Charset", d::kCharset),
-    DispPut<&I::put_Charset, In(VT_I4)>(u"Charset", d::kCharset),
-    DispGet<&I::get_HumanReadable, Retval(VT_I4)>(u"HumanReadable", 5),
-    DispPut<&I::put_HumanReadable, In(VT_I4)>(u"HumanReadable", 5),
-    DispGet<&I::get_TextSpacing, Retval(VT_I4)>(u"TextSpacing", 6),
-    DispPut<&I::put_TextSpacing, In(VT_I4)>(u"TextSpacing", 6),
-    DispGet<&I::get_StartCharacter, Retval(VT_BSTR)>(u"StartCharacter", 7),
-    DispPut<&I::put_StartCharacter, In(VT_BSTR)>(u"StartCharacter", 7),
-    DispGet<&I::get_StopCharacter, Retval(VT_BSTR)>(u"StopCharacter", 8),
-    DispPut<&I::put_StopCharacter, In(VT_BSTR)>(u"StopCharacter", 8),
-    DispGet<&I::get_AppendChecksumToText, Retval(VT_BOOL)>(u"AppendChecksumToText", 9),
-    DispPut<&I::put_AppendChecksumToText, In(VT_BOOL)>(u"AppendChecksumToText", 9),
-    DispGet<&I::get_DeviceMode, Retval(VT_BOOL)>(u"DeviceMode", 10),
-    DispPut<&I::put_DeviceMode, In(VT_BOOL)>(u"DeviceMode", 10),
-    DispGet<&I::get_AlternateValue, Retval(VT_BSTR)>(u"AlternateValue", 11),
-    DispPut<&I::put_AlternateValue, In(VT_BSTR)>(u"AlternateValue", 11),
-    DispGet<&I::get_Orientation, Retval(VT_I4)>(u"Orientation", d::kOrientation),
-    DispPut<&I::put_Orientation, In(VT_I4)>(u"Orientation", d::kOrientation),
-    TESSARY_ELEMENT_MEMBER_ENTRIES(I),
-    DispGet<&I::get_Color, Retval(VT_UI4)>(u"Color", d::kColor),
-    DispPut<&I::put_Color, In(VT_UI4)>(u"Color", d::kColor),
-    DispGet<&I::get_AddCheckSum, Retval(VT_I4)>(u"AddCheckSum", 12),
-    DispPut<&I::put_AddCheckSum, In(VT_I4)>(u"AddCheckSum", 12),
-    DispGet<&I::get_ShowAlternate, Retval(VT_BOOL)>(u"ShowAlternate", 13),
-    DispPut<&I::put_ShowAlternate, In(VT_BOOL)>(u"ShowAlternate", 13),
-    DispGet<&I::get_SupplementDistance, Retval(VT_I4)>(u"SupplementDistance", 14),
-    DispPut<&I::put_SupplementDistance, In(VT_I4)>(u"SupplementDistance", 14),
-    DispGet<&I::get_Value, Retval(VT_BSTR)>(u"Value", DISPID_VALUE),
-    DispPut<&I::put_Value, In(VT_BSTR)>(u"Value", DISPID_VALUE),
-    DispGet<&I::get_Index, Retval(VT_I4)>(u"Index", d::kIndex),
-};
+constexpr auto kEntries = platform::com::MemberRows(
+    DispProperty<&I::get_X, &I::put_X, VT_I4>(u"X", d::kX),
+    DispProperty<&I::get_Y, &I::put_Y, VT_I4>(u"Y", d::kY),
+    DispProperty<&I::get_Height, &I::put_Height, VT_I4>(u"Height", d::kHeight),
+    DispProperty<&I::get_HeightLong, &I::put_HeightLong, VT_I4>(u"HeightLong", bd::kHeightLong),
+    DispProperty<&I::get_Wide, &I::put_Wide, VT_I4>(u"Wide", bd::kWide),
+    DispProperty<&I::get_Narrow, &I::put_Narrow, VT_I4>(u"Narrow", bd::kNarrow),
+    DispProperty<&I::get_Code, &I::put_Code, VT_I4>(u"Code", bd::kCode),
+    DispProperty<&I::get_FontFace, &I::put_FontFace, VT_BSTR>(u"FontFace", d::kFontFace),
+    DispProperty<&I::get_FontSize, &I::put_FontSize, VT_I4>(u"FontSize", d::kFontSize),
+    DispProperty<&I::get_Bold, &I::put_Bold, VT_BOOL>(u"Bold", d::kBold),
+    DispProperty<&I::get_Itallic, &I::put_Itallic, VT_BOOL>(u"Itallic", d::kItallic),
+    DispProperty<&I::get_Underline, &I::put_Underline, VT_BOOL>(u"Underline", d::kUnderline),
+    DispProperty<&I::get_Charset, &I::put_Charset, VT_I4>(u"Charset", d::kCharset),
+    DispProperty<&I::get_HumanReadable, &I::put_HumanReadable, VT_I4>(
+        u"HumanReadable", bd::kHumanReadable),
+    DispProperty<&I::get_TextSpacing, &I::put_TextSpacing, VT_I4>(u"TextSpacing", bd::kTextSpacing),
+    DispProperty<&I::get_StartCharacter, &I::put_StartCharacter, VT_BSTR>(
+        u"StartCharacter", bd::kStartCharacter),
+    DispProperty<&I::get_StopCharacter, &I::put_StopCharacter, VT_BSTR>(
+        u"StopCharacter", bd::kStopCharacter),
+    DispProperty<&I::get_AppendChecksumToText, &I::put_AppendChecksumToText, VT_BOOL>(
+        u"AppendChecksumToText", bd::kAppendChecksumToText),
+    DispProperty<&I::get_DeviceMode, &I::put_DeviceMode, VT_BOOL>(u"DeviceMode", bd::kDeviceMode),
+    DispProperty<&I::get_AlternateValue, &I::put_AlternateValue, VT_BSTR>(
+        u"AlternateValue", bd::kAlternateValue),
+    DispProperty<&I::get_Orientation, &I::put_Orientation, VT_I4>(u"Orientation", d::kOrientation),
+    ElementMemberRows<I>(),
+    DispProperty<&I::get_Color, &I::put_Color, VT_UI4>(u"Color", d::kColor),
+    DispProperty<&I::get_AddCheckSum, &I::put_AddCheckSum, VT_I4>(u"AddCheckSum", bd::kAddCheckSum),
+    DispProperty<&I::get_ShowAlternate, &I::put_ShowAlternate, VT_BOOL>(
+        u"ShowAlternate", bd::kShowAlternate),
+    DispProperty<&I::get_SupplementDistance, &I::put_SupplementDistance, VT_I4>(
+        u"SupplementDistance", bd::kSupplementDistance),
+    DispProperty<&I::get_Value, &I::put_Value, VT_BSTR>(u"Value", DISPID_VALUE),
+    DispGet<&I::get_Index, Retval(VT_I4)>(u"Index", d::kIndex));
 
 // The data-bindable properties.
 constexpr PropInfoRow kPropRows[] = {

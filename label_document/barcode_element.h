@@ -8,6 +8,24 @@
 #include "label_document/element_object.h"
 #include "platform/com/bstr.h"
 
+// Dispids of the barcode's own members (the others take the shared ones).
+namespace barcode_dispid {
+inline constexpr DISPID kHeightLong = 1;
+inline constexpr DISPID kWide = 2;
+inline constexpr DISPID kNarrow = 3;
+inline constexpr DISPID kCode = 4;
+inline constexpr DISPID kHumanReadable = 5;
+inline constexpr DISPID kTextSpacing = 6;
+inline constexpr DISPID kStartCharacter = 7;
+inline constexpr DISPID kStopCharacter = 8;
+inline constexpr DISPID kAppendChecksumToText = 9;
+inline constexpr DISPID kDeviceMode = 10;
+inline constexpr DISPID kAlternateValue = 11;
+inline constexpr DISPID kAddCheckSum = 12;
+inline constexpr DISPID kShowAlternate = 13;
+inline constexpr DISPID kSupplementDistance = 14;
+}  // namespace barcode_dispid
+
 // The barcode's dual interface; the common element members come from IPDElement.
 struct IPDBarCode : IPDElement {
   // {94BB41E6-F9B0-4BC5-987C-965C04982D13}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "label_document/element_interfaces.h"
+#include "label_document/label_document.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -15,7 +16,12 @@ bool SameText(const char* a, const char* b) {
 
 }  // namespace
 
-ElementList::ElementList(LabelHost* host) : host_(host) {}
+ElementList::ElementList(LabelHost* host, LabelDocument& document)
+    : host_(host), document_(document) {}
+
+bool ElementList::ProtectsLocked() const {
+  return document_.Settings().edit.protectLockedElements != 0;
+}
 
 ElementList::~ElementList() {
   for (ElementRecord& entry : entries_) Detach(entry);
@@ -43,7 +49,10 @@ HRESULT ElementList::AppendNew(LONG type, BSTR name, int* index) {
     return host_->ReportError(kErrorAddFailed);
   }
   ElementRecord& added = entries_.back();
-  if (added.element) added.element->SetOwner(host_);
+  if (added.element) {
+    added.element->SetOwner(host_);
+    added.element->SetDocument(&document_);
+  }
   platform::com::ComPtr<IElementLink> link;
   if (SUCCEEDED(added.object->QueryInterface(IElementLink::kIid, link.PutVoid())) && link)
     link->SetDefaults();
@@ -54,7 +63,7 @@ HRESULT ElementList::AppendNew(LONG type, BSTR name, int* index) {
 HRESULT ElementList::CreateElement(LONG type, BSTR name, IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  if (host_->AddElementsForbidden()) return host_->ReportError(kErrorCreationForbidden);
+  if (document_.Settings().edit.addElementsForbidden != 0) return host_->ReportError(kErrorCreationForbidden);
   platform::com::Bstr generated;
   if (name == nullptr || name[0] == 0) {
     const std::string text =
@@ -120,7 +129,7 @@ HRESULT ElementList::RemoveElement(const VARIANT* index) {
   ElementRecord& entry = At(i);
   if (entry.object == nullptr || entry.element == nullptr)
     return host_->ReportError(kErrorInvalidElement);
-  if (entry.element->Locked() && host_->ProtectLockedElements())
+  if (entry.element->Locked() && ProtectsLocked())
     return host_->ReportError(kErrorLocked);
   Detach(entry);
   entries_.erase(entries_.begin() + i);
@@ -154,7 +163,7 @@ HRESULT ElementList::ReorderElement(const VARIANT* index, LONG pos) {
 void ElementList::ClearElements() {
   for (int i = Count() - 1; i >= 0; --i) {
     ElementRecord& entry = At(i);
-    if (entry.element && entry.element->Locked() && host_->ProtectLockedElements()) continue;
+    if (entry.element && entry.element->Locked() && ProtectsLocked()) continue;
     Detach(entry);
     entries_.erase(entries_.begin() + i);
   }
@@ -175,7 +184,8 @@ HRESULT ElementList::SetElementName(IDispatch* element, BSTR name) {
   const int i = IndexOfElement(element);
   if (i < 0) return E_FAIL;
   AnsiString converted;
-  if (name != nullptr) converted.AssignFromWide(name, host_->TextCodePage());
+  if (name != nullptr) converted.AssignFromWide(
+        name, static_cast<unsigned>(document_.Settings().textDefaults.codePage));
   if (!converted.IsValid()) return E_OUTOFMEMORY;
   At(i).name = converted;
   return S_OK;
@@ -200,7 +210,7 @@ void ElementList::SelectElement(int index) {
   if (index < 0 || index >= Count()) return;
   LabelElement* element = At(index).element;
   if (element == nullptr) return;
-  if (element->Locked() && host_->ProtectLockedElements()) {
+  if (element->Locked() && ProtectsLocked()) {
     element->SetSelected(VARIANT_FALSE);
     return;
   }

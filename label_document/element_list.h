@@ -1,12 +1,15 @@
 #pragma once
 // ElementList: the control's elements in z-order (drawn first to last), with the list
-// operations of the object model, selection and hit testing. The control owns one and
-// delegates to it; errors go through the host's error reporting.
+// operations of the object model, selection and hit testing. The label document owns one; it
+// reads the Edit and TextDefaults settings from that document, and errors go through the
+// host's error reporting.
 #include <vector>
 
 #include "label_document/element_record.h"
 #include "label_document/label_host.h"
 #include "platform/com/variant.h"
+
+class LabelDocument;
 
 class ElementList {
  public:
@@ -23,7 +26,8 @@ class ElementList {
   static constexpr LONG kToEnd = -3;
   static constexpr LONG kNoChange = -4;
 
-  explicit ElementList(LabelHost* host);
+  // The list of document (which it does not use while being built).
+  ElementList(LabelHost* host, LabelDocument& document);
   ElementList(const ElementList&) = delete;
   ElementList& operator=(const ElementList&) = delete;
   // Detaches and releases every element.
@@ -48,8 +52,8 @@ class ElementList {
   HRESULT Element(const VARIANT* index, IDispatch** out) const;
   HRESULT RemoveElement(const VARIANT* index);
   HRESULT ReorderElement(const VARIANT* index, LONG pos);
-  // Removes the entries from the last to the first, each detached first; while the host
-  // protects locked elements, locked ones stay. No redraw.
+  // Removes the entries from the last to the first, each detached first; while the
+  // document protects locked elements, locked ones stay. No redraw.
   void ClearElements();
 
   HRESULT GetElementName(IDispatch* element, BSTR* name) const;
@@ -70,8 +74,11 @@ class ElementList {
  private:
   int ResolveEntry(const VARIANT* index, HRESULT* failure) const;
   void Detach(ElementRecord& entry);
+  // Edit.ProtectLockedElements of the document.
+  bool ProtectsLocked() const;
 
   LabelHost* host_;
+  LabelDocument& document_;
   std::vector<ElementRecord> entries_;
   unsigned creationCounter_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "label_document/element_list.h"
 #include "label_document/error_report.h"
+#include "label_document/label_document.h"
 #include "platform/com/stream.h"
 
 ElementCore::ElementCore(const CLSID& clsid, LONG type, int trackerFlags,
@@ -108,7 +109,7 @@ HRESULT ElementCore::PutSelected(VARIANT_BOOL value) {
   HRESULT hr = CheckChange();
   if (FAILED(hr)) return hr;
   LabelHost* host = Owner();
-  if (ElementList* list = host->Elements()) list->ClearSelection();
+  if (LabelDocument* document = Document()) document->Elements().ClearSelection();
   SetSelected(value);
   host->RequestRedraw();
   return S_OK;
@@ -158,6 +159,12 @@ HRESULT ElementCore::GetPages(CAUUID* pages) const {
 }
 
 const LabelSettings* ElementCore::OwnerSettings() const {
-  LabelHost* host = Owner();
-  return host ? host->Settings() : nullptr;
+  const LabelDocument* document = Document();
+  return document ? &document->Settings() : nullptr;
+}
+
+const FormatLocale& ElementCore::OwnerLocale() const {
+  static const FormatLocale defaults(true);
+  const LabelDocument* document = Document();
+  return document ? document->Locale() : defaults;
 }

@@ -35,6 +35,9 @@
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
+class FormatLocale;
+struct LabelSettings;
+
 // Class ids of the property pages that elements list.
 namespace element_pages {
 inline constexpr CLSID kPosition{0x8CACF98A, 0x2B66, 0x43D0, {0x80, 0xAA, 0xC6, 0xCD, 0x96, 0x84, 0x13, 0xC6}};
@@ -88,42 +91,24 @@ inline constexpr DISPID kShowProperties = 320;
 
 // The member-table rows of the members every element interface I has (Index, which the shape
 // lacks, is listed by each class).
-#define TESSARY_ELEMENT_MEMBER_ENTRIES(I)                                                     \
-  platform::com::DispGet<&I::get_Hidden, platform::com::Retval(VT_BOOL)>(                     \
-      u"Hidden", element_dispid::kHidden),                                                    \
-      platform::com::DispPut<&I::put_Hidden, platform::com::In(VT_BOOL)>(                     \
-          u"Hidden", element_dispid::kHidden),                                                \
-      platform::com::DispGet<&I::get_Locked, platform::com::Retval(VT_BOOL)>(                 \
-          u"Locked", element_dispid::kLocked),                                                \
-      platform::com::DispPut<&I::put_Locked, platform::com::In(VT_BOOL)>(                     \
-          u"Locked", element_dispid::kLocked),                                                \
-      platform::com::DispGet<&I::get_CodePage, platform::com::Retval(VT_I4)>(                 \
-          u"CodePage", element_dispid::kCodePage),                                            \
-      platform::com::DispPut<&I::put_CodePage, platform::com::In(VT_I4)>(                     \
-          u"CodePage", element_dispid::kCodePage),                                            \
-      platform::com::DispGet<&I::get_Href, platform::com::Retval(VT_BSTR)>(                   \
-          u"Href", element_dispid::kHref),                                                    \
-      platform::com::DispPut<&I::put_Href, platform::com::In(VT_BSTR)>(                       \
-          u"Href", element_dispid::kHref),                                                    \
-      platform::com::DispGet<&I::get_ObjectState, platform::com::Retval(VT_I4)>(              \
-          u"ObjectState", element_dispid::kObjectState),                                      \
-      platform::com::DispGet<&I::get_ElementType, platform::com::Retval(VT_I4)>(              \
-          u"ElementType", element_dispid::kElementType),                                      \
-      platform::com::DispGet<&I::get_Name, platform::com::Retval(VT_BSTR)>(                   \
-          u"Name", element_dispid::kName),                                                    \
-      platform::com::DispPut<&I::put_Name, platform::com::In(VT_BSTR)>(                       \
-          u"Name", element_dispid::kName),                                                    \
-      platform::com::DispGet<&I::get_Pindrel, platform::com::Retval(VT_DISPATCH)>(            \
-          u"Pindrel", element_dispid::kPindrel),                                              \
-      platform::com::DispGet<&I::get_Selected, platform::com::Retval(VT_BOOL)>(               \
-          u"Selected", element_dispid::kSelected),                                            \
-      platform::com::DispPut<&I::put_Selected, platform::com::In(VT_BOOL)>(                   \
-          u"Selected", element_dispid::kSelected),                                            \
-      platform::com::DispMethod<&I::ShowProperties>(u"ShowProperties",                        \
-                                                    element_dispid::kShowProperties),         \
-      platform::com::DispGet<&I::get_PropInfo, platform::com::In(VT_I4), platform::com::In(VT_I4), \
-                             platform::com::Retval(VT_VARIANT)>(u"PropInfo",                  \
-                                                                element_dispid::kPropInfo)
+template <class I>
+constexpr auto ElementMemberRows() {
+  namespace pc = platform::com;
+  namespace d = element_dispid;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_Hidden, &I::put_Hidden, VT_BOOL>(u"Hidden", d::kHidden),
+      pc::DispProperty<&I::get_Locked, &I::put_Locked, VT_BOOL>(u"Locked", d::kLocked),
+      pc::DispProperty<&I::get_CodePage, &I::put_CodePage, VT_I4>(u"CodePage", d::kCodePage),
+      pc::DispProperty<&I::get_Href, &I::put_Href, VT_BSTR>(u"Href", d::kHref),
+      pc::DispGet<&I::get_ObjectState, pc::Retval(VT_I4)>(u"ObjectState", d::kObjectState),
+      pc::DispGet<&I::get_ElementType, pc::Retval(VT_I4)>(u"ElementType", d::kElementType),
+      pc::DispProperty<&I::get_Name, &I::put_Name, VT_BSTR>(u"Name", d::kName),
+      pc::DispGet<&I::get_Pindrel, pc::Retval(VT_DISPATCH)>(u"Pindrel", d::kPindrel),
+      pc::DispProperty<&I::get_Selected, &I::put_Selected, VT_BOOL>(u"Selected", d::kSelected),
+      pc::DispMethod<&I::ShowProperties>(u"ShowProperties", d::kShowProperties),
+      pc::DispGet<&I::get_PropInfo, pc::In(VT_I4), pc::In(VT_I4), pc::Retval(VT_VARIANT)>(
+          u"PropInfo", d::kPropInfo));
+}
 
 // Interface types of the element members: flags are VARIANT_BOOL (VT_BOOL), colours OLE_COLOR
 // (VT_UI4), numbers LONG (VT_I4), texts BSTR.
@@ -218,8 +203,10 @@ class ElementCore : public LabelElement {
   HRESULT PropInfo(LONG prop, LONG info, VARIANT* out) const;
   HRESULT GetPages(CAUUID* pages) const;
 
-  // The settings of the owner; null when detached or the owner has none.
+  // The settings of the element's document; null when detached.
   const LabelSettings* OwnerSettings() const;
+  // The format locale of the element's document, or a locale with the defaults when detached.
+  const FormatLocale& OwnerLocale() const;
 
  protected:
   ElementCore(const CLSID& clsid, LONG type, int trackerFlags, std::span<const PropInfoRow> rows,

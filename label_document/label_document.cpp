@@ -78,7 +78,7 @@ class LabelDocument::LineSink {
 };
 
 LabelDocument::LabelDocument(LabelHost* host)
-    : host_(host), locale_(false), elements_(host) {
+    : host_(host), locale_(false), elements_(host, *this) {
   // The host may not be fully built yet: the control calls SetDefaults() once it is.
   settings_.SetDefaults(SystemDefaults{});
   locale_.SetDefaults();

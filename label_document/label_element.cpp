@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "label_document/label_document.h"
+
 namespace {
 
 // The angle in 0..359.
@@ -47,7 +49,8 @@ LabelElement::LabelElement() = default;
 LabelElement::~LabelElement() = default;
 
 bool LabelElement::IsProtected() const {
-  return locked_ != 0 && owner_ != nullptr && owner_->ProtectLockedElements();
+  return locked_ != 0 && owner_ != nullptr && document_ != nullptr &&
+         document_->Settings().edit.protectLockedElements != 0;
 }
 
 int LabelElement::HandleSize(HDC hdc) {

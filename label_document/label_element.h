@@ -9,6 +9,8 @@
 #include "label_document/label_host.h"
 #include "platform/gdi/gdi.h"
 
+class LabelDocument;
+
 class LabelElement {
  public:
   // Tracker flags (bits 1, 16 and 32, which some classes set, have no effect).
@@ -40,7 +42,15 @@ class LabelElement {
   virtual int ApplyTrack(HDC hdc, const RECT& labelRect, int zoom, int x, int y, int kind);
 
   LabelHost* Owner() const { return owner_; }
-  void SetOwner(LabelHost* owner) { owner_ = owner; }
+  // A null owner detaches the element from its document as well.
+  void SetOwner(LabelHost* owner) {
+    owner_ = owner;
+    if (owner == nullptr) document_ = nullptr;
+  }
+  // The document whose element list holds the element: its settings, its format locale and the
+  // other elements. Null while detached.
+  LabelDocument* Document() const { return document_; }
+  void SetDocument(LabelDocument* document) { document_ = document; }
   SHORT Selected() const { return selected_; }
   void SetSelected(SHORT v) { selected_ = v; }
   SHORT Hidden() const { return hidden_; }
@@ -49,7 +59,7 @@ class LabelElement {
   void SetLocked(SHORT v) { locked_ = v; }
   LONG CodePage() const { return codePage_; }
   void SetCodePage(LONG v) { codePage_ = v; }
-  // Locked while the owner protects locked elements.
+  // Locked while the document's Edit.ProtectLockedElements is set.
   bool IsProtected() const;
 
   bool TrackerValid() const { return trackerValid_ != 0; }
@@ -73,6 +83,7 @@ class LabelElement {
 
  private:
   LabelHost* owner_ = nullptr;
+  LabelDocument* document_ = nullptr;
   SHORT selected_ = 0;
   SHORT hidden_ = 0;
   SHORT locked_ = 0;

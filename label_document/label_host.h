@@ -1,14 +1,14 @@
 #pragma once
 // LabelHost: what the document's classes reach on the control that owns them (the
-// back-pointer of elements and sub-objects). The control implements it.
+// back-pointer of elements and sub-objects): events, errors, object state, the data source,
+// downloads, security and placement. What the document owns (settings, locale, elements) is
+// read from the LabelDocument itself. The control implements it.
 #include "platform/com/dispatch.h"
 #include "platform/com/stream.h"
 #include "platform/system/tick_count.h"
 #include "platform/gdi/gdi_types.h"
 
-class ElementList;
 class FormatLocale;
-struct LabelSettings;
 
 // ObjectState: how far the label (or an element, or the data source) has loaded. The lowest
 // state over the parts is the label's.
@@ -41,12 +41,8 @@ class LabelHost {
   virtual HRESULT SetElementName(IDispatch* element, BSTR name) = 0;
   virtual int IndexOfElement(IDispatch* element) = 0;
 
-  // Settings.
-  virtual int Units() const = 0;  // Misc.Units: 0 MM_HIMETRIC, 1 MM_HIENGLISH, 2 MM_LOMETRIC, 3 MM_LOENGLISH
-  virtual int Zoom() const = 0;   // Edit.Zoom, percent
-  virtual bool ProtectLockedElements() const = 0;
-  virtual bool AddElementsForbidden() const = 0;
-  virtual unsigned TextCodePage() const = 0;  // TextDefaults.CodePage
+  // TextDefaults.CodePage of the label (the barcode's drawing still asks the control for it).
+  virtual unsigned TextCodePage() const = 0;
 
   // Requests and events.
   virtual void RequestRedraw() = 0;
@@ -79,12 +75,9 @@ class LabelHost {
   virtual DWORD SystemColor(int /*index*/) { return 0; }
 
   // Element objects. Not pure either; the control overrides every one.
-  // The label's settings (text defaults, layout, page, misc, edit); null when there are none.
-  virtual const LabelSettings* Settings() const { return nullptr; }
-  // The format locale the label's lines are written with; null when there is none.
+  // The format locale the label's lines are written with (the barcode's Save still asks the
+  // control for it); null when there is none.
   virtual const FormatLocale* Locale() const { return nullptr; }
-  // The element list; null when there is none.
-  virtual ElementList* Elements() { return nullptr; }
   // The control's own IDispatch with a reference of the caller's.
   virtual HRESULT GetControlDispatch(IDispatch** out) {
     if (out != nullptr) *out = nullptr;

@@ -7,7 +7,6 @@
 #include "label_document/element_list.h"
 #include "label_document/label_dialogs.h"
 #include "label_document/label_element.h"
-#include "label_document/label_settings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
@@ -75,33 +74,32 @@ HRESULT JobFailed(LabelHost& host, PrinterContext& dc, bool inDocument, bool use
 }
 
 // Opens the printer's context with the custom paper of the Page settings and runs the job.
-HRESULT RunOnPrinter(LabelHost& host, platform::print::Printer& printer, LONG number) {
-  const LabelSettings* settings = host.Settings();
-  if (settings == nullptr) return E_UNEXPECTED;
-  const PageSettings& page = settings->page;
-  const int units = settings->misc.units;
+HRESULT RunOnPrinter(LabelHost& host, LabelDocument& document, platform::print::Printer& printer,
+                     LONG number) {
+  const LabelSettings& settings = document.Settings();
+  const PageSettings& page = settings.page;
+  const int units = settings.misc.units;
   if (page.height != 0 && page.width != 0)
     printer.SetPaperSize(TenthsOfMillimetre(page.width, units),
                          TenthsOfMillimetre(page.height, units));
   std::u16string reason;
   HDC hdc = printer.CreateDC(&reason);
   if (hdc == nullptr) return ReportText(host, u"The printer cannot be opened: " + reason);
-  return PrintJob(host, hdc, number);
+  return PrintJob(host, document, hdc, number);
 }
 
 }  // namespace
 
-HRESULT PrintJob(LabelHost& host, HDC printer, LONG number) {
+HRESULT PrintJob(LabelHost& host, LabelDocument& document, HDC printer, LONG number) {
   PrinterContext dc(printer);
   if (dc.Get() == nullptr) return E_POINTER;
   if (number < 1) return E_INVALIDARG;
-  const LabelSettings* settings = host.Settings();
-  if (settings == nullptr) return E_UNEXPECTED;
-  const int units = settings->misc.units;
+  const LabelSettings& settings = document.Settings();
+  const int units = settings.misc.units;
 
   host.SetBindFlags(kPrintBindFlags);
-  const bool useData = settings->data.useDataSource != 0;
-  const bool failOnTimeout = settings->misc.failPrintOnTimeout != 0;
+  const bool useData = settings.data.useDataSource != 0;
+  const bool failOnTimeout = settings.misc.failPrintOnTimeout != 0;
   if (useData) {
     if (!host.HasDataSource()) {
       host.SetBindFlags(kFailedPrintBindFlags);
@@ -139,7 +137,7 @@ HRESULT PrintJob(LabelHost& host, HDC printer, LONG number) {
                         {GetDeviceCaps(dc.Get(), HORZRES), GetDeviceCaps(dc.Get(), VERTRES)}};
     DPtoLP(dc.Get(), corners, 2);
     const RECT printable{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-    result = PrintLabelsOnPage(host, dc.Get(), printable, number - total, 100);
+    result = PrintLabelsOnPage(host, document, dc.Get(), printable, number - total, 100);
     if (oldMode != 0) SetMapMode(dc.Get(), oldMode);
     if (EndPage(dc.Get()) <= 0)
       return JobFailed(host, dc, true, useData, u"The printer could not finish a page.");
@@ -192,13 +190,12 @@ int TenthsOfMillimetre(LONG value, int units) {
   }
 }
 
-int DrawLabel(LabelHost& host, HDC hdc, const RECT& labelRect, int zoom) {
-  const LabelSettings* settings = host.Settings();
-  if (settings == nullptr) return 0;
-  const LayoutSettings& layout = settings->layout;
+int DrawLabel(LabelDocument& document, HDC hdc, const RECT& labelRect, int zoom) {
+  const LabelSettings& settings = document.Settings();
+  const LayoutSettings& layout = settings.layout;
 
   HPEN pen = nullptr;
-  if (settings->stock.borderVisible)
+  if (settings.stock.borderVisible)
     pen = CreatePen(layout.borderStyle, layout.borderWidth, layout.borderColor);
   HBRUSH brush = layout.backStyle < 0 ? CreateSolidBrush(layout.backColor)
                                       : CreateHatchBrush(layout.backStyle, layout.backColor);
@@ -214,7 +211,7 @@ int DrawLabel(LabelHost& host, HDC hdc, const RECT& labelRect, int zoom) {
   Rectangle(hdc, body.left, body.top, body.right, body.bottom);
 
   HRGN clip = nullptr;
-  if (IsPrintDevice(hdc) || settings->misc.hideNonPrintable) {
+  if (IsPrintDevice(hdc) || settings.misc.hideNonPrintable) {
     POINT corners[2] = {{body.left, body.top}, {body.right, body.bottom}};
     LPtoDP(hdc, corners, 2);
     const int left = std::min(corners[0].x, corners[1].x) + 1;
@@ -225,11 +222,10 @@ int DrawLabel(LabelHost& host, HDC hdc, const RECT& labelRect, int zoom) {
     if (clip) SelectClipRgn(hdc, clip);
   }
 
-  if (ElementList* list = host.Elements()) {
-    for (int i = 0; i < list->Count(); ++i) {
-      LabelElement* element = list->At(i).element;
-      if (element != nullptr && !element->Hidden()) element->Draw(hdc, labelRect, zoom);
-    }
+  ElementList& list = document.Elements();
+  for (int i = 0; i < list.Count(); ++i) {
+    LabelElement* element = list.At(i).element;
+    if (element != nullptr && !element->Hidden()) element->Draw(hdc, labelRect, zoom);
   }
 
   if (clip) {
@@ -243,11 +239,11 @@ int DrawLabel(LabelHost& host, HDC hdc, const RECT& labelRect, int zoom) {
   return 0;
 }
 
-int PrintLabelsOnPage(LabelHost& host, HDC hdc, const RECT& printableRect, int count, int zoom) {
-  const LabelSettings* settings = host.Settings();
-  if (settings == nullptr) return 0;
-  const PageSettings& page = settings->page;
-  const LayoutSettings& layout = settings->layout;
+int PrintLabelsOnPage(LabelHost& host, LabelDocument& document, HDC hdc, const RECT& printableRect,
+                      int count, int zoom) {
+  const LabelSettings& settings = document.Settings();
+  const PageSettings& page = settings.page;
+  const LayoutSettings& layout = settings.layout;
 
   RECT area = printableRect;
   const long long areaHeight = static_cast<long long>(area.top) - area.bottom;
@@ -266,15 +262,15 @@ int PrintLabelsOnPage(LabelHost& host, HDC hdc, const RECT& printableRect, int c
   const long long pitchX = std::max<long long>(1, static_cast<long long>(layout.width) + page.labelSpacingHorz);
   const long long pitchY = std::max<long long>(1, static_cast<long long>(layout.height) + page.labelSpacingVert);
 
-  const bool useData = settings->data.useDataSource != 0;
-  const bool failOnTimeout = settings->misc.failPrintOnTimeout != 0;
+  const bool useData = settings.data.useDataSource != 0;
+  const bool failOnTimeout = settings.misc.failPrintOnTimeout != 0;
   if (useData && (!host.HasDataSource() || host.DataSourceAtEnd())) return 0;
 
   int drawn = 0;
   long long rows = 0;
   RECT rect = first;
   for (;;) {
-    DrawLabel(host, hdc, rect, zoom);
+    DrawLabel(document, hdc, rect, zoom);
     rect = Moved(rect, pitchX, 0);
     ++drawn;
     if (useData) {
@@ -289,7 +285,8 @@ int PrintLabelsOnPage(LabelHost& host, HDC hdc, const RECT& printableRect, int c
   }
 }
 
-HRESULT Print(LabelHost& host, bool useDefaultPrinter, LONG number, HWND owner) {
+HRESULT Print(LabelHost& host, LabelDocument& document, bool useDefaultPrinter, LONG number,
+              HWND owner) {
   if (number < 1) return E_INVALIDARG;
   std::unique_ptr<platform::print::Printer> printer;
   std::u16string reason;
@@ -315,10 +312,11 @@ HRESULT Print(LabelHost& host, bool useDefaultPrinter, LONG number, HWND owner) 
     }
     if (!printer) return ReportText(host, u"The print dialog chose no printer.");
   }
-  return RunOnPrinter(host, *printer, number);
+  return RunOnPrinter(host, document, *printer, number);
 }
 
-HRESULT PrintTo(LabelHost& host, BSTR printerName, LONG number, HWND owner) {
+HRESULT PrintTo(LabelHost& host, LabelDocument& document, BSTR printerName, LONG number,
+                HWND owner) {
   if (number < 1) return E_INVALIDARG;
   const std::u16string name(printerName ? printerName : u"", SysStringLen(printerName));
   HRESULT hr = AskPermission(host, name.empty() ? u"Default" : name, number, owner);
@@ -326,7 +324,7 @@ HRESULT PrintTo(LabelHost& host, BSTR printerName, LONG number, HWND owner) {
   std::u16string reason;
   std::unique_ptr<platform::print::Printer> printer = platform::print::OpenPrinter(name, &reason);
   if (!printer) return ReportText(host, u"The printer cannot be opened: " + reason);
-  return RunOnPrinter(host, *printer, number);
+  return RunOnPrinter(host, document, *printer, number);
 }
 
 }  // namespace label_printing

@@ -15,39 +15,24 @@
 namespace {
 
 using platform::com::Bstr;
-namespace d = element_dispid;
-using platform::com::DispGet;
-using platform::com::DispMethod;
-using platform::com::DispPut;
-using platform::com::In;
-using platform::com::Retval;
+using platform::com::DispProperty;
 using I = IPDSimpleShape;
+namespace d = element_dispid;
+namespace sd = shape_dispid;
 
-constexpr platform::com::MemberEntry kEntries[] = {
-    DispGet<&I::get_X, Retval(VT_I4)>(u"X", d::kX),
-    DispPut<&I::put_X, In(VT_I4)>(u"X", d::kX),
-    DispGet<&I::get_Y, Retval(VT_I4)>(u"Y", d::kY),
-    DispPut<&I::put_Y, In(VT_I4)>(u"Y", d::kY),
-    DispGet<&I::get_Width, Retval(VT_I4)>(u"Width", d::kWidth),
-    DispPut<&I::put_Width, In(VT_I4)>(u"Width", d::kWidth),
-    DispGet<&I::get_Height, Retval(VT_I4)>(u"Height", d::kHeight),
-    DispPut<&I::put_Height, In(VT_I4)>(u"Height", d::kHeight),
-    DispGet<&I::get_Color, Retval(VT_UI4)>(u"Color", d::kColor),
-    DispPut<&I::put_Color, In(VT_UI4)>(u"Color", d::kColor),
-    DispGet<&I::get_FillColor, Retval(VT_UI4)>(u"FillColor", 117),
-    DispPut<&I::put_FillColor, In(VT_UI4)>(u"FillColor", 117),
-    DispGet<&I::get_LineWidth, Retval(VT_I4)>(u"LineWidth", 125),
-    DispPut<&I::put_LineWidth, In(VT_I4)>(u"LineWidth", 125),
-    DispGet<&I::get_LineStyle, Retval(VT_I4)>(u"LineStyle", 126),
-    DispPut<&I::put_LineStyle, In(VT_I4)>(u"LineStyle", 126),
-    DispGet<&I::get_FillStyle, Retval(VT_I4)>(u"FillStyle", 124),
-    DispPut<&I::put_FillStyle, In(VT_I4)>(u"FillStyle", 124),
-    DispGet<&I::get_Shape, Retval(VT_I4)>(u"Shape", 1),
-    DispPut<&I::put_Shape, In(VT_I4)>(u"Shape", 1),
-    DispGet<&I::get_Rounding, Retval(VT_I4)>(u"Rounding", 2),
-    DispPut<&I::put_Rounding, In(VT_I4)>(u"Rounding", 2),
-    TESSARY_ELEMENT_MEMBER_ENTRIES(I),
-};
+constexpr auto kEntries = platform::com::MemberRows(
+    DispProperty<&I::get_X, &I::put_X, VT_I4>(u"X", d::kX),
+    DispProperty<&I::get_Y, &I::put_Y, VT_I4>(u"Y", d::kY),
+    DispProperty<&I::get_Width, &I::put_Width, VT_I4>(u"Width", d::kWidth),
+    DispProperty<&I::get_Height, &I::put_Height, VT_I4>(u"Height", d::kHeight),
+    DispProperty<&I::get_Color, &I::put_Color, VT_UI4>(u"Color", d::kColor),
+    DispProperty<&I::get_FillColor, &I::put_FillColor, VT_UI4>(u"FillColor", sd::kFillColor),
+    DispProperty<&I::get_LineWidth, &I::put_LineWidth, VT_I4>(u"LineWidth", sd::kLineWidth),
+    DispProperty<&I::get_LineStyle, &I::put_LineStyle, VT_I4>(u"LineStyle", sd::kLineStyle),
+    DispProperty<&I::get_FillStyle, &I::put_FillStyle, VT_I4>(u"FillStyle", sd::kFillStyle),
+    DispProperty<&I::get_Shape, &I::put_Shape, VT_I4>(u"Shape", sd::kShape),
+    DispProperty<&I::get_Rounding, &I::put_Rounding, VT_I4>(u"Rounding", sd::kRounding),
+    ElementMemberRows<I>());
 
 // The data-bindable properties.
 constexpr PropInfoRow kPropRows[] = {
@@ -126,10 +111,8 @@ HRESULT PDSimpleShape::Save(IStream* stream) {
       Variant::I4(Locked() ? -1 : 0), Variant::I4(Hidden() ? -1 : 0), Variant::I4(CodePage()),
       Variant::Str(href.View()),
   };
-  const FormatLocale* hostLocale = host->Locale();
-  const FormatLocale defaults(true);
   Bstr line;
-  const int n = VariantFormatter::Format(kLineFormat, hostLocale ? *hostLocale : defaults, args,
+  const int n = VariantFormatter::Format(kLineFormat, OwnerLocale(), args,
                                          static_cast<int>(std::size(args)), line.Put());
   if (n <= 0) return E_FAIL;
   return WriteLengthPrefixedString(line.Get(), stream);

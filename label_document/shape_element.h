@@ -6,6 +6,16 @@
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch/connection_point.h"
 
+// Dispids of the shape's own members (the position, size and colour take the shared ones).
+namespace shape_dispid {
+inline constexpr DISPID kShape = 1;
+inline constexpr DISPID kRounding = 2;
+inline constexpr DISPID kFillColor = 117;
+inline constexpr DISPID kFillStyle = 124;
+inline constexpr DISPID kLineWidth = 125;
+inline constexpr DISPID kLineStyle = 126;
+}  // namespace shape_dispid
+
 // The shape's dual interface; the common element members come from IPDElement (the shape
 // publishes no Index).
 struct IPDSimpleShape : IPDElement {

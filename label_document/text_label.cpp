@@ -8,18 +8,14 @@
 #include "label_document/base/variant_formatter.h"
 #include "label_document/element_list.h"
 #include "label_document/element_record.h"
+#include "label_document/label_document.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/code_page.h"
 
 using platform::com::Bstr;
-using platform::com::MemberEntry;
 using platform::com::MemberTable;
 using platform::com::Variant;
-using platform::com::DispGet;
-using platform::com::DispPut;
-using platform::com::DispMethod;
-using platform::com::In;
-using platform::com::Retval;
+using platform::com::DispProperty;
 
 namespace {
 
@@ -57,12 +53,6 @@ Bstr EscapedElementName(LabelHost* host, IDispatch* self) {
   return name;
 }
 
-const FormatLocale& LocaleOf(const LabelHost* host) {
-  static const FormatLocale defaults(true);
-  const FormatLocale* locale = host ? host->Locale() : nullptr;
-  return locale ? *locale : defaults;
-}
-
 bool PointTextStyle::SetDefaults(const LabelSettings& settings, const LabelHost& host) {
   const TextDefaultsSettings& td = settings.textDefaults;
   charset = td.charset;
@@ -78,7 +68,7 @@ bool PointTextStyle::SetDefaults(const LabelSettings& settings, const LabelHost&
   fontFace = Bstr::Adopt(face);
   POINT p{};
   if (host.PlacementPoint(&p)) {
-    const int zoom = host.Zoom();
+    const int zoom = LabelSettings::IsValidZoom(settings.edit.zoom) ? settings.edit.zoom : 100;
     x = MulDiv(p.x, 100, zoom);
     y = MulDiv(p.y, 100, zoom);
   } else {
@@ -234,50 +224,13 @@ HRESULT PointTextStyle::SaveLine(IStream* stream, const OLECHAR* format,
 
 namespace {
 
-namespace d = element_dispid;
 namespace pd = point_text_dispid;
 
-constexpr MemberEntry kPDLabelEntries[] = {
-    DispGet<&IPDLabel::get_X, Retval(VT_I4)>(u"X", d::kX),
-    DispPut<&IPDLabel::put_X, In(VT_I4)>(u"X", d::kX),
-    DispGet<&IPDLabel::get_Y, Retval(VT_I4)>(u"Y", d::kY),
-    DispPut<&IPDLabel::put_Y, In(VT_I4)>(u"Y", d::kY),
-    DispGet<&IPDLabel::get_FontFace, Retval(VT_BSTR)>(u"FontFace", d::kFontFace),
-    DispPut<&IPDLabel::put_FontFace, In(VT_BSTR)>(u"FontFace", d::kFontFace),
-    DispGet<&IPDLabel::get_FontSize, Retval(VT_I4)>(u"FontSize", d::kFontSize),
-    DispPut<&IPDLabel::put_FontSize, In(VT_I4)>(u"FontSize", d::kFontSize),
-    DispGet<&IPDLabel::get_Bold, Retval(VT_BOOL)>(u"Bold", d::kBold),
-    DispPut<&IPDLabel::put_Bold, In(VT_BOOL)>(u"Bold", d::kBold),
-    DispGet<&IPDLabel::get_Itallic, Retval(VT_BOOL)>(u"Itallic", d::kItallic),
-    DispPut<&IPDLabel::put_Itallic, In(VT_BOOL)>(u"Itallic", d::kItallic),
-    DispGet<&IPDLabel::get_Underline, Retval(VT_BOOL)>(u"Underline", d::kUnderline),
-    DispPut<&IPDLabel::put_Underline, In(VT_BOOL)>(u"Underline", d::kUnderline),
-    DispGet<&IPDLabel::get_Orientation, Retval(VT_I4)>(u"Orientation", d::kOrientation),
-    DispPut<&IPDLabel::put_Orientation, In(VT_I4)>(u"Orientation", d::kOrientation),
-    DispGet<&IPDLabel::get_Color, Retval(VT_UI4)>(u"Color", d::kColor),
-    DispPut<&IPDLabel::put_Color, In(VT_UI4)>(u"Color", d::kColor),
-    DispGet<&IPDLabel::get_Alignment, Retval(VT_I4)>(u"Alignment", pd::kAlignment),
-    DispPut<&IPDLabel::put_Alignment, In(VT_I4)>(u"Alignment", pd::kAlignment),
-    DispGet<&IPDLabel::get_Charset, Retval(VT_I4)>(u"Charset", d::kCharset),
-    DispPut<&IPDLabel::put_Charset, In(VT_I4)>(u"Charset", d::kCharset),
-    DispGet<&IPDLabel::get_Text, Retval(VT_BSTR)>(u"Text", pd::kText),
-    DispPut<&IPDLabel::put_Text, In(VT_BSTR)>(u"Text", pd::kText),
-    DispGet<&IPDLabel::get_Transparent, Retval(VT_BOOL)>(u"Transparent", pd::kTransparent),
-    DispPut<&IPDLabel::put_Transparent, In(VT_BOOL)>(u"Transparent", pd::kTransparent),
-    DispGet<&IPDLabel::get_BkColor, Retval(VT_UI4)>(u"BkColor", d::kBkColor),
-    DispPut<&IPDLabel::put_BkColor, In(VT_UI4)>(u"BkColor", d::kBkColor),
-    TESSARY_ELEMENT_MEMBER_ENTRIES(IPDLabel),
-    DispGet<&IPDLabel::get_Index, Retval(VT_I4)>(u"Index", d::kIndex),
-};
+constexpr auto kPDLabelEntries = PointTextMemberRows<IPDLabel>(
+    DispProperty<&IPDLabel::get_Text, &IPDLabel::put_Text, VT_BSTR>(u"Text", pd::kText));
 static_assert(MemberTable(IPDLabel::kIid, kPDLabelEntries).Problem() == nullptr);
 
-constexpr PropInfoRow kPDLabelRows[] = {
-    {u"Text", VT_BSTR},      {u"X", VT_I4},          {u"Y", VT_I4},
-    {u"FontFace", VT_BSTR},  {u"FontSize", VT_I4},   {u"Bold", VT_BOOL},
-    {u"Itallic", VT_BOOL},   {u"Underline", VT_BOOL}, {u"Charset", VT_I4},
-    {u"Orientation", VT_I4}, {u"Color", VT_I4},      {u"Hidden", VT_BOOL},
-    {u"CodePage", VT_I4},    {u"Alignment", VT_I4},  {u"Transparent", VT_BOOL},
-};
+constexpr auto kPDLabelRows = PointTextPropRows({u"Text", VT_BSTR});
 
 constexpr CLSID kPDLabelPages[] = {
     element_pages::kPosition,    element_pages::kFont,        element_pages::kText,
@@ -297,7 +250,8 @@ PDLabel::~PDLabel() = default;
 HRESULT PDLabel::SetDefaults() {
   HRESULT hr = SetStyleDefaults();
   if (FAILED(hr)) return hr;
-  const ElementList* list = Owner()->Elements();
+  const LabelDocument* document = Document();
+  const ElementList* list = document ? &document->Elements() : nullptr;
   const std::u16string text = u"Element " + platform::text::ToWide(
                                                 std::to_string(list ? list->Count() : 1),
                                                 platform::text::CP_ACP);
@@ -331,9 +285,10 @@ HRESULT PDLabel::Load(BSTR line) {
 }
 
 int PDLabel::Draw(HDC hdc, const RECT& labelRect, int zoom) {
-  LabelHost* host = Owner();
-  if (host == nullptr) return E_FAIL;
-  const std::string bytes = platform::text::FromWide(text_.View(), host->TextCodePage());
+  const LabelSettings* settings = OwnerSettings();
+  if (settings == nullptr) return E_FAIL;
+  const std::string bytes = platform::text::FromWide(
+      text_.View(), static_cast<unsigned>(settings->textDefaults.codePage));
   DrawCharacters(hdc, labelRect, zoom, bytes.data(), static_cast<int>(bytes.size()), true);
   return 0;
 }

@@ -7,6 +7,7 @@
 // the text, so the shared part lives here: IPDPointText (the members both interfaces declare),
 // PointTextStyle (their common properties with drawing, tracking and the fields of their lines)
 // and PointTextElement (the object template serving those members).
+#include <array>
 #include <string_view>
 
 #include "label_document/base/format_locale.h"
@@ -67,6 +68,49 @@ inline constexpr DISPID kAlignment = 1;
 inline constexpr DISPID kTransparent = 3;
 }  // namespace point_text_dispid
 
+// The member-table rows of the point-text interface I (the text label's or the symbol's), with
+// the rows of its character member (Text, Symbol) in their place between Charset and
+// Transparent.
+template <class I, class Character>
+constexpr auto PointTextMemberRows(const Character& character) {
+  namespace pc = platform::com;
+  namespace d = element_dispid;
+  namespace pd = point_text_dispid;
+  return pc::MemberRows(
+      pc::DispProperty<&I::get_X, &I::put_X, VT_I4>(u"X", d::kX),
+      pc::DispProperty<&I::get_Y, &I::put_Y, VT_I4>(u"Y", d::kY),
+      pc::DispProperty<&I::get_FontFace, &I::put_FontFace, VT_BSTR>(u"FontFace", d::kFontFace),
+      pc::DispProperty<&I::get_FontSize, &I::put_FontSize, VT_I4>(u"FontSize", d::kFontSize),
+      pc::DispProperty<&I::get_Bold, &I::put_Bold, VT_BOOL>(u"Bold", d::kBold),
+      pc::DispProperty<&I::get_Itallic, &I::put_Itallic, VT_BOOL>(u"Itallic", d::kItallic),
+      pc::DispProperty<&I::get_Underline, &I::put_Underline, VT_BOOL>(u"Underline",
+                                                                       d::kUnderline),
+      pc::DispProperty<&I::get_Orientation, &I::put_Orientation, VT_I4>(u"Orientation",
+                                                                         d::kOrientation),
+      pc::DispProperty<&I::get_Color, &I::put_Color, VT_UI4>(u"Color", d::kColor),
+      pc::DispProperty<&I::get_Alignment, &I::put_Alignment, VT_I4>(u"Alignment",
+                                                                     pd::kAlignment),
+      pc::DispProperty<&I::get_Charset, &I::put_Charset, VT_I4>(u"Charset", d::kCharset),
+      character,
+      pc::DispProperty<&I::get_Transparent, &I::put_Transparent, VT_BOOL>(u"Transparent",
+                                                                           pd::kTransparent),
+      pc::DispProperty<&I::get_BkColor, &I::put_BkColor, VT_UI4>(u"BkColor", d::kBkColor),
+      ElementMemberRows<I>(),
+      pc::DispGet<&I::get_Index, pc::Retval(VT_I4)>(u"Index", d::kIndex));
+}
+
+// The data-bindable properties of a point-text class: its character member first.
+constexpr std::array<PropInfoRow, 15> PointTextPropRows(PropInfoRow character) {
+  return {character,
+          PropInfoRow{u"X", VT_I4},          PropInfoRow{u"Y", VT_I4},
+          PropInfoRow{u"FontFace", VT_BSTR}, PropInfoRow{u"FontSize", VT_I4},
+          PropInfoRow{u"Bold", VT_BOOL},     PropInfoRow{u"Itallic", VT_BOOL},
+          PropInfoRow{u"Underline", VT_BOOL}, PropInfoRow{u"Charset", VT_I4},
+          PropInfoRow{u"Orientation", VT_I4}, PropInfoRow{u"Color", VT_I4},
+          PropInfoRow{u"Hidden", VT_BOOL},   PropInfoRow{u"CodePage", VT_I4},
+          PropInfoRow{u"Alignment", VT_I4},  PropInfoRow{u"Transparent", VT_BOOL}};
+}
+
 // The properties the text label and the symbol share, and what they do with them.
 struct PointTextStyle {
   LONG charset = 1;
@@ -123,8 +167,6 @@ struct PointTextStyle {
 bool ReadLineKeyword(const OLECHAR*& cursor, std::u16string_view keyword);
 // The element's escaped name from the owner, "" when it cannot be read.
 platform::com::Bstr EscapedElementName(LabelHost* host, IDispatch* self);
-// The owner's format locale, or a locale with the defaults when it has none.
-const FormatLocale& LocaleOf(const LabelHost* host);
 
 // The object of a point-text element class: the shared members served from style_, the
 // tracker after Draw, and ApplyTrack. The class adds its character member, SetDefaults, Save,
@@ -202,7 +244,7 @@ class PointTextElement : public ElementObject<Interface, Table, More...> {
   HRESULT SetStyleDefaults() {
     LabelHost* host = this->Owner();
     if (host == nullptr) return E_FAIL;
-    const LabelSettings* settings = host->Settings();
+    const LabelSettings* settings = this->OwnerSettings();
     if (settings == nullptr) return E_FAIL;
     if (!style_.SetDefaults(*settings, *host)) return E_OUTOFMEMORY;
     this->SetCodePage(settings->textDefaults.codePage);
@@ -214,7 +256,7 @@ class PointTextElement : public ElementObject<Interface, Table, More...> {
     if (host == nullptr) return E_UNEXPECTED;
     if (stream == nullptr) return E_POINTER;
     platform::com::Bstr name = EscapedElementName(host, this->Self());
-    return style_.SaveLine(stream, format, LocaleOf(host), name.Get(), group3, this->Locked(),
+    return style_.SaveLine(stream, format, this->OwnerLocale(), name.Get(), group3, this->Locked(),
                            this->Hidden(), this->CodePage());
   }
 

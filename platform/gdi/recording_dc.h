@@ -70,8 +70,6 @@ class RecordingDC final : public DeviceContext {
   void ClearPrimitives() { primitives_.clear(); }
   // Null unless the raster was asked for.
   const PixelRaster* Raster() const { return raster_.get(); }
-  // Print jobs seen (StartDoc count).
-  int JobCount() const { return jobs_; }
 
  protected:
   void PaintPolyline(const POINT* points, int count) override;

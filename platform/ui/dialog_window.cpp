@@ -62,7 +62,6 @@ class DialogWidget : public QDialog {
 DialogWindow::DialogWindow(const DialogTemplate& dialog, Window* owner, DLGPROC proc,
                            LPARAM initParam)
     : Window(0, dialog.style & ~WS_VISIBLE),
-      templateId_(dialog.id),
       caption_(dialog.caption),
       owner_(owner),
       proc_(proc),

@@ -40,7 +40,6 @@ class DialogWindow : public Window {
   // Sends WM_INITDIALOG and sets the focus the procedure asked for.
   void Initialize();
 
-  int TemplateId() const { return templateId_; }
   Window* Owner() const { return owner_; }
   Window* Item(int id) const;
   // The controls of a control's group: from the nearest WS_GROUP control at or before it to
@@ -49,7 +48,6 @@ class DialogWindow : public Window {
   const std::vector<std::unique_ptr<Window>>& Controls() const { return controls_; }
   // Takes a destroyed control out of the dialog.
   std::unique_ptr<Window> Release(Window* control);
-  SIZE BaseUnits() const { return baseUnits_; }
   RECT ToPixels(RECT dialogUnits) const;
 
   void SetModalRun(ModalRun* run) { run_ = run; }
@@ -74,7 +72,6 @@ class DialogWindow : public Window {
   DialogWindow(const DialogTemplate& dialog, Window* owner, DLGPROC proc, LPARAM initParam);
   void Build(const DialogTemplate& dialog, const QFont& font);
 
-  int templateId_;
   std::u16string caption_;
   Window* owner_;
   DLGPROC proc_;

@@ -25,24 +25,7 @@ using platform::gdi::PrimitiveKind;
 using platform::gdi::RecordingDC;
 
 // A control as the element sees it: a real label document behind the host calls.
-class Host : public DocumentLabelHost {
- public:
-  int Zoom() const override { return doc.Settings().edit.zoom; }
-  bool ProtectLockedElements() const override { return doc.Settings().edit.protectLockedElements; }
-  unsigned TextCodePage() const override {
-    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
-  }
-  void RequestRedraw() override { ++redraws; }
-  bool PlacementPoint(POINT* p) const override {
-    if (!placing) return false;
-    *p = placePoint;
-    return true;
-  }
-
-  int redraws = 0;
-  bool placing = false;
-  POINT placePoint{};
-};
+using Host = DocumentLabelHost;
 
 std::string Utf8(BSTR b) { return platform::com::Utf16ToUtf8(b ? std::u16string_view(b) : u""); }
 

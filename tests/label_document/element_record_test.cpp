@@ -5,6 +5,7 @@
 
 #include "label_document/element_interfaces.h"
 #include "label_document/element_list.h"
+#include "label_document/label_document.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/recording_dc.h"
 #include "platform/text/code_page.h"
@@ -100,15 +101,13 @@ TestElement* AsTest(IDispatch* d) { return static_cast<TestElement*>(d); }
 // The control's side: settings, events and error reports, with the list behind the name calls.
 class TestHost : public LabelHost {
  public:
-  TestHost() : list(this) {}
+  TestHost() : doc(this) { doc.Settings().textDefaults.codePage = 1252; }
   HRESULT GetElementName(IDispatch* e, BSTR* name) override { return list.GetElementName(e, name); }
   HRESULT SetElementName(IDispatch* e, BSTR name) override { return list.SetElementName(e, name); }
   int IndexOfElement(IDispatch* e) override { return list.IndexOfElement(e); }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return protect; }
-  bool AddElementsForbidden() const override { return forbidden; }
-  unsigned TextCodePage() const override { return codePage; }
+  unsigned TextCodePage() const override {
+    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
+  }
   void RequestRedraw() override { ++redraws; }
   void FireElementSelected(int index) override { selectedEvents.push_back(index); }
   HRESULT ReportError(unsigned id) override {
@@ -117,13 +116,16 @@ class TestHost : public LabelHost {
   }
   DWORD TickCount() override { return 123456; }
 
-  bool protect = false;
-  bool forbidden = false;
-  unsigned codePage = 1252;
   int redraws = 0;
   std::vector<int> selectedEvents;
   std::vector<unsigned> errors;
-  ElementList list;
+  // The list reads Edit.ProtectLockedElements, Edit.AddElementsForbidden and
+  // TextDefaults.CodePage from the document it lives in.
+  LabelDocument doc;
+  ElementList& list = doc.Elements();
+  SHORT& protect = doc.Settings().edit.protectLockedElements;
+  SHORT& forbidden = doc.Settings().edit.addElementsForbidden;
+  LONG& codePage = doc.Settings().textDefaults.codePage;
 };
 
 // Every test starts with the test element registered for the text label and the shape codes,
@@ -363,9 +365,11 @@ TEST_F(ElementListTest, RemoveDetachesAndHonoursLocks) {
   Add({u"A", u"B"});
   ComPtr<IDispatch> kept(host_.list.At(0).object);
   TestElement* a = AsTest(kept.Get());
+  EXPECT_EQ(a->base.Document(), &host_.doc);  // the list's document, for its settings
   a->base.SetLocked(VARIANT_TRUE);
   Variant index = Variant::I4(0);
   host_.protect = true;
+  EXPECT_TRUE(a->base.IsProtected());
   EXPECT_EQ(host_.list.RemoveElement(&index), HResultFromErrorId(10008));
   EXPECT_EQ(host_.list.Count(), 2);
   host_.protect = false;
@@ -373,6 +377,10 @@ TEST_F(ElementListTest, RemoveDetachesAndHonoursLocks) {
   EXPECT_EQ(Names(), "B");
   EXPECT_EQ(a->detachCalls, 1);
   EXPECT_EQ(a->base.Owner(), nullptr);
+  EXPECT_EQ(a->base.Document(), nullptr);
+  host_.protect = true;
+  EXPECT_FALSE(a->base.IsProtected());  // a detached element follows no document's settings
+  host_.protect = false;
   EXPECT_EQ(a->Refs(), 1u);  // only ours is left
   // The kept element is no longer in the list.
   Bstr name;

@@ -128,14 +128,6 @@ HRESULT TestHost::SetElementName(IDispatch* element, BSTR name) {
   return List().SetElementName(element, name);
 }
 int TestHost::IndexOfElement(IDispatch* element) { return List().IndexOfElement(element); }
-int TestHost::Units() const { return document_.Settings().misc.units; }
-int TestHost::Zoom() const { return document_.Settings().edit.zoom; }
-bool TestHost::ProtectLockedElements() const {
-  return document_.Settings().edit.protectLockedElements != 0;
-}
-bool TestHost::AddElementsForbidden() const {
-  return document_.Settings().edit.addElementsForbidden != 0;
-}
 unsigned TestHost::TextCodePage() const {
   return static_cast<unsigned>(document_.Settings().textDefaults.codePage);
 }

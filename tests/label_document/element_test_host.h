@@ -67,19 +67,13 @@ class TestHost : public LabelHost {
   HRESULT GetElementName(IDispatch* element, BSTR* name) override;
   HRESULT SetElementName(IDispatch* element, BSTR name) override;
   int IndexOfElement(IDispatch* element) override;
-  int Units() const override;
-  int Zoom() const override;
-  bool ProtectLockedElements() const override;
-  bool AddElementsForbidden() const override;
   unsigned TextCodePage() const override;
   void RequestRedraw() override { ++redraws; }
   void FireElementSelected(int index) override;
   HRESULT ReportError(unsigned id) override;
   HRESULT ReportErrorText(const OLECHAR* text, HRESULT code) override;
 
-  const LabelSettings* Settings() const override { return &document_.Settings(); }
   const FormatLocale* Locale() const override { return &document_.Locale(); }
-  ElementList* Elements() override { return &document_.Elements(); }
   void FireElementChanged(int index) override;
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;
   bool PlacementPoint(POINT* point) const override;

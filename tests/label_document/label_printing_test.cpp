@@ -197,7 +197,7 @@ TEST_F(PrintingTest, RowsAndPagesOfLabels) {
     s.page.height = c.pageHeight;
     RecordingDC dc(254, DT_RASPRINTER);
     SetMapMode(&dc, MM_LOMETRIC);
-    const int drawn = label_printing::PrintLabelsOnPage(host, &dc, RECT{0, 0, 10000, -10000}, c.count, 100);
+    const int drawn = label_printing::PrintLabelsOnPage(host, host.Document(), &dc, RECT{0, 0, 10000, -10000}, c.count, 100);
     EXPECT_EQ(drawn, c.expected) << c.what;
     const std::vector<RECT> bodies = Bodies(dc);
     ASSERT_EQ(static_cast<int>(bodies.size()), c.expected) << c.what;
@@ -220,19 +220,19 @@ TEST_F(PrintingTest, DataSourceMovesOneRecordALabel) {
   RecordingDC dc(254, DT_RASPRINTER);
   SetMapMode(&dc, MM_LOMETRIC);
   // No data source, or one at its end: nothing on the page.
-  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, &dc, RECT{0, 0, 10000, -10000}, 100, 100), 0);
+  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, host.Document(), &dc, RECT{0, 0, 10000, -10000}, 100, 100), 0);
   host.hasDataSource = true;
   host.records = {"a", "b", "c"};
   host.position = 3;
-  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, &dc, RECT{0, 0, 10000, -10000}, 100, 100), 0);
+  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, host.Document(), &dc, RECT{0, 0, 10000, -10000}, 100, 100), 0);
   host.position = 0;
-  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, &dc, RECT{0, 0, 10000, -10000}, 100, 100), 3);
+  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, host.Document(), &dc, RECT{0, 0, 10000, -10000}, 100, 100), 3);
   EXPECT_EQ(host.filled, (std::vector<std::string>{"b", "c"}));
   // With FailPrintOnTimeout a label whose data does not arrive ends the page with -1.
   host.Mutable().misc.failPrintOnTimeout = TRUE;
   host.position = 0;
   host.updatesBeforeTimeout = 2;
-  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, &dc, RECT{0, 0, 10000, -10000}, 100, 100), -1);
+  EXPECT_EQ(label_printing::PrintLabelsOnPage(host, host.Document(), &dc, RECT{0, 0, 10000, -10000}, 100, 100), -1);
 }
 
 TEST_F(PrintingTest, DrawLabelBodyElementsAndClip) {
@@ -253,7 +253,7 @@ TEST_F(PrintingTest, DrawLabelBodyElementsAndClip) {
   for (bool printer : {false, true}) {
     RecordingDC dc(254, printer ? DT_RASPRINTER : DT_RASDISPLAY);
     SetMapMode(&dc, MM_LOMETRIC);
-    label_printing::DrawLabel(host, &dc, RECT{0, 0, 1000, -500}, 200);
+    label_printing::DrawLabel(host.Document(), &dc, RECT{0, 0, 1000, -500}, 200);
     const auto& prims = dc.Primitives();
     ASSERT_EQ(prims.size(), 2u);  // the body and the one visible element
     EXPECT_EQ(prims[0].kind, PrimitiveKind::kRectangle);
@@ -274,7 +274,7 @@ TEST_F(PrintingTest, DrawLabelBodyElementsAndClip) {
   s.layout.backStyle = HS_CROSS;
   RecordingDC dc(254, DT_RASDISPLAY);
   SetMapMode(&dc, MM_LOMETRIC);
-  label_printing::DrawLabel(host, &dc, RECT{0, 0, 1000, -500}, 100);
+  label_printing::DrawLabel(host.Document(), &dc, RECT{0, 0, 1000, -500}, 100);
   EXPECT_EQ(dc.Primitives()[0].state.pen.lopnStyle, static_cast<UINT>(PS_NULL));
   EXPECT_EQ(dc.Primitives()[0].state.brush.lbStyle, BS_HATCHED);
   EXPECT_EQ(dc.Primitives()[0].state.brush.lbHatch, static_cast<LONG>(HS_CROSS));
@@ -297,7 +297,7 @@ TEST_F(PrintingTest, HideNonPrintableClipsElementsToTheBody) {
   for (SHORT hide : {SHORT{0}, SHORT{1}}) {
     s.misc.hideNonPrintable = hide;
     Raster raster;
-    label_printing::DrawLabel(host, raster.hdc(), Raster::kLabelRect, 100);
+    label_printing::DrawLabel(host.Document(), raster.hdc(), Raster::kLabelRect, 100);
     const RECT ink = raster.InkBox();
     // The body starts 100 units (pixels) in from the label's left edge at device x 0.
     if (hide)
@@ -322,7 +322,7 @@ TEST_F(PrintingTest, PaperSizeInTenthsOfAMillimetre) {
 
 TEST_F(PrintingTest, FiveLabelsMakeTwoPagesWithTheirEvents) {
   ThreeLabelsAPage();
-  ASSERT_EQ(label_printing::Print(host, true, 5, nullptr), S_OK);
+  ASSERT_EQ(label_printing::Print(host, host.Document(), true, 5, nullptr), S_OK);
   EXPECT_EQ(host.events,
             (std::vector<std::string>{"started", "printed 3", "printed 5", "completed"}));
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
@@ -346,7 +346,7 @@ TEST_F(PrintingTest, CustomPaperOfTheUnits) {
   s.misc.units = 1;
   s.page.width = 8500;
   s.page.height = 11000;
-  ASSERT_EQ(label_printing::Print(host, true, 1, nullptr), S_OK);
+  ASSERT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), S_OK);
   EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 11), "612 x 792 p");
 }
 
@@ -354,7 +354,7 @@ TEST_F(PrintingTest, LabelLargerThanThePagePrintsOncePerPage) {
   ThreeLabelsAPage();
   host.Mutable().layout.width = 5000;
   host.Mutable().layout.height = 5000;
-  ASSERT_EQ(label_printing::Print(host, true, 3, nullptr), S_OK);
+  ASSERT_EQ(label_printing::Print(host, host.Document(), true, 3, nullptr), S_OK);
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
   EXPECT_EQ(host.events, (std::vector<std::string>{"started", "printed 1", "printed 2",
                                                    "printed 3", "completed"}));
@@ -366,7 +366,7 @@ TEST_F(PrintingTest, OneLabelPerRecordThenBackToTheFirst) {
   host.Mutable().data.useDataSource = TRUE;
   host.hasDataSource = true;
   host.records = {"r1", "r2", "r3", "r4"};
-  ASSERT_EQ(label_printing::Print(host, true, 100, nullptr), S_OK);
+  ASSERT_EQ(label_printing::Print(host, host.Document(), true, 100, nullptr), S_OK);
   EXPECT_EQ(host.events, (std::vector<std::string>{"reset", "started", "printed 3", "printed 4",
                                                    "reset", "completed"}));
   EXPECT_EQ(host.filled, (std::vector<std::string>{"r1", "r2", "r3", "r4", "r1"}));
@@ -381,12 +381,12 @@ TEST_F(PrintingTest, OneLabelPerRecordThenBackToTheFirst) {
 TEST_F(PrintingTest, DataSourceFailuresBeforeTheJob) {
   ThreeLabelsAPage();
   host.Mutable().data.useDataSource = TRUE;
-  EXPECT_EQ(label_printing::Print(host, true, 1, nullptr), Err(10005));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), Err(10005));
   EXPECT_EQ(host.bindFlags, (std::vector<DWORD>{label_printing::kPrintBindFlags, 19}));
   host.hasDataSource = true;
   host.resetFails = true;
   host.bindFlags.clear();
-  EXPECT_EQ(label_printing::Print(host, true, 1, nullptr), Err(10006));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), Err(10006));
   EXPECT_EQ(host.bindFlags, (std::vector<DWORD>{label_printing::kPrintBindFlags, 19}));
   EXPECT_EQ(element_test::TakeErrorDescription(), "Failed to reset the data source.");
   EXPECT_FALSE(fs::exists(pdf) && PdfInfo(pdf, "Pages") != "");
@@ -398,7 +398,7 @@ TEST_F(PrintingTest, ADataSourceWithoutRecordsPrintsNothingAndFails) {
   host.Mutable().data.useDataSource = TRUE;
   host.hasDataSource = true;
   host.records = {};
-  EXPECT_TRUE(FAILED(label_printing::Print(host, true, 3, nullptr)));
+  EXPECT_TRUE(FAILED(label_printing::Print(host, host.Document(), true, 3, nullptr)));
   EXPECT_EQ(host.events, (std::vector<std::string>{
                              "reset", "started", "completed",
                              "error No label was printed: the data source holds no record to print."}));
@@ -415,13 +415,13 @@ TEST_F(PrintingTest, TimeoutsFireTheirEvents) {
   host.records = {"r1", "r2", "r3", "r4", "r5"};
   // The first record's data never arrives: nothing starts.
   host.objectState = 3;
-  EXPECT_EQ(label_printing::Print(host, true, 10, nullptr), Err(10025));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 10, nullptr), Err(10025));
   EXPECT_EQ(host.events, (std::vector<std::string>{"reset", "timeout 0", "error 10025"}));
   // The fourth label's data does not arrive: the second page is aborted.
   host.objectState = 4;
   host.events.clear();
   host.updatesBeforeTimeout = 5;
-  EXPECT_EQ(label_printing::Print(host, true, 10, nullptr), Err(10025));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 10, nullptr), Err(10025));
   EXPECT_EQ(host.events, (std::vector<std::string>{"reset", "started", "printed 3", "timeout 3",
                                                    "completed", "error 10025"}));
   EXPECT_EQ(host.bindFlags.back(), 19u);
@@ -431,13 +431,13 @@ TEST_F(PrintingTest, SecurityLevelsWithoutTheDialog) {
   ThreeLabelsAPage();
   // High: refused before any printer is touched.
   host.securityLevel = 2;
-  EXPECT_EQ(label_printing::Print(host, true, 1, nullptr), Err(10035));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), Err(10035));
   EXPECT_FALSE(fs::exists(pdf));
   EXPECT_TRUE(scripted::Asked().empty());
   // Medium, the user cancels.
   host.securityLevel = 1;
   scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(kPrintJobDialogId).Press(IDCANCEL));
-  EXPECT_EQ(label_printing::Print(host, true, 7, nullptr), Err(10034));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 7, nullptr), Err(10034));
   EXPECT_FALSE(fs::exists(pdf));
   std::vector<scripted::AskedQuestion> asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 1u);
@@ -445,17 +445,17 @@ TEST_F(PrintingTest, SecurityLevelsWithoutTheDialog) {
   EXPECT_EQ(asked[0].initialFields.Text(kPrintJobPrinterField), u"Default");
   EXPECT_EQ(asked[0].initialFields.Text(kPrintJobLimitField), u"7");
   // Medium, no answer can be given (no display): not printed, and not a success.
-  EXPECT_EQ(label_printing::Print(host, true, 1, nullptr), Err(10034));
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), Err(10034));
   EXPECT_FALSE(fs::exists(pdf));
   scripted::TakeAsked();
   // Medium, the user permits it.
   scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(kPrintJobDialogId).Press(IDOK));
-  EXPECT_EQ(label_printing::Print(host, true, 1, nullptr), S_OK);
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), S_OK);
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
   // Low asks nothing.
   host.securityLevel = 0;
   scripted::TakeAsked();
-  EXPECT_EQ(label_printing::Print(host, true, 1, nullptr), S_OK);
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), S_OK);
   EXPECT_TRUE(scripted::Asked().empty());
 }
 
@@ -466,19 +466,19 @@ TEST_F(PrintingTest, PrintDialogChoosesThePrinterOrCancels) {
   scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(platform::print::kPrintDialogTemplate)
                                   .SetText(platform::print::kPrinterNameControl, U16("pdf:" + chosen.string()))
                                   .Click(IDOK));
-  EXPECT_EQ(label_printing::Print(host, false, 4, nullptr), S_OK);
+  EXPECT_EQ(label_printing::Print(host, host.Document(), false, 4, nullptr), S_OK);
   EXPECT_EQ(PdfInfo(chosen, "Pages"), "2");
   EXPECT_FALSE(fs::exists(pdf));
   host.events.clear();
   scripted::QueueDialogAnswer(
       scripted::DialogAnswer::ForTemplate(platform::print::kPrintDialogTemplate).Click(IDCANCEL));
-  EXPECT_EQ(label_printing::Print(host, false, 4, nullptr), S_OK);  // cancelling is no error
+  EXPECT_EQ(label_printing::Print(host, host.Document(), false, 4, nullptr), S_OK);  // cancelling is no error
   EXPECT_TRUE(host.events.empty());
   // A printer name the dialog cannot open is a failure, not a success.
   scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(platform::print::kPrintDialogTemplate)
                                   .SetText(platform::print::kPrinterNameControl, u"pdf:relative.pdf")
                                   .Click(IDOK));
-  EXPECT_TRUE(FAILED(label_printing::Print(host, false, 4, nullptr)));
+  EXPECT_TRUE(FAILED(label_printing::Print(host, host.Document(), false, 4, nullptr)));
   EXPECT_TRUE(host.events.empty() || host.events.back().rfind("error", 0) == 0);
 }
 
@@ -486,24 +486,24 @@ TEST_F(PrintingTest, PrintToTheNamedPrinter) {
   ThreeLabelsAPage();
   const fs::path named = dir / "named.pdf";
   Bstr name{std::u16string_view(U16("pdf:" + named.string()))};
-  EXPECT_EQ(label_printing::PrintTo(host, name.Get(), 0, nullptr), E_INVALIDARG);
-  ASSERT_EQ(label_printing::PrintTo(host, name.Get(), 4, nullptr), S_OK);
+  EXPECT_EQ(label_printing::PrintTo(host, host.Document(), name.Get(), 0, nullptr), E_INVALIDARG);
+  ASSERT_EQ(label_printing::PrintTo(host, host.Document(), name.Get(), 4, nullptr), S_OK);
   EXPECT_EQ(PdfInfo(named, "Pages"), "2");
   EXPECT_EQ(host.events.back(), "completed");
   // The same permission rules as printing without a dialog, with the printer's name shown.
   host.securityLevel = 2;
   fs::remove(named);
-  EXPECT_EQ(label_printing::PrintTo(host, name.Get(), 1, nullptr), Err(10035));
+  EXPECT_EQ(label_printing::PrintTo(host, host.Document(), name.Get(), 1, nullptr), Err(10035));
   EXPECT_FALSE(fs::exists(named));
   host.securityLevel = 1;
   scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(kPrintJobDialogId).Press(IDCANCEL));
-  EXPECT_EQ(label_printing::PrintTo(host, name.Get(), 1, nullptr), Err(10034));
+  EXPECT_EQ(label_printing::PrintTo(host, host.Document(), name.Get(), 1, nullptr), Err(10034));
   ASSERT_EQ(scripted::Asked().size(), 1u);
   EXPECT_EQ(scripted::Asked()[0].initialFields.Text(kPrintJobPrinterField), name.View());
   // A printer that does not exist is an error.
   host.securityLevel = 0;
   Bstr missing(u"no-such-printer-queue");
-  EXPECT_TRUE(FAILED(label_printing::PrintTo(host, missing.Get(), 1, nullptr)));
+  EXPECT_TRUE(FAILED(label_printing::PrintTo(host, host.Document(), missing.Get(), 1, nullptr)));
 }
 
 TEST_F(PrintingTest, RefusedStepsOfTheJobAreErrors) {
@@ -526,7 +526,7 @@ TEST_F(PrintingTest, RefusedStepsOfTheJobAreErrors) {
   for (const Case& c : cases) {
     host.events.clear();
     host.bindFlags.clear();
-    const HRESULT hr = label_printing::PrintJob(host, new RefusingPrinter(c.step, c.page), 5);
+    const HRESULT hr = label_printing::PrintJob(host, host.Document(), new RefusingPrinter(c.step, c.page), 5);
     std::vector<std::string> events = host.events;
     if (c.step == Step::kNone) {
       EXPECT_EQ(hr, S_OK);
@@ -539,22 +539,22 @@ TEST_F(PrintingTest, RefusedStepsOfTheJobAreErrors) {
     }
     EXPECT_EQ(events, c.events) << static_cast<int>(c.step) << " " << c.page;
   }
-  EXPECT_EQ(label_printing::PrintJob(host, nullptr, 1), E_POINTER);
+  EXPECT_EQ(label_printing::PrintJob(host, host.Document(), nullptr, 1), E_POINTER);
 }
 
 TEST_F(PrintingTest, PrintersThatCannotPrintAreErrors) {
   ThreeLabelsAPage();
-  EXPECT_EQ(label_printing::Print(host, true, 0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(label_printing::Print(host, host.Document(), true, 0, nullptr), E_INVALIDARG);
   // No default printer that can be opened.
   setenv(platform::print::kDefaultPrinterVariable, "pdf:relative/labels.pdf", 1);
-  EXPECT_TRUE(FAILED(label_printing::Print(host, true, 1, nullptr)));
+  EXPECT_TRUE(FAILED(label_printing::Print(host, host.Document(), true, 1, nullptr)));
   EXPECT_FALSE(element_test::TakeErrorDescription().empty());
   // A PDF file that cannot be written: whatever step fails, the job is not a success, and a
   // job that started is completed.
   setenv(platform::print::kDefaultPrinterVariable,
          ("pdf:" + (dir / "missing-dir" / "x.pdf").string()).c_str(), 1);
   host.events.clear();
-  EXPECT_TRUE(FAILED(label_printing::Print(host, true, 1, nullptr)));
+  EXPECT_TRUE(FAILED(label_printing::Print(host, host.Document(), true, 1, nullptr)));
   ASSERT_FALSE(host.events.empty());
   EXPECT_EQ(host.events.back().rfind("error ", 0), 0u);
   if (host.events.front() == "started") {

@@ -24,21 +24,7 @@ using platform::gdi::PrimitiveKind;
 using platform::gdi::RecordingDC;
 
 // A control as the element sees it: a real label document behind the host calls.
-class ShapeHost : public DocumentLabelHost {
- public:
-  int Zoom() const override { return doc.Settings().edit.zoom; }
-  bool ProtectLockedElements() const override { return doc.Settings().edit.protectLockedElements; }
-  void RequestRedraw() override { ++redraws; }
-  bool PlacementRect(RECT* r) const override {
-    if (!placing) return false;
-    *r = band;
-    return true;
-  }
-
-  int redraws = 0;
-  bool placing = false;
-  RECT band{};
-};
+using ShapeHost = DocumentLabelHost;
 
 class ShapeElementTest : public ::testing::Test {
  protected:
@@ -218,7 +204,7 @@ TEST_F(ShapeElementTest, TrackingEdges) {
 TEST_F(ShapeElementTest, PlacementRectangleGivesPositionAndSize) {
   host.doc.Settings().edit.zoom = 200;
   host.placing = true;
-  host.band = RECT{400, 600, 1400, 2600};  // label-relative, y down, at zoom 200
+  host.placeRect = RECT{400, 600, 1400, 2600};  // label-relative, y down, at zoom 200
   PDSimpleShape* s = Create();
   EXPECT_EQ(s->Props().x, 200);
   EXPECT_EQ(s->Props().y, 300);

@@ -3,25 +3,22 @@
 #include "label_document/label_document.h"
 #include "label_document/label_host.h"
 
-// Answers every host call neutrally: no names, units 0, zoom 100, nothing protected or
-// forbidden, no redraws or events; errors as their HRESULT (0x80040000 + id).
+// Answers every host call neutrally: no names, code page 0, no redraws or events; errors as
+// their HRESULT (0x80040000 + id).
 class NeutralLabelHost : public LabelHost {
  public:
   HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
   HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
   int IndexOfElement(IDispatch*) override { return -1; }
-  int Units() const override { return 0; }
-  int Zoom() const override { return 100; }
-  bool ProtectLockedElements() const override { return false; }
-  bool AddElementsForbidden() const override { return false; }
   unsigned TextCodePage() const override { return 0; }
   void RequestRedraw() override {}
   void FireElementSelected(int) override {}
   HRESULT ReportError(unsigned id) override { return HResultFromErrorId(id); }
 };
 
-// A host with a real label document behind it: names, indexes, settings, locale and elements
-// come from the document.
+// A host with a real label document behind it: names, indexes, the locale and the text code
+// page come from the document. It counts redraw requests and answers a placement while
+// `placing` is set.
 class DocumentLabelHost : public NeutralLabelHost {
  public:
   DocumentLabelHost() : doc(this) {}
@@ -32,9 +29,25 @@ class DocumentLabelHost : public NeutralLabelHost {
     return doc.Elements().SetElementName(e, name);
   }
   int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
-  const LabelSettings* Settings() const override { return &doc.Settings(); }
   const FormatLocale* Locale() const override { return &doc.Locale(); }
-  ElementList* Elements() override { return &doc.Elements(); }
+  unsigned TextCodePage() const override {
+    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
+  }
+  void RequestRedraw() override { ++redraws; }
+  bool PlacementPoint(POINT* p) const override {
+    if (!placing) return false;
+    *p = placePoint;
+    return true;
+  }
+  bool PlacementRect(RECT* r) const override {
+    if (!placing) return false;
+    *r = placeRect;
+    return true;
+  }
 
   LabelDocument doc;
+  int redraws = 0;
+  bool placing = false;
+  POINT placePoint{};  // the click of a point placement
+  RECT placeRect{};    // the dragged band of a rectangle placement
 };

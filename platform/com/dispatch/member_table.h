@@ -12,6 +12,15 @@
 //   inline constexpr MemberTable kFooTable{IFoo::kIid, kFooEntries};
 //   static_assert(kFooTable.Problem() == nullptr);
 //
+// A read-write property is one DispProperty (its get and its put of one value type), and
+// MemberRows joins single rows, properties and fixed groups of rows (a constexpr function that
+// returns MemberRows(...)) into one table:
+//   inline constexpr auto kBarEntries = MemberRows(
+//       DispProperty<&IBar::get_Size, &IBar::put_Size, VT_I4>(u"Size", bar_dispid::kSize),
+//       DispGet<&IBar::get_Count, Retval(VT_I4)>(u"Count", bar_dispid::kCount),
+//       CommonRows<IBar>());
+//   inline constexpr MemberTable kBarTable{IBar::kIid, kBarEntries};
+//
 // One parameter description per C++ parameter, in declaration order. In(vt) takes the union member of
 // vt by value (VT_VARIANT: VARIANT, VARIANT*, const VARIANT* or const VARIANT&; the callee does
 // not own it). Optional() is a VARIANT that is VT_ERROR with DISP_E_PARAMNOTFOUND when the
@@ -267,12 +276,56 @@ constexpr MemberEntry DispPutRef(const char16_t* name, DISPID dispid) {
   return DispMember<Method, Specs...>(MemberKind::PropertyPutRef, name, dispid);
 }
 
+// Both rows of a read-write property whose value has type Vt: the get (Retval(Vt)) and the
+// put (In(Vt)), under one name and dispid.
+template <auto Get, auto Put, VARTYPE Vt>
+constexpr std::array<MemberEntry, 2> DispProperty(const char16_t* name, DISPID dispid) {
+  return {DispGet<Get, Retval(Vt)>(name, dispid), DispPut<Put, In(Vt)>(name, dispid)};
+}
+
+namespace detail {
+
+template <class Part>
+struct RowCount {
+  static_assert(kAlwaysFalse<Part>, "a part of MemberRows is a MemberEntry or an array of them");
+};
+template <>
+struct RowCount<MemberEntry> {
+  static constexpr std::size_t kValue = 1;
+};
+template <std::size_t N>
+struct RowCount<std::array<MemberEntry, N>> {
+  static constexpr std::size_t kValue = N;
+};
+
+}  // namespace detail
+
+// The rows of the parts in order: each part is one entry or an array of entries (a
+// DispProperty, or a group that an earlier MemberRows made).
+template <class... Parts>
+constexpr auto MemberRows(const Parts&... parts) {
+  std::array<MemberEntry, (detail::RowCount<Parts>::kValue + ... + 0)> rows{};
+  std::size_t next = 0;
+  auto append = [&rows, &next](const auto& part) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, MemberEntry>) {
+      rows[next++] = part;
+    } else {
+      for (const MemberEntry& entry : part) rows[next++] = entry;
+    }
+  };
+  (append(parts), ...);
+  return rows;
+}
+
 // The members of one dual interface. Names match without regard to ASCII case.
 class MemberTable {
  public:
   template <std::size_t N>
   constexpr MemberTable(const IID& iid, const MemberEntry (&entries)[N])
       : iid_(&iid), entries_(entries, N) {}
+  template <std::size_t N>
+  constexpr MemberTable(const IID& iid, const std::array<MemberEntry, N>& entries)
+      : iid_(&iid), entries_(entries.data(), N) {}
 
   constexpr const IID& Iid() const { return *iid_; }
   constexpr std::span<const MemberEntry> Entries() const { return entries_; }

@@ -56,6 +56,19 @@ constexpr MemberEntry kSampleEntries[] = {
 constexpr MemberTable kSampleTable{ISample::kIid, kSampleEntries};
 static_assert(kSampleTable.Problem() == nullptr);
 
+// A fixed group of rows, as a class writes one for members several interfaces share, joined
+// with a property and a single row into a second table over the same interface.
+constexpr auto SampleTextRows() {
+  return MemberRows(DispProperty<&ISample::get_Text, &ISample::put_Text, VT_BSTR>(u"Text", 1),
+                    DispGet<&ISample::get_Count, Retval(VT_I4)>(u"Count", 2));
+}
+constexpr auto kRowsEntries = MemberRows(
+    SampleTextRows(),
+    DispProperty<&ISample::get_Value, &ISample::put_Value, VT_I4>(u"Value", DISPID_VALUE),
+    DispMethod<&ISample::Fail, In(VT_I4)>(u"Fail", 7));
+constexpr MemberTable kRowsTable{ISample::kIid, kRowsEntries};
+static_assert(kRowsTable.Problem() == nullptr);
+
 std::u16string Show(const VARIANT& v) {
   if (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND) return u"missing";
   Variant s;
@@ -446,6 +459,59 @@ TEST(MemberTableTest, DescribesMembersForPagesAndExports) {
   EXPECT_EQ(all[0].name, u"Text");
   EXPECT_EQ(all[7].name, u"Value");
   EXPECT_EQ(all[7].dispid, DISPID_VALUE);
+}
+
+TEST_F(SampleTest, PropertyRowsAreAGetAndAPutOfOneType) {
+  struct Row {
+    const char16_t* name;
+    DISPID dispid;
+    MemberKind kind;
+    VARTYPE result;  // VT_EMPTY: none
+    VARTYPE param;   // VT_EMPTY: no parameter
+  };
+  const Row expected[] = {
+      {u"Text", 1, MemberKind::PropertyGet, VT_BSTR, VT_EMPTY},
+      {u"Text", 1, MemberKind::PropertyPut, VT_EMPTY, VT_BSTR},
+      {u"Count", 2, MemberKind::PropertyGet, VT_I4, VT_EMPTY},
+      {u"Value", DISPID_VALUE, MemberKind::PropertyGet, VT_I4, VT_EMPTY},
+      {u"Value", DISPID_VALUE, MemberKind::PropertyPut, VT_EMPTY, VT_I4},
+      {u"Fail", 7, MemberKind::Method, VT_EMPTY, VT_I4},
+  };
+  ASSERT_EQ(kRowsEntries.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const MemberEntry& e = kRowsEntries[i];
+    const Row& r = expected[i];
+    EXPECT_EQ(std::u16string_view(e.name), r.name);
+    EXPECT_EQ(e.dispid, r.dispid);
+    EXPECT_EQ(e.kind, r.kind);
+    EXPECT_EQ(e.resultType, r.result);
+    ASSERT_EQ(e.paramCount, r.param == VT_EMPTY ? 0u : 1u);
+    if (r.param != VT_EMPTY) {
+      EXPECT_EQ(e.params[0].type, r.param);
+    }
+  }
+
+  auto value = kRowsTable.Describe(u"value");
+  ASSERT_TRUE(value);
+  EXPECT_TRUE(value->CanGet());
+  EXPECT_TRUE(value->CanPut());
+  EXPECT_EQ(value->type, VT_I4);
+
+  // Each row calls the member it names.
+  Variant in = Variant::Str(u"abc");
+  VARIANT args[1] = {in};
+  EXPECT_EQ(kRowsTable.Find(1, MemberKind::PropertyPut)->thunk(Disp(), args, nullptr), S_OK);
+  EXPECT_EQ(Obj().text, u"abc");
+  Variant out;
+  EXPECT_EQ(kRowsTable.Find(1, MemberKind::PropertyGet)->thunk(Disp(), nullptr, &out), S_OK);
+  EXPECT_EQ(Text(out), u"abc");
+  VARIANT number{};
+  number.vt = VT_I4;
+  number.lVal = 42;
+  EXPECT_EQ(kRowsTable.Find(DISPID_VALUE, MemberKind::PropertyPut)->thunk(Disp(), &number, nullptr),
+            S_OK);
+  EXPECT_EQ(Obj().value, 42);
 }
 
 TEST(MemberTableTest, ProblemFindsInconsistentTables) {

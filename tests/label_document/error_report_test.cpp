@@ -3,17 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
+#include "platform/com/guid.h"
+#include "platform/registry/registry.h"
 #include "platform/resource/string_table.h"
-#include "tests/label_control/test_objects.h"
 
 namespace {
 
 using platform::com::Bstr;
 using platform::com::ComPtr;
+
+// A class whose CLSID key names a ProgID, as a registered control's does.
+constexpr CLSID kClassId{0x5D3A7E11, 0x42B1, 0x4C77, {0x9E, 0x21, 0x6A, 0x0B, 0x3C, 0x4D, 0x5E, 0x6F}};
+constexpr const char* kProgId = "Tessary.ErrorReportTest.1";
+
+bool RegisterProgId() {
+  const std::string path = "CLSID\\" + platform::com::FormatGuidA(kClassId) + "\\ProgID";
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const LONG err = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kProgId),
+                                  static_cast<DWORD>(std::strlen(kProgId) + 1));
+  RegCloseKey(key);
+  return err == ERROR_SUCCESS;
+}
 
 struct ThreadError {
   bool present = false;
@@ -106,7 +124,7 @@ TEST(ErrorTexts, FillAModuleStringTable) {
 class ReportErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(label_control_test::RegisterProbeProgId());
+    ASSERT_TRUE(RegisterProgId());
     SetErrorInfo(0, nullptr);
   }
 };
@@ -124,10 +142,10 @@ TEST_F(ReportErrorTest, IdGivesItsCodeTextAndTheClassProgId) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(ReportError(label_control_test::kProbeClsid, c.id), c.code);
+    EXPECT_EQ(ReportError(kClassId, c.id), c.code);
     ThreadError e = TakeThreadError();
     ASSERT_TRUE(e.present);
-    EXPECT_EQ(e.source, u"Quorvane.comctl.PindrelMisc.1");
+    EXPECT_EQ(e.source, u"Tessary.ErrorReportTest.1");
     EXPECT_EQ(e.description, c.text);
     EXPECT_EQ(e.guid, GUID_NULL);
     EXPECT_EQ(e.helpFile, u"");
@@ -138,22 +156,22 @@ TEST_F(ReportErrorTest, IdGivesItsCodeTextAndTheClassProgId) {
 TEST_F(ReportErrorTest, ComposedTextGivesDispException) {
   std::string text = "Element specified not found. Field#";
   text += "3";
-  EXPECT_EQ(ReportError(label_control_test::kProbeClsid, text.c_str()), DISP_E_EXCEPTION);
+  EXPECT_EQ(ReportError(kClassId, text.c_str()), DISP_E_EXCEPTION);
   ThreadError e = TakeThreadError();
   EXPECT_EQ(e.description, u"Element specified not found. Field#3");
-  EXPECT_EQ(e.source, u"Quorvane.comctl.PindrelMisc.1");
+  EXPECT_EQ(e.source, u"Tessary.ErrorReportTest.1");
 
-  EXPECT_EQ(ReportError(label_control_test::kProbeClsid, static_cast<const char*>(nullptr)),
+  EXPECT_EQ(ReportError(kClassId, static_cast<const char*>(nullptr)),
             DISP_E_EXCEPTION);
   EXPECT_EQ(TakeThreadError().description, u"");
 }
 
 TEST_F(ReportErrorTest, OwnCodeIsReturnedInstead) {
-  EXPECT_EQ(ReportError(label_control_test::kProbeClsid, 10003, E_INVALIDARG), E_INVALIDARG);
+  EXPECT_EQ(ReportError(kClassId, 10003, E_INVALIDARG), E_INVALIDARG);
   EXPECT_EQ(TakeThreadError().description, u"Invalid element.");
-  EXPECT_EQ(ReportError(label_control_test::kProbeClsid, "composed", E_ACCESSDENIED), E_ACCESSDENIED);
+  EXPECT_EQ(ReportError(kClassId, "composed", E_ACCESSDENIED), E_ACCESSDENIED);
   // A success code is no error code: the usual one is returned.
-  EXPECT_EQ(ReportError(label_control_test::kProbeClsid, 10003, S_FALSE),
+  EXPECT_EQ(ReportError(kClassId, 10003, S_FALSE),
             static_cast<HRESULT>(0x80042713));
 }
 
