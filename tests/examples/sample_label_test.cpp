@@ -69,10 +69,14 @@ class SampleLabel : public ::testing::Test {
 
 TEST_F(SampleLabel, BordersShowOnAllFourSidesAtEveryResolution) {
   const fs::path pdf = dir / "labels.pdf";
+  // Under LeakSanitizer: fontconfig keeps what it read up to the end of the process.
+  const fs::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libfontconfig\n";
   int status = -1;
   const std::string out =
-      Shell("TESSARY_REGISTRY_DIR='" + (dir / "registry").string() + "' '" TESSARY_SAMPLE_PATH
-            "' '" + pdf.string() + "' 2>&1", &status);
+      Shell("LSAN_OPTIONS=suppressions='" + suppressions.string() + "' TESSARY_REGISTRY_DIR='" +
+            (dir / "registry").string() + "' '" TESSARY_SAMPLE_PATH "' '" + pdf.string() +
+            "' 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
   ASSERT_NE(out.find("Printed 6 labels"), std::string::npos) << out;
 
