@@ -69,7 +69,8 @@ class SampleLabel : public ::testing::Test {
 
 TEST_F(SampleLabel, BordersShowOnAllFourSidesAtEveryResolution) {
   const fs::path pdf = dir / "labels.pdf";
-  // Under LeakSanitizer: fontconfig keeps what it read up to the end of the process.
+  // Under LeakSanitizer: fontconfig keeps what it read up to the end of the process, and the
+  // drawing layer's own suppression of that is not seen from a library loaded with dlopen.
   const fs::path suppressions = dir / "lsan.supp";
   std::ofstream(suppressions) << "leak:libfontconfig\n";
   int status = -1;
