@@ -103,24 +103,25 @@ int main(int argc, char** argv) {
       !NewElement(label, 1, "Price", price) || !NewElement(label, 6, "Code", barcode))
     return 1;
   frame.PutLong("Shape", 3);  // rounded rectangle
-  frame.PutLong("X", 150);
-  frame.PutLong("Y", 150);
-  frame.PutLong("Width", 5700);
-  frame.PutLong("Height", 2700);
+  // Inside the label's 2 mm margins: printing clips to them.
+  frame.PutLong("X", 250);
+  frame.PutLong("Y", 250);
+  frame.PutLong("Width", 5500);
+  frame.PutLong("Height", 2500);
   title.PutString("Text", "Organic apples", 65001);
-  title.PutLong("X", 400);
+  title.PutLong("X", 600);
   title.PutLong("Y", 400);
   title.PutLong("FontSize", 500);
   title.PutBool("Bold", VARIANT_TRUE);
   price.PutString("Text", "1 kg  4,99 EUR", 65001);
-  price.PutLong("X", 400);
+  price.PutLong("X", 600);
   price.PutLong("Y", 1000);
   price.PutLong("FontSize", 400);
   barcode.PutLong("Code", 6);  // EAN-13
   barcode.PutString("Value", "400638133393", 65001);
-  barcode.PutLong("X", 400);
+  barcode.PutLong("X", 600);
   barcode.PutLong("Y", 1450);
-  barcode.PutLong("Height", 900);
+  barcode.PutLong("Height", 800);
 
   Bstr printer(("pdf:" + out.string()).c_str());
   label.AddLongArg(6);

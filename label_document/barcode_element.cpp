@@ -445,16 +445,20 @@ void PDBarCode::DrawHumanReadable(HDC hdc, const RECT& labelRect, int zoom, int 
 
   const char* t = text.GetText() ? text.GetText() : "";
   const int length = text.GetLength();
+  // The bytes are in codePage, which need not be the one the font's character set reads.
+  auto draw = [&](POINT at, const char* s, int count) {
+    const std::u16string wide =
+        platform::text::ToWide(std::string_view(s, static_cast<std::size_t>(count)), codePage);
+    TextOutW(hdc, at.x, at.y, wide.data(), static_cast<int>(wide.size()));
+  };
   // A piece of t; pieces past the end of a short text are cut to what there is.
   auto piece = [&](int start, int count, LONG x, LONG y) {
     if (start >= length) return;
     count = std::min(count, length - start);
-    const POINT at = TurnLogical(POINT{x, y}, origin, p.orientation);
-    TextOutA(hdc, at.x, at.y, t + start, count);
+    draw(TurnLogical(POINT{x, y}, origin, p.orientation), t + start, count);
   };
   auto whole = [&](const char* s, int count, LONG x, LONG y) {
-    const POINT at = TurnLogical(POINT{x, y}, origin, p.orientation);
-    TextOutA(hdc, at.x, at.y, s, count);
+    draw(TurnLogical(POINT{x, y}, origin, p.orientation), s, count);
   };
 
   switch (p.code) {

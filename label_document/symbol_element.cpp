@@ -68,7 +68,7 @@ HRESULT PDSymbol::Load(BSTR line) {
 
 int PDSymbol::Draw(HDC hdc, const RECT& labelRect, int zoom) {
   const char byte = static_cast<char>(static_cast<unsigned char>(symbol_ & 0xFF));
-  DrawCharacters(hdc, labelRect, zoom, &byte, 1, false);
+  DrawCharacters(hdc, labelRect, zoom, &byte, 1, std::nullopt, false);
   return 0;
 }
 

@@ -83,6 +83,7 @@ bool PointTextStyle::SetDefaults(const LabelSettings& settings, const LabelHost&
 
 PointTextStyle::Drawn PointTextStyle::Draw(HDC hdc, const RECT& labelRect, int zoom,
                                            const char* bytes, int count,
+                                           std::optional<unsigned> codePage,
                                            bool restoreBkMode) const {
   const LONG dx = MulDiv(x, zoom, 100);
   const LONG dy = MulDiv(y, zoom, 100);
@@ -102,10 +103,18 @@ PointTextStyle::Drawn PointTextStyle::Draw(HDC hdc, const RECT& labelRect, int z
   const int oldMode = SetBkMode(hdc, transparent ? TRANSPARENT : OPAQUE);
   const UINT align = alignment < 0 ? TA_LEFT : (alignment == 0 ? TA_CENTER : TA_RIGHT);
   SetTextAlign(hdc, align | TA_TOP);
-  TextOutA(hdc, px, py, bytes, count);
-
   SIZE extent{0, 0};
-  GetTextExtentPoint32A(hdc, bytes, count, &extent);
+  if (codePage) {
+    // The font's character set may read bytes in another page than they were written in.
+    const std::u16string wide =
+        platform::text::ToWide(std::string_view(bytes, static_cast<std::size_t>(count)), *codePage);
+    const int length = static_cast<int>(wide.size());
+    TextOutW(hdc, px, py, wide.data(), length);
+    GetTextExtentPoint32W(hdc, wide.data(), length, &extent);
+  } else {
+    TextOutA(hdc, px, py, bytes, count);
+    GetTextExtentPoint32A(hdc, bytes, count, &extent);
+  }
   Drawn d{};
   RECT box{dx, Clamp32(-static_cast<long long>(dy)), 0, 0};
   box.right = Clamp32(static_cast<long long>(box.left) + extent.cx);
@@ -287,9 +296,10 @@ HRESULT PDLabel::Load(BSTR line) {
 int PDLabel::Draw(HDC hdc, const RECT& labelRect, int zoom) {
   const LabelSettings* settings = OwnerSettings();
   if (settings == nullptr) return E_FAIL;
-  const std::string bytes = platform::text::FromWide(
-      text_.View(), static_cast<unsigned>(settings->textDefaults.codePage));
-  DrawCharacters(hdc, labelRect, zoom, bytes.data(), static_cast<int>(bytes.size()), true);
+  const unsigned codePage = static_cast<unsigned>(settings->textDefaults.codePage);
+  const std::string bytes = platform::text::FromWide(text_.View(), codePage);
+  DrawCharacters(hdc, labelRect, zoom, bytes.data(), static_cast<int>(bytes.size()), codePage,
+                 true);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 // PointTextStyle (their common properties with drawing, tracking and the fields of their lines)
 // and PointTextElement (the object template serving those members).
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "label_document/base/format_locale.h"
@@ -141,9 +142,11 @@ struct PointTextStyle {
   bool SetDefaults(const LabelSettings& settings, const LabelHost& host);
 
   // Draws count bytes at the point in the style's font and returns the boxes of the tracker.
-  // restoreBkMode: put the previous background mode back afterwards.
+  // The bytes are read in codePage, or without one in the code page of the font's character
+  // set (as TextOutA reads them). restoreBkMode: put the previous background mode back
+  // afterwards.
   Drawn Draw(HDC hdc, const RECT& labelRect, int zoom, const char* bytes, int count,
-             bool restoreBkMode) const;
+             std::optional<unsigned> codePage, bool restoreBkMode) const;
 
   // Turns a dragged tracker back into X, Y and FontSize: tracker, drawn box and unrotated box.
   void ApplyTrack(const RECT& tracker, const RECT& drawn, const RECT& unrotated, int zoom,
@@ -234,9 +237,9 @@ class PointTextElement : public ElementObject<Interface, Table, More...> {
 
   // Draws the bytes in the style and records the tracker.
   void DrawCharacters(HDC hdc, const RECT& labelRect, int zoom, const char* bytes, int count,
-                      bool restoreBkMode) {
+                      std::optional<unsigned> codePage, bool restoreBkMode) {
     const PointTextStyle::Drawn d =
-        style_.Draw(hdc, labelRect, zoom, bytes, count, restoreBkMode);
+        style_.Draw(hdc, labelRect, zoom, bytes, count, codePage, restoreBkMode);
     this->SetAnchor(true, d.anchor.x, d.anchor.y);
     this->SetTrackerBoxes(d.rotated, d.unrotated, style_.orientation);
   }

@@ -59,9 +59,9 @@ std::size_t LiveObjectCount() {
 }
 
 unsigned CodePageOfCharset(BYTE charSet) {
-  unsigned page = platform::text::CP_ACP;
+  unsigned page = 0;
   switch (charSet) {
-    case SYMBOL_CHARSET: return 0;
+    case SYMBOL_CHARSET: return kSymbolCodePage;
     case ANSI_CHARSET: page = 1252; break;
     case MAC_CHARSET: page = 10000; break;
     case SHIFTJIS_CHARSET: page = 932; break;
@@ -79,17 +79,17 @@ unsigned CodePageOfCharset(BYTE charSet) {
     case THAI_CHARSET: page = 874; break;
     case EASTEUROPE_CHARSET: page = 1250; break;
     case OEM_CHARSET: page = 437; break;
-    default: break;
+    default: break;  // DEFAULT_CHARSET and unknown sets
   }
-  if (page != platform::text::CP_ACP && !platform::text::IsValidCodePage(page))
-    page = platform::text::CP_ACP;
+  if (page == 0 || !platform::text::IsValidCodePage(page))
+    page = platform::text::GetAnsiCodePage();
   return page;
 }
 
 std::u16string TextOfCharset(const char* text, int count, BYTE charSet) {
   if (text == nullptr || count <= 0) return {};
   const unsigned page = CodePageOfCharset(charSet);
-  if (page == 0) {
+  if (page == kSymbolCodePage) {
     std::u16string out;
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) out.push_back(static_cast<unsigned char>(text[i]));

@@ -77,9 +77,13 @@ class Region final : public GdiObject {
 bool IsLiveObject(const GdiObject* object);
 // Live objects that are not stock objects, for leak checks in tests.
 std::size_t LiveObjectCount();
-// The code page that 8-bit text takes in a font of that character set: DEFAULT_CHARSET the
-// system ANSI page, SYMBOL_CHARSET none (0: each byte is its own character), otherwise the
-// charset's Windows page; a page that cannot be converted falls back to the system ANSI page.
+// The page 8-bit text takes in a symbol font: each byte is its own character (U+0000-U+00FF).
+constexpr unsigned kSymbolCodePage = 42;
+// The code page that 8-bit text takes in a font of that character set: SYMBOL_CHARSET
+// kSymbolCodePage, the other sets their Windows page (ANSI 1252, EASTEUROPE 1250, RUSSIAN 1251,
+// GREEK 1253, TURKISH 1254, HEBREW 1255, ARABIC 1256, BALTIC 1257, THAI 874, SHIFTJIS 932,
+// GB2312 936, HANGUL 949, CHINESEBIG5 950...), DEFAULT_CHARSET and unknown sets the system ANSI
+// page as it is now (never CP_ACP itself); a page that cannot be converted falls back to it.
 unsigned CodePageOfCharset(BYTE charSet);
 // 8-bit text in a font of that character set as UTF-16.
 std::u16string TextOfCharset(const char* text, int count, BYTE charSet);

@@ -100,6 +100,9 @@ class QtPainterDC::Core {
     int width = 1;
     int style = PS_SOLID;
     COLORREF color = 0;
+    // Width 0 on a vector surface (a printer, a PDF file): the thinnest line the output
+    // device can show, not a pixel of this context's resolution.
+    bool hairline = false;
     bool styled() const { return style >= PS_DASH && style <= PS_DASHDOTDOT; }
   };
   struct DeviceBrush {
@@ -131,6 +134,7 @@ class QtPainterDC::Core {
     pen.width = std::clamp(lp.lopnWidth.x <= 0 ? 1 : DeviceLength(lp.lopnWidth.x, true), 1,
                            kLargestSize);
     if (pen.width > 1 && pen.styled()) pen.style = PS_SOLID;
+    pen.hairline = lp.lopnWidth.x <= 0 && dc_.SurfaceImage() == nullptr;
     pen.color = lp.lopnColor;
     return pen;
   }
@@ -300,6 +304,12 @@ class QtPainterDC::Core {
         const QPolygon frame({box.topLeft(), box.topRight(), box.bottomRight(),
                               box.bottomLeft(), box.topLeft()});
         Stroke(p, pen, ink, [&](QPainter& q) { q.drawPolyline(frame); });
+        return;
+      }
+      if (pen.hairline) {
+        // On the centres of the pixels a one-pixel frame would cover.
+        const QRectF centres = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        Stroke(p, pen, ink, [&](QPainter& q) { q.drawRect(centres); });
         return;
       }
       // A solid frame of whole pixels: inside the box for PS_INSIDEFRAME, else centred on it.

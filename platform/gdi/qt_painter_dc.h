@@ -6,7 +6,10 @@
 //     left/top up to (not including) right/bottom, so bars of a barcode land on whole pixels;
 //   - PolyPolygon fills its polygons as one shape; rectangles along the axes without a frame
 //     (a barcode's bars) go out as one run of whole-pixel rectangles;
-//   - a pen of width 0 is one device pixel wide; PS_INSIDEFRAME keeps the outline inside the
+//   - a pen of width 0 is one device pixel wide on image surfaces; on vector surfaces (printers
+//     and PDF files) it is a zero-width stroke, the thinnest line the output shows at whatever
+//     resolution it is viewed or printed, since a fill of one pixel of this context can vanish
+//     there; PS_INSIDEFRAME keeps the outline inside the
 //     shape's rectangle; PS_NULL draws no outline; dashed styles apply to one-pixel pens only,
 //     wider styled pens draw solid; the gaps of dashed pens and hatch brushes take the
 //     background colour in OPAQUE mode;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/recording_dc.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -205,37 +208,85 @@ TEST(Raster, ClipLimitsThePixelsTouched) {
   EXPECT_EQ(dc.Raster()->Pixel(5, 4), RGB(255, 255, 255));
 }
 
+// Every character set reads 8-bit text in its own Windows page; the default set follows the
+// ANSI code page as it is set, and only the symbol set takes each byte as its own character.
 TEST(Text, EightBitTextIsReadInTheFontsCharacterSet) {
   struct Case {
+    unsigned ansiPage;
     BYTE charset;
-    char byte;
-    char16_t expected;
+    const char* bytes;
+    std::u16string expected;
   } cases[] = {
-      {ANSI_CHARSET, '\x80', u'\x20AC'},
-      {GREEK_CHARSET, '\xE1', u'\x03B1'},
-      {RUSSIAN_CHARSET, '\xC0', u'\x0410'},
-      {SYMBOL_CHARSET, '\xF4', u'\x00F4'},
+      {65001, DEFAULT_CHARSET, "\xC3\xBC\xE2\x82\xAC", u"\u00FC\u20AC"},
+      {1252, DEFAULT_CHARSET, "\xFC\x80", u"\u00FC\u20AC"},
+      {1251, DEFAULT_CHARSET, "\xC0\x88", u"\u0410\u20AC"},
+      {65001, ANSI_CHARSET, "\xFC\x80", u"\u00FC\u20AC"},
+      {65001, SYMBOL_CHARSET, "\xF4\x80", u"\u00F4\u0080"},
+      {1252, SYMBOL_CHARSET, "\xC3\xBC", u"\u00C3\u00BC"},
+      {65001, EASTEUROPE_CHARSET, "\x8A\xB3", u"\u0160\u0142"},
+      {65001, RUSSIAN_CHARSET, "\xC0\xFF", u"\u0410\u044F"},
+      {65001, GREEK_CHARSET, "\xE1\xD9", u"\u03B1\u03A9"},
+      {65001, TURKISH_CHARSET, "\xD0\xFD", u"\u011E\u0131"},
+      {65001, BALTIC_CHARSET, "\xC0\xE8", u"\u0104\u010D"},
+      {65001, HEBREW_CHARSET, "\xE0\xF9", u"\u05D0\u05E9"},
+      {65001, ARABIC_CHARSET, "\xC7\xE1", u"\u0627\u0644"},
+      {65001, THAI_CHARSET, "\xA1\xD2", u"\u0E01\u0E32"},
+      {65001, SHIFTJIS_CHARSET, "\x82\xA0\x93\xFA", u"\u3042\u65E5"},
+      {65001, HANGUL_CHARSET, "\xB0\xA1", u"\uAC00"},
+      {65001, GB2312_CHARSET, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
+      {65001, CHINESEBIG5_CHARSET, "\xA4\x40\xA4\x48", u"\u4E00\u4EBA"},
   };
+  const unsigned before = platform::text::GetAnsiCodePage();
   for (const Case& t : cases) {
+    platform::text::SetAnsiCodePage(t.ansiPage);
     RecordingDC dc(96, DT_RASDISPLAY);
     HFONT font = CreateFontA(-20, 0, 450, 450, FW_BOLD, 1, 0, 0, t.charset, OUT_DEVICE_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Arial");
     HGDIOBJ old = SelectObject(&dc, font);
-    const char text[] = {'A', t.byte};
-    EXPECT_TRUE(TextOutA(&dc, 7, 8, text, 2));
+    const std::string text = std::string("A") + t.bytes;
+    const int length = static_cast<int>(text.size());
+    EXPECT_TRUE(TextOutA(&dc, 7, 8, text.data(), length));
     SIZE size{};
-    EXPECT_TRUE(GetTextExtentPoint32A(&dc, text, 2, &size));
-    EXPECT_EQ(size, (SIZE{20, 20}));  // two cells of (20 + 1) / 2
+    EXPECT_TRUE(GetTextExtentPoint32A(&dc, text.data(), length, &size));
+    // One cell of (20 + 1) / 2 a character, not a byte.
+    EXPECT_EQ(size.cx, 10 * static_cast<LONG>(1 + t.expected.size())) << int(t.charset);
+    RECT r{0, 0, 500, 100};
+    EXPECT_GT(DrawTextA(&dc, text.data(), length, &r, DT_SINGLELINE | DT_NOPREFIX), 0);
     SelectObject(&dc, old);
     DeleteObject(font);
-    ASSERT_EQ(dc.Primitives().size(), 1u);
+    ASSERT_EQ(dc.Primitives().size(), 2u);
     const auto& p = dc.Primitives()[0];
-    EXPECT_EQ(p.text, (std::u16string{u'A', t.expected})) << int(t.charset);
+    EXPECT_EQ(p.text, u"A" + t.expected) << int(t.charset) << " in " << t.ansiPage;
+    EXPECT_EQ(dc.Primitives()[1].text, u"A" + t.expected) << int(t.charset);
     EXPECT_EQ(p.points[0], (POINT{7, 8}));
     EXPECT_EQ(p.state.font.lfEscapement, 450);
     EXPECT_EQ(p.state.font.lfWeight, FW_BOLD);
     EXPECT_EQ(std::u16string(p.state.font.lfFaceName), u"Arial");
   }
+  platform::text::SetAnsiCodePage(before);
+}
+
+TEST(Text, CharacterSetsNameTheirWindowsPages) {
+  const unsigned before = platform::text::GetAnsiCodePage();
+  const struct {
+    BYTE charset;
+    unsigned page;
+  } pages[] = {
+      {ANSI_CHARSET, 1252},       {EASTEUROPE_CHARSET, 1250}, {RUSSIAN_CHARSET, 1251},
+      {GREEK_CHARSET, 1253},      {TURKISH_CHARSET, 1254},    {HEBREW_CHARSET, 1255},
+      {ARABIC_CHARSET, 1256},     {BALTIC_CHARSET, 1257},     {THAI_CHARSET, 874},
+      {SHIFTJIS_CHARSET, 932},    {GB2312_CHARSET, 936},      {HANGUL_CHARSET, 949},
+      {CHINESEBIG5_CHARSET, 950}, {SYMBOL_CHARSET, platform::gdi::kSymbolCodePage},
+  };
+  for (unsigned ansi : {65001u, 1252u, 1251u}) {
+    platform::text::SetAnsiCodePage(ansi);
+    for (const auto& p : pages)
+      EXPECT_EQ(platform::gdi::CodePageOfCharset(p.charset), p.page) << int(p.charset);
+    // The default set and an unknown one follow the ANSI page; none is ever CP_ACP itself.
+    EXPECT_EQ(platform::gdi::CodePageOfCharset(DEFAULT_CHARSET), ansi);
+    EXPECT_EQ(platform::gdi::CodePageOfCharset(99), ansi);
+  }
+  platform::text::SetAnsiCodePage(before);
 }
 
 TEST(Text, DrawTextWrapsAndAlignsDownwardInYUpModes) {

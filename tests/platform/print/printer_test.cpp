@@ -63,9 +63,11 @@ struct Grey {
   int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-Grey RenderPage(const std::string& file, int page, const std::string& dir) {
+// smooth false: without anti-aliasing, as a viewer that rounds to whole pixels shows it.
+Grey RenderPage(const std::string& file, int page, const std::string& dir, int dpi = 72,
+                bool smooth = true) {
   const std::string base = dir + "/page";
-  Shell("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
+  Shell("pdftoppm -r " + std::to_string(dpi) + (smooth ? "" : " -aaVector no") + " -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
       " -singlefile '" + file + "' '" + base + "' 2>/dev/null");
   Grey g;
   std::ifstream in(base + ".pgm", std::ios::binary);
@@ -290,6 +292,68 @@ TEST_F(PdfPrinting, MultiPageDocumentReadsBack) {
     for (int y = 150; y < 214; ++y)
       for (int x = 252; x < 288; ++x) stray += g.At(x, y) < 128;
     EXPECT_EQ(stray, 0) << page;
+  }
+}
+
+// Frames drawn with a width-0 pen over a white body, as a label's border is, show all four
+// sides at every resolution they are viewed at, smoothed or not; so does a width-0 line. A
+// second frame gets a white fill afterwards that ends one device pixel inside it, as a label's
+// elements are clipped: it shows from 150 dpi up (one-pixel fills lost their left and top
+// there). At 72 and 100 dpi a viewer's pixel spans six device pixels or more, and a later fill
+// ending one of them from the line can cover most of the pixel that holds it, whatever the
+// line is.
+TEST_F(PdfPrinting, WidthZeroLinesShowAtEveryResolution) {
+  std::unique_ptr<Printer> printer = OpenPrinter(u"");
+  ASSERT_NE(printer, nullptr);
+  HDC hdc = printer->CreateDC();
+  ASSERT_NE(hdc, nullptr);
+  const int dpi = GetDeviceCaps(hdc, LOGPIXELSX);
+  ASSERT_GT(StartDoc(hdc, "Lines"), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  // In device pixels: the first frame covers columns 243 and 1196 and rows 243 and 716; the
+  // line runs along row 800; the second frame is 800 pixels lower.
+  const RECT frames[] = {{243, 243, 1197, 717}, {243, 1043, 1197, 1517}};
+  constexpr LONG kLineRow = 800;
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  for (const RECT& f : frames) EXPECT_TRUE(Rectangle(hdc, f.left, f.top, f.right, f.bottom));
+  const RECT inside{frames[1].left + 1, frames[1].top + 1, frames[1].right - 1,
+                    frames[1].bottom - 1};
+  EXPECT_TRUE(FillRect(hdc, &inside, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+  MoveToEx(hdc, frames[0].left, kLineRow, nullptr);
+  EXPECT_TRUE(LineTo(hdc, frames[0].right, kLineRow));
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(EndDoc(hdc), 0);
+  DeleteDC(hdc);
+
+  for (int run = 0; run < 10; ++run) {
+    const int view = std::array{72, 100, 150, 300, 600}[run / 2];
+    const bool smooth = run % 2 == 0;
+    const Grey g = RenderPage(pdf_, 1, dir_, view, smooth);
+    ASSERT_GT(g.width, 0) << view;
+    SCOPED_TRACE(std::to_string(view) + (smooth ? " dpi anti-aliased" : " dpi whole pixels"));
+    const auto at = [&](double device) { return static_cast<int>((device + 0.5) * view / dpi); };
+    // Dark within a pixel of the line all across the middle of the side.
+    const auto darkAcross = [&](bool vertical, LONG line, LONG from, LONG to) {
+      for (int i = 0; i <= 20; ++i) {
+        const int along = at(from + (to - from) * (0.2 + 0.03 * i));
+        int darkest = 255;
+        for (int d = -1; d <= 1; ++d)
+          darkest = std::min(darkest, vertical ? g.At(at(line) + d, along)
+                                               : g.At(along, at(line) + d));
+        if (darkest >= 96) return false;
+      }
+      return true;
+    };
+    for (int i = 0; i < 2; ++i) {
+      if (i == 1 && view < 150) continue;
+      const RECT& f = frames[i];
+      EXPECT_TRUE(darkAcross(true, f.left, f.top, f.bottom)) << "left of frame " << i;
+      EXPECT_TRUE(darkAcross(true, f.right - 1, f.top, f.bottom)) << "right of frame " << i;
+      EXPECT_TRUE(darkAcross(false, f.top, f.left, f.right)) << "top of frame " << i;
+      EXPECT_TRUE(darkAcross(false, f.bottom - 1, f.left, f.right)) << "bottom of frame " << i;
+    }
+    EXPECT_TRUE(darkAcross(false, kLineRow, frames[0].left, frames[0].right)) << "line";
   }
 }
 
