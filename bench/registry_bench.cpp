@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "label_control/control_module.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -119,5 +120,37 @@ void BM_EnumValues(benchmark::State& state) {
   RegCloseKey(key);
 }
 BENCHMARK(BM_EnumValues);
+
+// Registering the control module (every class script and the type library) into the classes
+// root, again and again: the cost of a DllRegisterServer that finds its keys in place.
+void BM_RegisterControlModule(benchmark::State& state) {
+  TempRegistry registry;
+  const std::u16string module = u"/usr/lib/tessary/libPindrelcore.so";
+  if (FAILED(label_control::RegisterControlModule(module))) {
+    state.SkipWithError("registration failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (FAILED(label_control::RegisterControlModule(module))) {
+      state.SkipWithError("registration failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RegisterControlModule)->Unit(benchmark::kMillisecond);
+
+// The same into an empty classes root, and the removal after it.
+void BM_RegisterUnregisterControlModule(benchmark::State& state) {
+  TempRegistry registry;
+  const std::u16string module = u"/usr/lib/tessary/libPindrelcore.so";
+  for (auto _ : state) {
+    if (FAILED(label_control::RegisterControlModule(module)) ||
+        FAILED(label_control::UnregisterControlModule(module))) {
+      state.SkipWithError("registration failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RegisterUnregisterControlModule)->Unit(benchmark::kMillisecond);
 
 }  // namespace
