@@ -169,7 +169,7 @@ namespace platform::registry {
 // a root that is already open in this thread joins it: its writes can be rolled back on their
 // own, and become visible with the outer commit. Not committed, everything written since the
 // constructor is rolled back. A root that refuses writes holds no transaction: its writes are
-// refused one by one.
+// refused one by one. A child forked while a transaction is open cannot write that root.
 class Transaction {
  public:
   // key: a predefined root or an open handle; the transaction covers its root.
