@@ -53,7 +53,30 @@ void BM_SetDword(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   RegCloseKey(key);
 }
-BENCHMARK(BM_SetDword);
+BENCHMARK(BM_SetDword)->UseRealTime();
+
+// Values written inside one transaction of 1,000 writes, as a registration or an archive does.
+void BM_SetDwordInTransaction(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  DWORD value = 0;
+  for (auto _ : state) {
+    platform::registry::Transaction transaction(HKEY_CURRENT_USER);
+    for (int i = 0; i < 1000; ++i) {
+      ++value;
+      const std::string name = "v" + std::to_string(i % 50);
+      if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                         4) != ERROR_SUCCESS) {
+        state.SkipWithError("write failed");
+        break;
+      }
+    }
+    if (transaction.Commit() != ERROR_SUCCESS) state.SkipWithError("commit failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+  RegCloseKey(key);
+}
+BENCHMARK(BM_SetDwordInTransaction)->UseRealTime();
 
 void BM_QueryDword(benchmark::State& state) {
   TempRegistry registry;

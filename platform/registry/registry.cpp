@@ -169,6 +169,16 @@ class Session {
     return store(out->root).KeyAlive(out->key);
   }
 
+  // As Use, for a write: whether the key still exists is checked by the write itself, inside
+  // its transaction (one look less). A root that refuses writes says so after that check.
+  LONG UseForWrite(HKEY key, REGSAM needed, Handle* out) {
+    if (const LONG rc = Resolve(key, out); rc != ERROR_SUCCESS) return rc;
+    if ((out->access & needed) != needed) return ERROR_ACCESS_DENIED;
+    if (Writable(out->root)) return ERROR_SUCCESS;
+    const LONG alive = store(out->root).KeyAlive(out->key);
+    return alive != ERROR_SUCCESS ? alive : ERROR_ACCESS_DENIED;
+  }
+
   HKEY Add(const Handle& handle) {
     if (r_.nextHandle >= 0x80000000u && r_.nextHandle < 0x80000000u + kRootCount) {
       r_.nextHandle = 0x80000000u + kRootCount;  // never the value of a predefined root
@@ -410,8 +420,8 @@ LONG SetValue(HKEY key, const C* name, DWORD reserved, DWORD type, const BYTE* d
   if (const LONG rc = ValueName(wide, &folded); rc != ERROR_SUCCESS) return rc;
   Session session;
   Handle handle;
-  if (const LONG rc = session.Use(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS) return rc;
-  if (!session.Writable(handle.root)) return ERROR_ACCESS_DENIED;
+  if (const LONG rc = session.UseForWrite(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS)
+    return rc;
   return session.store(handle.root)
       .SetValue(handle.key, platform::registry::Utf16ToUtf8(wide), folded, type,
                 ToStored(sizeof(C) == 1, type, data, size));
@@ -423,8 +433,8 @@ LONG DeleteValue(HKEY key, const C* name) {
   if (const LONG rc = ValueName(Wide(name), &folded); rc != ERROR_SUCCESS) return rc;
   Session session;
   Handle handle;
-  if (const LONG rc = session.Use(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS) return rc;
-  if (!session.Writable(handle.root)) return ERROR_ACCESS_DENIED;
+  if (const LONG rc = session.UseForWrite(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS)
+    return rc;
   return session.store(handle.root).DeleteValue(handle.key, folded);
 }
 
