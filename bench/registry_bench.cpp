@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "label_control/control_module.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -52,7 +53,30 @@ void BM_SetDword(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   RegCloseKey(key);
 }
-BENCHMARK(BM_SetDword);
+BENCHMARK(BM_SetDword)->UseRealTime();
+
+// Values written inside one transaction of 1,000 writes, as a registration or an archive does.
+void BM_SetDwordInTransaction(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  DWORD value = 0;
+  for (auto _ : state) {
+    platform::registry::Transaction transaction(HKEY_CURRENT_USER);
+    for (int i = 0; i < 1000; ++i) {
+      ++value;
+      const std::string name = "v" + std::to_string(i % 50);
+      if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                         4) != ERROR_SUCCESS) {
+        state.SkipWithError("write failed");
+        break;
+      }
+    }
+    if (transaction.Commit() != ERROR_SUCCESS) state.SkipWithError("commit failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+  RegCloseKey(key);
+}
+BENCHMARK(BM_SetDwordInTransaction)->UseRealTime();
 
 void BM_QueryDword(benchmark::State& state) {
   TempRegistry registry;
@@ -119,5 +143,37 @@ void BM_EnumValues(benchmark::State& state) {
   RegCloseKey(key);
 }
 BENCHMARK(BM_EnumValues);
+
+// Registering the control module (every class script and the type library) into the classes
+// root, again and again: the cost of a DllRegisterServer that finds its keys in place.
+void BM_RegisterControlModule(benchmark::State& state) {
+  TempRegistry registry;
+  const std::u16string module = u"/usr/lib/tessary/libPindrelcore.so";
+  if (FAILED(label_control::RegisterControlModule(module))) {
+    state.SkipWithError("registration failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (FAILED(label_control::RegisterControlModule(module))) {
+      state.SkipWithError("registration failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RegisterControlModule)->Unit(benchmark::kMillisecond);
+
+// The same into an empty classes root, and the removal after it.
+void BM_RegisterUnregisterControlModule(benchmark::State& state) {
+  TempRegistry registry;
+  const std::u16string module = u"/usr/lib/tessary/libPindrelcore.so";
+  for (auto _ : state) {
+    if (FAILED(label_control::RegisterControlModule(module)) ||
+        FAILED(label_control::UnregisterControlModule(module))) {
+      state.SkipWithError("registration failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RegisterUnregisterControlModule)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,13 +28,19 @@ int RegistryArchive::Open(HKEY root, const char* path, int write) {
     token_ = 0;
     current_.Clear();
     currentName_.Clear();
-  } else if (deleteBeforeWrite_) {
-    RegDeleteKeyA(root, path);
+  } else {
+    transaction_ = std::make_unique<platform::registry::Transaction>(root);
+    if (transaction_->status() != ERROR_SUCCESS) {
+      transaction_.reset();
+      return 0;
+    }
+    if (deleteBeforeWrite_) RegDeleteKeyA(root, path);
   }
   HKEY key = nullptr;
   LONG rc = write ? RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
                   : RegOpenKeyExA(root, path, 0, KEY_READ, &key);
   if (rc != ERROR_SUCCESS) {
+    transaction_.reset();  // nothing of this pass stays
     enumIndexes_.clear();
     return 0;
   }
@@ -53,6 +59,10 @@ void RegistryArchive::Close() {
   }
   names_.clear();
   enumIndexes_.clear();
+  if (transaction_) {
+    transaction_->Commit();
+    transaction_.reset();
+  }
 }
 
 HKEY RegistryArchive::TopKey() const { return keys_.empty() ? nullptr : keys_.back(); }

@@ -7,7 +7,12 @@
 // and double values, sections with a class id, unnamed value lists, section names holding '\')
 // gives 0 and sets the error state (HasError), and a refused section is left out whole. Reading
 // opens keys without creating any.
+//
+// A pass of writing is one registry transaction from Open to Close: other processes and
+// threads see the tree written whole (what succeeded of it) or not at all; other threads of
+// this process wait for the root meanwhile.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "datatree/archive.h"
@@ -28,6 +33,7 @@ class RegistryArchive : public Archive {
   // Opens root\path for one pass of writing (the key is created when missing) or reading (the
   // key must exist). 0 when it cannot be opened or created.
   int Open(HKEY root, const char* path, int write);
+  // Ends the pass; what was written becomes visible.
   void Close();
   HKEY TopKey() const;
   int SetDefaultValue(const char* text);
@@ -73,6 +79,7 @@ class RegistryArchive : public Archive {
   void ClearBlock();
   void PopKey();
 
+  std::unique_ptr<platform::registry::Transaction> transaction_;  // while writing
   std::vector<HKEY> keys_;
   std::vector<AnsiString> names_;
   RegistryBlock block_;

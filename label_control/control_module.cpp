@@ -153,16 +153,27 @@ const platform::com::ServerModule& ControlServerModule() {
 
 HRESULT RegisterControlModule(std::u16string_view modulePath) {
   if (modulePath.empty()) return E_UNEXPECTED;
+  // One transaction for the classes and the type library: a host creating the control meanwhile
+  // finds the old registration or the new one, never a part.
+  platform::registry::Transaction transaction(HKEY_CLASSES_ROOT);
+  if (transaction.status() != ERROR_SUCCESS)
+    return HRESULT_FROM_WIN32(static_cast<unsigned long>(transaction.status()));
   HRESULT hr = ControlServerModule().RegisterServer(modulePath);
-  if (FAILED(hr)) return hr;
-  return platform::com::RegisterScript(TypeLibraryScript(modulePath), modulePath);
+  if (SUCCEEDED(hr)) hr = platform::com::RegisterScript(TypeLibraryScript(modulePath), modulePath);
+  const LONG commit = transaction.Commit();  // what succeeded stays
+  return FAILED(hr) ? hr : HRESULT_FROM_WIN32(static_cast<unsigned long>(commit));
 }
 
 HRESULT UnregisterControlModule(std::u16string_view modulePath) {
   if (modulePath.empty()) return E_UNEXPECTED;
+  platform::registry::Transaction transaction(HKEY_CLASSES_ROOT);
+  if (transaction.status() != ERROR_SUCCESS)
+    return HRESULT_FROM_WIN32(static_cast<unsigned long>(transaction.status()));
   HRESULT hr = ControlServerModule().UnregisterServer(modulePath);
   HRESULT lib = platform::com::UnregisterScript(TypeLibraryScript(modulePath), modulePath);
-  return FAILED(hr) ? hr : lib;
+  const LONG commit = transaction.Commit();
+  if (FAILED(hr)) return hr;
+  return FAILED(lib) ? lib : HRESULT_FROM_WIN32(static_cast<unsigned long>(commit));
 }
 
 bool ControlTypeLibraryRegistered() {

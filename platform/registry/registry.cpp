@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +60,12 @@ struct Registry {
   std::unordered_map<std::uintptr_t, Handle> handles;
   std::uintptr_t nextHandle = 0x1000;
   bool machineReadOnly = false;
+  // Open transactions: the thread that holds each root and how deep.
+  std::thread::id owner[kRootCount];
+  int depth[kRootCount] = {};
+  std::condition_variable_any released;
+  // Changes when stores are closed: transactions of an older generation are gone.
+  std::uint64_t generation = 1;
 };
 
 // Never destroyed: handles may be used until the process ends.
@@ -81,9 +89,25 @@ std::string RootDirectory(int root, const std::optional<std::string>& setting) {
   return std::string(home && *home ? home : ".") + "/.local/share/tessary";
 }
 
+void EndTransactions(Registry& r) {
+  for (int root = 0; root < kRootCount; ++root) {
+    r.owner[root] = {};
+    r.depth[root] = 0;
+  }
+  ++r.generation;
+  r.released.notify_all();
+}
+
 void CloseAll(Registry& r) {
   for (auto& store : r.stores) store.reset();
   r.handles.clear();
+  EndTransactions(r);
+}
+
+bool AnyTransaction(const Registry& r) {
+  for (int depth : r.depth)
+    if (depth > 0) return true;
+  return false;
 }
 
 // The registry locked, with its stores valid for this process and the current directory.
@@ -97,17 +121,22 @@ class Session {
         if (store) store->Abandon();
         store.reset();
       }
+      EndTransactions(r_);
       r_.pid = pid;
     }
     auto setting = DirSetting();
-    if (!r_.started || setting != r_.dirSetting) {
+    // (A directory change waits until no transaction is open.)
+    if (!r_.started || (setting != r_.dirSetting && !AnyTransaction(r_))) {
       CloseAll(r_);
       r_.dirSetting = std::move(setting);
       r_.started = true;
     }
   }
 
+  // The root's store, once no other thread holds a transaction on it.
   Store& store(int root) {
+    const auto self = std::this_thread::get_id();
+    while (r_.depth[root] > 0 && r_.owner[root] != self) r_.released.wait(lock_);
     auto& store = r_.stores[root];
     if (!store) {
       store = std::make_unique<Store>(RootDirectory(root, r_.dirSetting) + "/" + kFileNames[root]);
@@ -140,6 +169,16 @@ class Session {
     return store(out->root).KeyAlive(out->key);
   }
 
+  // As Use, for a write: whether the key still exists is checked by the write itself, inside
+  // its transaction (one look less). A root that refuses writes says so after that check.
+  LONG UseForWrite(HKEY key, REGSAM needed, Handle* out) {
+    if (const LONG rc = Resolve(key, out); rc != ERROR_SUCCESS) return rc;
+    if ((out->access & needed) != needed) return ERROR_ACCESS_DENIED;
+    if (Writable(out->root)) return ERROR_SUCCESS;
+    const LONG alive = store(out->root).KeyAlive(out->key);
+    return alive != ERROR_SUCCESS ? alive : ERROR_ACCESS_DENIED;
+  }
+
   HKEY Add(const Handle& handle) {
     if (r_.nextHandle >= 0x80000000u && r_.nextHandle < 0x80000000u + kRootCount) {
       r_.nextHandle = 0x80000000u + kRootCount;  // never the value of a predefined root
@@ -147,6 +186,26 @@ class Session {
     const std::uintptr_t value = r_.nextHandle++;
     r_.handles.emplace(value, handle);
     return reinterpret_cast<HKEY>(value);
+  }
+
+  // Begins a transaction (or a nested one) on the root for this thread.
+  LONG Begin(int root, std::uint64_t* generation) {
+    Store& s = store(root);
+    if (const LONG rc = s.Begin(); rc != ERROR_SUCCESS) return rc;
+    r_.owner[root] = std::this_thread::get_id();
+    ++r_.depth[root];
+    *generation = r_.generation;
+    return ERROR_SUCCESS;
+  }
+
+  LONG End(int root, std::uint64_t generation, bool commit) {
+    if (generation != r_.generation || r_.depth[root] == 0) return ERROR_CANTWRITE;  // closed
+    const LONG rc = store(root).End(commit);
+    if (--r_.depth[root] == 0) {
+      r_.owner[root] = {};
+      r_.released.notify_all();
+    }
+    return rc;
   }
 
   LONG Close(HKEY key) {
@@ -157,7 +216,7 @@ class Session {
 
  private:
   Registry& r_;
-  std::lock_guard<std::mutex> lock_;
+  std::unique_lock<std::mutex> lock_;
 };
 
 // --- names and strings of both widths ---
@@ -269,24 +328,38 @@ LONG Guard(F&& operation) {
 
 // --- the operations, for both widths ---
 
+// The opening both OpenKey and CreateKey share: the parent's handle, the path below it and the
+// rights the new handle gets (write rights only where the root takes writes).
+struct Opening {
+  Handle parent;
+  KeyPath path;
+  REGSAM rights = 0;
+  bool writable = false;
+};
+
+template <typename C>
+LONG Open(Session& session, HKEY key, const C* subKey, REGSAM desired, Opening* out) {
+  if (const LONG rc = session.Resolve(key, &out->parent); rc != ERROR_SUCCESS) return rc;
+  if (const LONG rc = ParsePath(Wide(subKey), &out->path); rc != ERROR_SUCCESS) return rc;
+  out->writable = session.Writable(out->parent.root);
+  out->rights = Rights(desired, out->writable);
+  return (out->rights & kWriteRights) && !out->writable ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
 template <typename C>
 LONG OpenKey(HKEY key, const C* subKey, DWORD options, REGSAM desired, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if (options != 0) return ERROR_INVALID_PARAMETER;
   Session session;
-  Handle parent;
-  if (const LONG rc = session.Resolve(key, &parent); rc != ERROR_SUCCESS) return rc;
-  KeyPath path;
-  if (const LONG rc = ParsePath(Wide(subKey), &path); rc != ERROR_SUCCESS) return rc;
-  const bool writable = session.Writable(parent.root);
-  const REGSAM rights = Rights(desired, writable);
-  if ((rights & kWriteRights) && !writable) return ERROR_ACCESS_DENIED;
+  Opening open;
+  if (const LONG rc = Open(session, key, subKey, desired, &open); rc != ERROR_SUCCESS) return rc;
   std::int64_t id = 0;
-  if (const LONG rc = session.store(parent.root).Find(parent.key, path, &id); rc != ERROR_SUCCESS) {
+  if (const LONG rc = session.store(open.parent.root).Find(open.parent.key, open.path, &id);
+      rc != ERROR_SUCCESS) {
     return rc;
   }
-  *result = session.Add({parent.root, id, rights});
+  *result = session.Add({open.parent.root, id, open.rights});
   return ERROR_SUCCESS;
 }
 
@@ -298,25 +371,20 @@ LONG CreateKey(HKEY key, const C* subKey, DWORD reserved, const C* className, DW
   if (!subKey || reserved != 0 || options != REG_OPTION_NON_VOLATILE)
     return ERROR_INVALID_PARAMETER;
   Session session;
-  Handle parent;
-  if (const LONG rc = session.Resolve(key, &parent); rc != ERROR_SUCCESS) return rc;
-  KeyPath path;
-  if (const LONG rc = ParsePath(Wide(subKey), &path); rc != ERROR_SUCCESS) return rc;
-  const bool writable = session.Writable(parent.root);
-  const REGSAM rights = Rights(desired, writable);
-  if ((rights & kWriteRights) && !writable) return ERROR_ACCESS_DENIED;
-  Store& store = session.store(parent.root);
+  Opening open;
+  if (const LONG rc = Open(session, key, subKey, desired, &open); rc != ERROR_SUCCESS) return rc;
+  Store& store = session.store(open.parent.root);
   std::int64_t id = 0;
   bool created = false;
-  LONG rc = store.Find(parent.key, path, &id);
+  LONG rc = store.Find(open.parent.key, open.path, &id);
   if (rc == ERROR_FILE_NOT_FOUND) {
-    if (!writable) return ERROR_ACCESS_DENIED;
-    rc = store.Create(parent.key, path, platform::registry::Utf16ToUtf8(Wide(className)), &id,
-                      &created);
+    if (!open.writable) return ERROR_ACCESS_DENIED;
+    rc = store.Create(open.parent.key, open.path,
+                      platform::registry::Utf16ToUtf8(Wide(className)), &id, &created);
   }
   if (rc != ERROR_SUCCESS) return rc;
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = session.Add({parent.root, id, rights});
+  *result = session.Add({open.parent.root, id, open.rights});
   return ERROR_SUCCESS;
 }
 
@@ -352,8 +420,8 @@ LONG SetValue(HKEY key, const C* name, DWORD reserved, DWORD type, const BYTE* d
   if (const LONG rc = ValueName(wide, &folded); rc != ERROR_SUCCESS) return rc;
   Session session;
   Handle handle;
-  if (const LONG rc = session.Use(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS) return rc;
-  if (!session.Writable(handle.root)) return ERROR_ACCESS_DENIED;
+  if (const LONG rc = session.UseForWrite(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS)
+    return rc;
   return session.store(handle.root)
       .SetValue(handle.key, platform::registry::Utf16ToUtf8(wide), folded, type,
                 ToStored(sizeof(C) == 1, type, data, size));
@@ -365,8 +433,8 @@ LONG DeleteValue(HKEY key, const C* name) {
   if (const LONG rc = ValueName(Wide(name), &folded); rc != ERROR_SUCCESS) return rc;
   Session session;
   Handle handle;
-  if (const LONG rc = session.Use(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS) return rc;
-  if (!session.Writable(handle.root)) return ERROR_ACCESS_DENIED;
+  if (const LONG rc = session.UseForWrite(key, KEY_SET_VALUE, &handle); rc != ERROR_SUCCESS)
+    return rc;
   return session.store(handle.root).DeleteValue(handle.key, folded);
 }
 
@@ -612,10 +680,51 @@ LONG RegQueryInfoKeyW(HKEY hKey, char16_t* lpClass, DWORD* lpcchClass, DWORD* lp
 }
 
 LONG RegFlushKey(HKEY hKey) {
-  Session session;
-  Handle handle;
-  return session.Use(hKey, 0, &handle);
+  return Guard([&] {
+    Session session;
+    Handle handle;
+    if (const LONG rc = session.Use(hKey, 0, &handle); rc != ERROR_SUCCESS) return rc;
+    return session.store(handle.root).Flush();
+  });
 }
+
+namespace platform::registry {
+
+Transaction::Transaction(HKEY key) {
+  status_ = Guard([&] {
+    Session session;
+    Handle handle;
+    if (const LONG rc = session.Resolve(key, &handle); rc != ERROR_SUCCESS) return rc;
+    if (!session.Writable(handle.root)) return ERROR_SUCCESS;  // every write is refused anyway
+    if (const LONG rc = session.Begin(handle.root, &generation_); rc != ERROR_SUCCESS) return rc;
+    root_ = handle.root;
+    return ERROR_SUCCESS;
+  });
+}
+
+Transaction::~Transaction() { End(false); }
+
+LONG Transaction::Commit() {
+  if (status_ != ERROR_SUCCESS) return ERROR_INVALID_HANDLE;
+  return End(true);
+}
+
+LONG Transaction::End(bool commit) {
+  if (root_ < 0) {
+    const bool first = status_ == ERROR_SUCCESS;
+    status_ = ERROR_INVALID_HANDLE;
+    return first ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  }
+  const int root = root_;
+  root_ = -1;
+  status_ = ERROR_INVALID_HANDLE;
+  return Guard([&] {
+    Session session;
+    return session.End(root, generation_, commit);
+  });
+}
+
+}  // namespace platform::registry
 
 void RegistrySetMachineReadOnlyForTesting(bool readOnly) {
   Session session;

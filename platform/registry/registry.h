@@ -7,8 +7,11 @@
 // Storage: one SQLite database per root, "classes.db", "user.db" and "machine.db". They live in
 // the directory named by TESSARY_REGISTRY_DIR when it is set (all three), otherwise the user
 // root in $XDG_DATA_HOME/tessary (~/.local/share/tessary) and the other two in /var/lib/tessary.
-// Every write is one transaction; several threads and processes may write at once (a writer
-// waits up to 30 seconds for another one's transaction). A damaged file gives ERROR_BADDB.
+// Every write is one transaction, or part of an open platform::registry::Transaction (below);
+// several threads and processes may write at once (a writer waits up to 30 seconds for another
+// one's transaction), and readers never wait for writers. A write is kept once it returns, even
+// when the process is killed after it; RegFlushKey writes it through to the disk, so that it
+// also outlives a crash of the system. A damaged file gives ERROR_BADDB.
 //
 // Names: key and value names compare without case (ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic letters) and keep the spelling they were created with. Key paths are separated by
@@ -153,8 +156,44 @@ LONG RegQueryInfoKeyW(HKEY hKey, char16_t* lpClass, DWORD* lpcchClass, DWORD* lp
                       DWORD* lpcValues, DWORD* lpcbMaxValueNameLen, DWORD* lpcbMaxValueLen,
                       DWORD* lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime);
 
-// Every write is already committed: checks the handle only.
+// Writes everything committed to hKey's root through to the disk. Inside a transaction on that
+// root, the flush happens when the transaction commits.
 LONG RegFlushKey(HKEY hKey);
+
+namespace platform::registry {
+
+// The writes of this thread to one root, made one transaction: other processes and threads see
+// all of them or none, and see the root as it was before until the commit. The write lock of
+// the root is taken at once (a writer in another process is waited for, up to 30 seconds);
+// other threads of this process wait for the root until the transaction ends. A transaction on
+// a root that is already open in this thread joins it: its writes can be rolled back on their
+// own, and become visible with the outer commit. Not committed, everything written since the
+// constructor is rolled back. A root that refuses writes holds no transaction: its writes are
+// refused one by one. A child forked while a transaction is open cannot write that root.
+class Transaction {
+ public:
+  // key: a predefined root or an open handle; the transaction covers its root.
+  explicit Transaction(HKEY key);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // ERROR_SUCCESS when the transaction is open (or the root refuses writes), otherwise why it
+  // could not begin.
+  LONG status() const { return status_; }
+  // Makes the writes part of the enclosing transaction, or visible to all when this one is the
+  // outermost. A failed commit rolls back. Once only; later calls give ERROR_INVALID_HANDLE.
+  LONG Commit();
+
+ private:
+  LONG End(bool commit);
+
+  int root_ = -1;  // -1: nothing open
+  std::uint64_t generation_ = 0;
+  LONG status_ = ERROR_SUCCESS;
+};
+
+}  // namespace platform::registry
 
 // Tests only. Makes HKEY_LOCAL_MACHINE refuse writes as if its file were not writable.
 void RegistrySetMachineReadOnlyForTesting(bool readOnly);

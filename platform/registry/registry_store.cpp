@@ -107,13 +107,14 @@ class Store::Statement {
   sqlite3_stmt* s_;
 };
 
-// A write transaction: BEGIN IMMEDIATE, so that a second writer waits for the lock (busy
-// timeout) instead of failing on the upgrade; rolled back unless committed.
+// The transaction of one write: on its own the whole of it (BEGIN IMMEDIATE, so that a second
+// writer waits for the lock instead of failing on the upgrade), inside an open transaction a
+// savepoint, so that a failed write leaves nothing behind. Rolled back unless finished.
 class Store::Transaction {
  public:
-  explicit Transaction(Store& store) : store_(store), result_(store.WriteBegin()) {}
+  explicit Transaction(Store& store) : store_(store), result_(store.Begin()) {}
   ~Transaction() {
-    if (result_ == ERROR_SUCCESS && !done_) store_.Rollback();
+    if (result_ == ERROR_SUCCESS && !done_) store_.End(false);
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -122,11 +123,8 @@ class Store::Transaction {
   // Commits when the body succeeded; otherwise rolls back. Returns the outcome.
   LONG Finish(LONG body) {
     done_ = true;
-    if (body != ERROR_SUCCESS) {
-      store_.Rollback();
-      return body;
-    }
-    return store_.Commit();
+    const LONG end = store_.End(body == ERROR_SUCCESS);
+    return body != ERROR_SUCCESS ? body : end;
   }
 
  private:
@@ -168,6 +166,15 @@ bool Store::Connect() {
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
+  if (fileWritable_) {
+    // A commit is whole once it is in the journal, which a killed process cannot undo; the disk
+    // sync waits for a checkpoint (RegFlushKey). The journal files stay when the last
+    // connection closes, so that a reader who may not create files can still open the root.
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
   schema_ = false;
   return true;
 }
@@ -243,24 +250,75 @@ LONG Store::WriteError() const {
   return db_ ? MapError(sqlite3_extended_errcode(db_), ERROR_CANTWRITE) : ERROR_CANTWRITE;
 }
 
-LONG Store::WriteBegin() {
-  if (!fileWritable_) return ERROR_ACCESS_DENIED;
-  if (!HasSchema()) return EmptyOr(ERROR_CANTWRITE);
-  Statement begin(*this, "BEGIN IMMEDIATE");
-  if (!begin.ok()) return WriteError();
-  return begin.Step() == SQLITE_DONE ? ERROR_SUCCESS : WriteError();
+LONG Store::Exec(const std::string& sql) {
+  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? ERROR_SUCCESS
+                                                                                : WriteError();
 }
 
-LONG Store::Commit() {
-  Statement commit(*this, "COMMIT");
-  if (commit.ok() && commit.Step() == SQLITE_DONE) return ERROR_SUCCESS;
-  const LONG error = WriteError();
-  Rollback();
-  return error;
+LONG Store::Begin() {
+  if (depth_ == 0) {
+    if (!fileWritable_) return ERROR_ACCESS_DENIED;
+    if (!HasSchema()) return EmptyOr(ERROR_CANTWRITE);
+    Statement begin(*this, "BEGIN IMMEDIATE");
+    if (!begin.ok() || begin.Step() != SQLITE_DONE) return WriteError();
+    lost_ = false;
+    flushPending_ = false;
+  } else if (lost_ || sqlite3_get_autocommit(db_)) {
+    // An error made SQLite end the transaction: nothing more may be written as part of it.
+    lost_ = true;
+    return ERROR_CANTWRITE;
+  } else if (const LONG rc = Exec("SAVEPOINT s" + std::to_string(depth_)); rc != ERROR_SUCCESS) {
+    return rc;
+  }
+  ++depth_;
+  return ERROR_SUCCESS;
 }
 
-void Store::Rollback() {
-  if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+LONG Store::End(bool commit) {
+  if (depth_ == 0) return ERROR_CANTWRITE;
+  const int level = --depth_;
+  if (lost_ || sqlite3_get_autocommit(db_)) {
+    lost_ = level > 0;
+    return ERROR_CANTWRITE;
+  }
+  if (level > 0) {
+    const std::string name = "s" + std::to_string(level);
+    LONG rc = ERROR_SUCCESS;
+    if (commit && (rc = Exec("RELEASE " + name)) == ERROR_SUCCESS) return ERROR_SUCCESS;
+    Exec("ROLLBACK TO " + name);
+    Exec("RELEASE " + name);
+    return rc;
+  }
+  LONG rc = ERROR_SUCCESS;
+  if (commit) {
+    Statement end(*this, "COMMIT");
+    if (end.ok() && end.Step() == SQLITE_DONE) {
+      if (flushPending_) {
+        flushPending_ = false;
+        return Checkpoint();
+      }
+      return ERROR_SUCCESS;
+    }
+    rc = WriteError();
+  }
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+LONG Store::Checkpoint() {
+  Statement s(*this, "PRAGMA wal_checkpoint(FULL)");
+  if (!s.ok() || s.Step() != SQLITE_ROW) return WriteError();
+  // The first column is 1 when a reader or writer kept the checkpoint from finishing.
+  return sqlite3_column_int(s.get(), 0) == 0 ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG Store::Flush() {
+  if (!fileWritable_ || !HasSchema()) return ERROR_SUCCESS;  // nothing was written here
+  if (depth_ > 0) {
+    flushPending_ = true;
+    return ERROR_SUCCESS;
+  }
+  return Checkpoint();
 }
 
 LONG Store::KeyAlive(std::int64_t key) {
@@ -428,6 +486,26 @@ LONG Store::SubkeyAt(std::int64_t key, DWORD index, StoredKey* out) {
   return ERROR_SUCCESS;
 }
 
+// The values of the key and of every key below it, and those keys; the key itself stays when
+// keepKey is set.
+LONG Store::DeleteBelow(std::int64_t key, bool keepKey) {
+  static constexpr const char* kBelow =
+      "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
+      "t.id) ";
+  static const std::string kDeleteValues = std::string(kBelow) + "DELETE FROM vals WHERE key IN t";
+  // Key ids start at 1: ?2 = 0 spares no key.
+  static const std::string kDeleteKeys =
+      std::string(kBelow) + "DELETE FROM keys WHERE id IN t AND id <> ?2";
+  for (const std::string* sql : {&kDeleteValues, &kDeleteKeys}) {
+    Statement s(*this, sql->c_str());
+    if (!s.ok()) return WriteError();
+    s.Bind(1, key);
+    s.Bind(2, keepKey ? key : std::int64_t{0});
+    if (s.Step() != SQLITE_DONE) return WriteError();
+  }
+  return ERROR_SUCCESS;
+}
+
 LONG Store::DeleteKey(std::int64_t parent, const KeyPath& path, bool tree) {
   Transaction tx(*this);
   if (tx.result() != ERROR_SUCCESS) return tx.result();
@@ -452,20 +530,7 @@ LONG Store::DeleteKey(std::int64_t parent, const KeyPath& path, bool tree) {
       if (rc == SQLITE_ROW) return ERROR_ACCESS_DENIED;
       if (rc != SQLITE_DONE) return WriteError();
     }
-    static constexpr const char* kDeleteValues =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
-        "t.id) "
-        "DELETE FROM vals WHERE key IN t";
-    static constexpr const char* kDeleteKeys =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
-        "t.id) "
-        "DELETE FROM keys WHERE id IN t";
-    for (const char* sql : {kDeleteValues, kDeleteKeys}) {
-      Statement s(*this, sql);
-      if (!s.ok()) return WriteError();
-      s.Bind(1, id);
-      if (s.Step() != SQLITE_DONE) return WriteError();
-    }
+    if (const LONG rc = DeleteBelow(id, false); rc != ERROR_SUCCESS) return rc;
     return Touch(owner);
   };
   return tx.Finish(body());
@@ -476,20 +541,7 @@ LONG Store::ClearKey(std::int64_t key) {
   if (tx.result() != ERROR_SUCCESS) return tx.result();
   auto body = [&]() -> LONG {
     if (const LONG alive = KeyAlive(key); alive != ERROR_SUCCESS) return alive;
-    static constexpr const char* kDeleteValues =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
-        "t.id) "
-        "DELETE FROM vals WHERE key IN t";
-    static constexpr const char* kDeleteKeys =
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = "
-        "t.id) "
-        "DELETE FROM keys WHERE id IN t AND id <> ?1";
-    for (const char* sql : {kDeleteValues, kDeleteKeys}) {
-      Statement s(*this, sql);
-      if (!s.ok()) return WriteError();
-      s.Bind(1, key);
-      if (s.Step() != SQLITE_DONE) return WriteError();
-    }
+    if (const LONG rc = DeleteBelow(key, true); rc != ERROR_SUCCESS) return rc;
     return Touch(key);
   };
   return tx.Finish(body());
@@ -501,9 +553,12 @@ LONG Store::Info(std::int64_t key, StoredKey* self, std::vector<StoredKey>* subk
   values->clear();
   *self = StoredKey{};
   if (!HasSchema()) return EmptyOr(ERROR_SUCCESS);
-  // One read transaction, so that the figures belong together.
-  Statement begin(*this, "BEGIN");
-  if (!begin.ok() || begin.Step() != SQLITE_DONE) return ReadError();
+  // One read transaction, so that the figures belong together (or the open one).
+  const bool own = depth_ == 0;
+  if (own) {
+    Statement begin(*this, "BEGIN");
+    if (!begin.ok() || begin.Step() != SQLITE_DONE) return ReadError();
+  }
   auto body = [&]() -> LONG {
     {
       Statement s(*this, "SELECT name, class, written FROM keys WHERE id = ?1");
@@ -539,9 +594,11 @@ LONG Store::Info(std::int64_t key, StoredKey* self, std::vector<StoredKey>* subk
     return rc == SQLITE_DONE ? ERROR_SUCCESS : ReadError();
   };
   const LONG result = body();
-  Statement end(*this, "COMMIT");
-  if (end.ok()) end.Step();
-  Rollback();
+  if (own) {
+    Statement end(*this, "COMMIT");
+    if (end.ok()) end.Step();
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
   return result;
 }
 

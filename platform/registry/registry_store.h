@@ -1,6 +1,6 @@
 #pragma once
-// One registry root kept in one SQLite database file. Not thread-safe by itself: the registry
-// functions call it under their lock.
+// One registry root kept in one SQLite database file (WAL journal: readers never wait for a
+// writer). Not thread-safe by itself: the registry functions call it under their lock.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +69,17 @@ class Store {
   // Deletes every value and subkey of the key.
   LONG ClearKey(std::int64_t key);
 
+  // An explicit transaction: the outermost Begin takes the write lock (BEGIN IMMEDIATE), inner
+  // ones are savepoints. End commits (or releases) when commit is set, otherwise rolls back
+  // what was written since the matching Begin. Every write above runs inside one too.
+  LONG Begin();
+  LONG End(bool commit);
+  bool InTransaction() const { return depth_ > 0; }
+
+  // Writes what is committed through to the disk (a full checkpoint of the journal); inside a
+  // transaction, when it commits.
+  LONG Flush();
+
   // Everything RegQueryInfoKey reports, read in one transaction.
   LONG Info(std::int64_t key, StoredKey* self, std::vector<StoredKey>* subkeys,
             std::vector<StoredValue>* values);
@@ -83,17 +94,20 @@ class Store {
   sqlite3_stmt* Prepare(const char* sql);
   LONG ReadError() const;
   LONG WriteError() const;
-  LONG WriteBegin();
-  LONG Commit();
-  void Rollback();
+  LONG Exec(const std::string& sql);
+  LONG Checkpoint();
   LONG FindIn(std::int64_t parent, const KeyPath& path, std::int64_t* id);
   LONG Touch(std::int64_t key);
+  LONG DeleteBelow(std::int64_t key, bool keepKey);
 
   std::string path_;
   sqlite3* db_ = nullptr;
   bool fileWritable_ = false;
   bool schema_ = false;
   LONG schemaError_ = 0;
+  int depth_ = 0;             // open Begin calls
+  bool lost_ = false;         // SQLite rolled the open transaction back by itself
+  bool flushPending_ = false;  // RegFlushKey inside the open transaction
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +93,38 @@ TEST_F(RegistryArchiveTest, TreesRoundTrip) {
   RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
   ASSERT_EQ(Write(again), 1);
   EXPECT_EQ(ReadBack(), first);
+}
+
+// A pass of writing is one transaction: another process finds nothing of the tree before Close
+// and all of it after.
+TEST_F(RegistryArchiveTest, AWritePassIsSeenWholeAfterCloseOnly) {
+  Section tree("t");
+  BuildRegistryTree(tree);
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  const std::string path = path_;
+  const pid_t child = fork();  // before the transaction: SQLite's locks do not survive a fork
+  if (child == 0) {
+    close(gate[1]);
+    char go = 0;
+    if (read(gate[0], &go, 1) < 0) _exit(100);
+    HKEY key = nullptr;
+    _exit(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_FILE_NOT_FOUND
+              ? 0
+              : 1);
+  }
+  close(gate[0]);
+  {
+    RegistryArchive archive;
+    ASSERT_EQ(archive.Open(HKEY_CURRENT_USER, path_.c_str(), 1), 1);
+    ASSERT_EQ(tree.WriteChildren(&archive), 1);
+    close(gate[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tree was seen half written";
+    archive.Close();
+  }
+  EXPECT_EQ(ReadBack(), Dump(&tree));
 }
 
 TEST_F(RegistryArchiveTest, ValuesAreStoredWithTheirRegistryTypes) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/com/bstr.h"
+#include "platform/registry/registry.h"
 
 namespace platform::com {
 
@@ -27,11 +28,17 @@ HRESULT ServerModule::RegisterServer() const {
 }
 
 HRESULT ServerModule::RegisterServer(std::u16string_view modulePath) const {
+  // One transaction: the classes appear together. The entries before a failing one stay.
+  platform::registry::Transaction transaction(HKEY_CLASSES_ROOT);
+  if (transaction.status() != ERROR_SUCCESS)
+    return HRESULT_FROM_WIN32(static_cast<unsigned long>(transaction.status()));
+  HRESULT hr = S_OK;
   for (const ClassEntry& entry : classes_) {
-    HRESULT hr = RegisterScript(entry.script, modulePath);
-    if (FAILED(hr)) return hr;
+    hr = RegisterScript(entry.script, modulePath);
+    if (FAILED(hr)) break;
   }
-  return S_OK;
+  const LONG commit = transaction.Commit();
+  return FAILED(hr) ? hr : HRESULT_FROM_WIN32(static_cast<unsigned long>(commit));
 }
 
 HRESULT ServerModule::UnregisterServer() const {
@@ -41,12 +48,16 @@ HRESULT ServerModule::UnregisterServer() const {
 }
 
 HRESULT ServerModule::UnregisterServer(std::u16string_view modulePath) const {
+  platform::registry::Transaction transaction(HKEY_CLASSES_ROOT);
+  if (transaction.status() != ERROR_SUCCESS)
+    return HRESULT_FROM_WIN32(static_cast<unsigned long>(transaction.status()));
   HRESULT first = S_OK;
   for (const ClassEntry& entry : classes_) {
     HRESULT hr = UnregisterScript(entry.script, modulePath);
     if (FAILED(hr) && SUCCEEDED(first)) first = hr;
   }
-  return first;
+  const LONG commit = transaction.Commit();
+  return FAILED(first) ? first : HRESULT_FROM_WIN32(static_cast<unsigned long>(commit));
 }
 
 std::u16string ModuleFilePath(const void* address) {

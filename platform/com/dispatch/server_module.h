@@ -36,11 +36,14 @@ class ServerModule {
   HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) const;
   // DllCanUnloadNow: S_OK when the module lock count is 0, S_FALSE otherwise.
   HRESULT CanUnloadNow() const;
-  // DllRegisterServer: every entry's script in order, the first failure returned at once.
+  // DllRegisterServer: every entry's script in order, the first failure returned at once (the
+  // entries before it stay registered). One registry transaction: other processes see the
+  // classes appear together.
   // Without a path, the file that holds this module object.
   HRESULT RegisterServer() const;
   HRESULT RegisterServer(std::u16string_view modulePath) const;
-  // DllUnregisterServer: every entry's script removed; the first failure is returned.
+  // DllUnregisterServer: every entry's script removed, in one transaction; the first failure is
+  // returned.
   HRESULT UnregisterServer() const;
   HRESULT UnregisterServer(std::u16string_view modulePath) const;
 

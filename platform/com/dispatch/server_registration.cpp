@@ -1,8 +1,12 @@
 #include "platform/com/dispatch/server_registration.h"
 
+#include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_text.h"
 
 namespace platform::com {
 namespace {
@@ -38,12 +42,9 @@ std::optional<std::u16string> ReadString(HKEY key, const std::u16string& name) {
   return text;
 }
 
+// Creates the key (an existing one is kept as it is) and sets its values.
 HRESULT WriteKey(const RegistryKeySpec& entry, std::u16string_view modulePath) {
   const std::u16string path = Expand(entry.path, modulePath);
-  if (entry.mode == KeyMode::Replace) {
-    LONG err = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
-    if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND) return FromRegistry(err);
-  }
   HKEY key = nullptr;
   LONG err = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                              KEY_WRITE, nullptr, &key, nullptr);
@@ -57,6 +58,93 @@ HRESULT WriteKey(const RegistryKeySpec& entry, std::u16string_view modulePath) {
   }
   RegCloseKey(key);
   return err == ERROR_SUCCESS ? S_OK : FromRegistry(err);
+}
+
+std::string Folded(std::u16string_view name) { return platform::registry::FoldName(name); }
+
+// What a replaced key holds after registration: the keys of the script at or below it, by
+// their folded paths relative to it ("" is the key itself), with their folded value names.
+// Keys on the way to a listed key are there too, without values.
+using KeptKeys = std::map<std::string, std::set<std::string>>;
+
+KeptKeys KeptBelow(const std::string& folded, const RegistryScript& script,
+                   std::u16string_view modulePath) {
+  KeptKeys kept;
+  for (const RegistryKeySpec& entry : script) {
+    const std::string path = Folded(Expand(entry.path, modulePath));
+    std::string relative;
+    if (path == folded) {
+      relative.clear();
+    } else if (path.size() > folded.size() && path.compare(0, folded.size(), folded) == 0 &&
+               path[folded.size()] == '\\') {
+      relative = path.substr(folded.size() + 1);
+    } else {
+      continue;
+    }
+    auto& names = kept[relative];
+    for (const RegistryValue& v : entry.values) names.insert(Folded(v.name));
+    for (std::size_t cut = relative.rfind('\\'); cut != std::string::npos;
+         cut = relative.rfind('\\', cut - 1)) {
+      kept.try_emplace(relative.substr(0, cut));
+      if (cut == 0) break;
+    }
+  }
+  return kept;
+}
+
+// Removes from the key (at relative path below the replaced key) every value and subkey the
+// registration does not write. Keys the script writes stay the same keys, so that a reader
+// holding one open meanwhile never finds it deleted.
+LONG Prune(HKEY key, const std::string& relative, const KeptKeys& kept) {
+  const std::set<std::string>& names = kept.at(relative);
+  std::vector<std::u16string> values, subkeys;
+  char16_t name[16384];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = static_cast<DWORD>(std::size(name));
+    const LONG err = RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (err == ERROR_NO_MORE_ITEMS) break;
+    if (err != ERROR_SUCCESS) return err;
+    if (!names.count(Folded(std::u16string_view(name, length)))) values.emplace_back(name, length);
+  }
+  for (const std::u16string& value : values) {
+    const LONG err = RegDeleteValueW(key, value.empty() ? nullptr : value.c_str());
+    if (err != ERROR_SUCCESS) return err;
+  }
+  for (DWORD i = 0;; ++i) {
+    DWORD length = static_cast<DWORD>(std::size(name));
+    const LONG err = RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (err == ERROR_NO_MORE_ITEMS) break;
+    if (err != ERROR_SUCCESS) return err;
+    subkeys.emplace_back(name, length);
+  }
+  for (const std::u16string& subkey : subkeys) {
+    const std::string folded = Folded(subkey);
+    const std::string below = relative.empty() ? folded : relative + "\\" + folded;
+    if (!kept.count(below)) {
+      if (const LONG err = RegDeleteTreeW(key, subkey.c_str()); err != ERROR_SUCCESS) return err;
+      continue;
+    }
+    HKEY child = nullptr;
+    LONG err = RegOpenKeyExW(key, subkey.c_str(), 0, KEY_ALL_ACCESS, &child);
+    if (err == ERROR_SUCCESS) {
+      err = Prune(child, below, kept);
+      RegCloseKey(child);
+    }
+    if (err != ERROR_SUCCESS) return err;
+  }
+  return ERROR_SUCCESS;
+}
+
+// A replaced key: everything in it that the script does not write goes.
+HRESULT ReplaceKey(const RegistryKeySpec& entry, const RegistryScript& script,
+                   std::u16string_view modulePath) {
+  const std::u16string path = Expand(entry.path, modulePath);
+  HKEY key = nullptr;
+  LONG err = RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_ALL_ACCESS, &key);
+  if (err != ERROR_SUCCESS) return FromRegistry(err);
+  err = Prune(key, "", KeptBelow(Folded(path), script, modulePath));
+  RegCloseKey(key);
+  return FromRegistry(err);
 }
 
 HRESULT RemoveKey(const RegistryKeySpec& entry, std::u16string_view modulePath) {
@@ -93,20 +181,30 @@ HRESULT RemoveKey(const RegistryKeySpec& entry, std::u16string_view modulePath) 
 }  // namespace
 
 HRESULT RegisterScript(const RegistryScript& script, std::u16string_view modulePath) {
+  platform::registry::Transaction transaction(HKEY_CLASSES_ROOT);
+  if (transaction.status() != ERROR_SUCCESS) return FromRegistry(transaction.status());
+  // Written first and trimmed afterwards: a replaced key is never missing, not even inside the
+  // transaction.
   for (const RegistryKeySpec& entry : script) {
-    HRESULT hr = WriteKey(entry, modulePath);
-    if (FAILED(hr)) return hr;
+    if (HRESULT hr = WriteKey(entry, modulePath); FAILED(hr)) return hr;
   }
-  return S_OK;
+  for (const RegistryKeySpec& entry : script) {
+    if (entry.mode != KeyMode::Replace) continue;
+    if (HRESULT hr = ReplaceKey(entry, script, modulePath); FAILED(hr)) return hr;
+  }
+  return FromRegistry(transaction.Commit());
 }
 
 HRESULT UnregisterScript(const RegistryScript& script, std::u16string_view modulePath) {
+  platform::registry::Transaction transaction(HKEY_CLASSES_ROOT);
+  if (transaction.status() != ERROR_SUCCESS) return FromRegistry(transaction.status());
   HRESULT first = S_OK;
   for (auto it = script.rbegin(); it != script.rend(); ++it) {
     HRESULT hr = RemoveKey(*it, modulePath);
     if (FAILED(hr) && SUCCEEDED(first)) first = hr;
   }
-  return first;
+  const HRESULT commit = FromRegistry(transaction.Commit());
+  return FAILED(first) ? first : commit;
 }
 
 RegistryScript InprocClassScript(const ClassRegistration& reg) {

@@ -13,7 +13,9 @@ enum class KeyMode {
   // Created when missing; on removal its listed values go (only while they still hold what was
   // written) and then the key itself, when nothing else is left in it.
   Merge,
-  // Deleted whole and written anew on registration; deleted whole on removal.
+  // Holds exactly what the script writes into it after registration (anything else in it is
+  // removed; the key itself and the keys the script writes stay in place); deleted whole on
+  // removal.
   Replace,
 };
 
@@ -33,11 +35,13 @@ struct RegistryKeySpec {
 // never removed.
 using RegistryScript = std::vector<RegistryKeySpec>;
 
-// Writes the keys in order; the first failure is returned at once (E_ACCESSDENIED when the root
-// refuses writes, otherwise HRESULT_FROM_WIN32 of the registry error).
+// Writes the keys in order, as one registry transaction: other processes see the whole script
+// or none of it, and a failure leaves nothing of it. The first failure is returned at once
+// (E_ACCESSDENIED when the root refuses writes, otherwise HRESULT_FROM_WIN32 of the registry
+// error).
 HRESULT RegisterScript(const RegistryScript& script, std::u16string_view modulePath);
-// Removes the keys in reverse order; keys already gone are no failure. Every key is tried; the
-// first failure is returned.
+// Removes the keys in reverse order, as one transaction; keys already gone are no failure.
+// Every key is tried; the first failure is returned.
 HRESULT UnregisterScript(const RegistryScript& script, std::u16string_view modulePath);
 
 struct ClassRegistration {

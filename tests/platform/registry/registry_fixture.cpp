@@ -1,6 +1,8 @@
 #include "tests/platform/registry/registry_fixture.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,25 @@ const std::string& BaseDir() {
 }
 
 }  // namespace
+
+pid_t Spawn(const int* gate, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (gate) {
+      close(gate[1]);
+      char go = 0;
+      if (read(gate[0], &go, 1) < 0) _exit(100);
+    }
+    _exit(body());
+  }
+  return pid;
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
 
 std::string MakeTempDir(const char* prefix) {
   std::string pattern = BaseDir() + "/" + prefix + "-XXXXXX";

@@ -2,6 +2,9 @@
 // A fresh registry directory for each test, with helpers for the common calls.
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,12 @@ class RegistryTest : public ::testing::Test {
  private:
   std::string dir_;
 };
+
+// Runs body in a child process, whose exit status is body's result. With a gate (a pipe) the
+// child starts when the parent closes the gate's write end.
+pid_t Spawn(const int* gate, const std::function<int()>& body);
+// The exit status of a child (-2 when it did not exit by itself).
+int ExitStatus(pid_t pid);
 
 // A new empty directory below the test program's registry directory (or /tmp).
 std::string MakeTempDir(const char* prefix);

@@ -19,27 +19,6 @@
 namespace registry_test {
 namespace {
 
-// Runs body in a child process, whose exit status is body's result. With a gate (a pipe) the
-// child starts when the parent closes the gate's write end.
-pid_t Spawn(const int* gate, const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (gate) {
-      close(gate[1]);
-      char go = 0;
-      if (read(gate[0], &go, 1) < 0) _exit(100);
-    }
-    _exit(body());
-  }
-  return pid;
-}
-
-int ExitStatus(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
-
 // The result of PRAGMA integrity_check on a database file.
 std::string IntegrityCheck(const std::string& path) {
   sqlite3* db = nullptr;

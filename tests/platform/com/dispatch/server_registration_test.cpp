@@ -44,6 +44,57 @@ TEST_F(RegistrationTest, ReplacedKeysAreWrittenAnewAndModuleIsSubstituted) {
   EXPECT_EQ(UnregisterScript(script, u"/opt/lib/libthing.so"), S_OK);
 }
 
+// Re-registration rewrites a replaced key in place: a handle opened before still reads, and
+// only what the script does not write goes (values and keys, at any depth, in any spelling).
+TEST_F(RegistrationTest, ReplacedKeysStayInPlaceAndLoseOnlyWhatTheScriptDoesNotWrite) {
+  const RegistryScript script = {
+      {kClsidKey, KeyMode::Replace, {{u"", u"Thing"}}},
+      {kClsidKey + u"\\InprocServer32", KeyMode::Merge,
+       {{u"", u"%MODULE%"}, {u"ThreadingModel", u"Apartment"}}},
+      {kClsidKey + u"\\verb\1", KeyMode::Merge, {{u"", u"&Properties ...,0,2"}}},
+  };
+  ASSERT_EQ(RegisterScript(script, u"/m.so"), S_OK);
+  HKEY held = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (kClsidKey + u"\\inprocserver32").c_str(), 0,
+                          KEY_QUERY_VALUE, &held),
+            ERROR_SUCCESS);
+  WriteValue(kClsidKey, u"Old", u"1");
+  WriteValue(kClsidKey + u"\\InprocServer32", u"Old", u"1");
+  WriteValue(kClsidKey + u"\\VERB", u"Old", u"1");
+  WriteValue(kClsidKey + u"\\verb\2", nullptr, u"old verb");
+  WriteValue(kClsidKey + u"\\Stale\\Deep", nullptr, u"old");
+
+  ASSERT_EQ(RegisterScript(script, u"/m2.so"), S_OK);
+  char16_t text[64] = {};
+  DWORD size = sizeof text;
+  EXPECT_EQ(RegQueryValueExW(held, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"/m2.so");
+  RegCloseKey(held);
+  EXPECT_EQ(ReadValue(kClsidKey + u"\\InprocServer32", u"ThreadingModel"), u"Apartment");
+  EXPECT_EQ(ReadValue(kClsidKey + u"\\verb\1"), u"&Properties ...,0,2");
+  EXPECT_FALSE(ReadValue(kClsidKey, u"Old"));
+  EXPECT_FALSE(ReadValue(kClsidKey + u"\\InprocServer32", u"Old"));
+  EXPECT_FALSE(ReadValue(kClsidKey + u"\\verb", u"Old"));
+  EXPECT_FALSE(KeyExists(kClsidKey + u"\\verb\2"));
+  EXPECT_FALSE(KeyExists(kClsidKey + u"\\Stale"));
+}
+
+// A script that fails part-way leaves nothing of itself, not even the keys it had replaced.
+TEST_F(RegistrationTest, AFailingScriptLeavesNothingOfItself) {
+  WriteValue(kClsidKey, nullptr, u"the old registration");
+  WriteValue(kClsidKey + u"\\Stale", nullptr, u"old");
+  const RegistryScript script = {
+      {u"Maker.Thing", KeyMode::Merge, {{u"", u"Thing"}}},
+      {kClsidKey, KeyMode::Replace, {{u"", u"Thing"}}},
+      {kClsidKey + u"\\" + std::u16string(300, u'x'), KeyMode::Merge, {}},  // a name too long
+  };
+  EXPECT_EQ(RegisterScript(script, u"/m.so"), HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(KeyExists(u"Maker.Thing"));
+  EXPECT_EQ(ReadValue(kClsidKey), u"the old registration");
+  EXPECT_TRUE(KeyExists(kClsidKey + u"\\Stale"));
+}
+
 TEST_F(RegistrationTest, MergedKeysKeepWhatOthersWrote) {
   const RegistryScript script = {
       {u".tessary", KeyMode::Merge, {{u"", u"Maker.Thing"}, {u"Content Type", u"application/x-tessary"}}},
