@@ -7,6 +7,7 @@
 #include "label_document/base/command_tokens.h"
 #include "label_document/base/stream_records.h"
 #include "label_document/element_interfaces.h"
+#include "label_document/element_record.h"
 #include "label_document/label_format_lines.h"
 #include "label_document/label_settings_lines.h"
 #include "platform/com/bstr.h"
@@ -34,9 +35,9 @@ bool IsDataSourceKeyword(const char* keyword) {
   return false;
 }
 
-bool IsBlank(std::u16string_view text) {
-  for (OLECHAR c : text) {
-    if (c != u' ' && c != u'\n' && c != u'\t' && c != u'\r') return false;
+bool IsBlank(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
   }
   return true;
 }
@@ -184,34 +185,27 @@ HRESULT LabelDocument::ExecuteCommand(BSTR line) {
   if (line == nullptr) return S_FALSE;
   if (line[0] == u'#') return S_OK;
 
-  const OLECHAR* cursor = line;
-  Bstr keyword;
-  NextToken(cursor, u':', keyword);
-  AnsiString ansiKeyword;
-  if (keyword.Get() != nullptr) ansiKeyword.AssignFromWide(keyword.Get(), platform::text::CP_ACP);
-  const char* k = ansiKeyword.GetText() ? ansiKeyword.GetText() : "";
-
-  const ElementType type = ElementTypeFromKeyword(k);
-  if (type != kElementNone) {
-    Bstr name;
-    NextToken(cursor, u':', name);
-    if (name.Get() != nullptr && !UnescapeField(name)) return E_OUTOFMEMORY;
+  ElementLine read;
+  HRESULT hr = ReadElementLine(line, read);
+  if (FAILED(hr)) return hr;
+  if (hr == S_OK) {
     int index = -1;
-    HRESULT hr = elements_.AppendNew(type, name.Get(), &index);
+    hr = elements_.AppendNew(read.type, read.name.Get(), &index);
     if (FAILED(hr)) return hr;
     ComPtr<IElementPersist> persist;
     hr = elements_.At(index).object->QueryInterface(IElementPersist::kIid, persist.PutVoid());
     if (FAILED(hr) || !persist) return FAILED(hr) ? hr : E_NOINTERFACE;
-    return persist->Load(line);
+    return persist->LoadElementLine(read);
   }
 
+  const char* k = read.keyword.GetText() ? read.keyword.GetText() : "";
   SettingsLine which;
   if (FindSettingsLine(k, &which)) {
-    ReadSettingsLine(which, cursor, settings_);
+    ReadSettingsLine(which, read.fields, settings_);
     return S_OK;
   }
   if (IsDataSourceKeyword(k)) return host_->LoadDataSourceLine(line);
-  return IsBlank(keyword.View()) ? S_OK : E_FAIL;
+  return IsBlank(k) ? S_OK : E_FAIL;
 }
 
 HRESULT LabelDocument::SaveElementToStream(int index, IStream** out) {
