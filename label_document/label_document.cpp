@@ -1,5 +1,6 @@
 #include "label_document/label_document.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -240,12 +241,46 @@ HRESULT LabelDocument::ForEachLine(LineSink& sink) {
   for (;;) {
     hr = ReadLabelLine(memory.Get(), line.Put(), kFormRecords, unused, 0);
     if (hr == S_FALSE) return S_OK;
+    if (hr == E_OUTOFMEMORY) return ReportLongLine(memory.Get());
     if (FAILED(hr)) return hr;
     // Empty lines carry nothing and are skipped by every reader.
     if (line.Length() == 0) continue;
     hr = sink.Line(line.Get());
     if (FAILED(hr)) return hr;
   }
+}
+
+HRESULT LabelDocument::ReportLongLine(IStream* memory) {
+  // The reader stopped behind the record's count.
+  LARGE_INTEGER back;
+  back.QuadPart = -4;
+  BYTE prefix[4] = {};
+  ULONG got = 0;
+  if (FAILED(memory->Seek(back, STREAM_SEEK_CUR, nullptr)) ||
+      FAILED(memory->Read(prefix, sizeof prefix, &got)) || got != sizeof prefix) {
+    return E_OUTOFMEMORY;
+  }
+  const ULONG count = ULONG{prefix[0]} | ULONG{prefix[1]} << 8 | ULONG{prefix[2]} << 16 |
+                      ULONG{prefix[3]} << 24;
+  if (count <= kMaxRecordBytes) return E_OUTOFMEMORY;  // memory really ran out
+  std::u16string text(count / 2, u'\0');
+  if (FAILED(memory->Read(text.data(), count / 2 * 2, &got))) return E_OUTOFMEMORY;
+  text.resize(std::min<std::size_t>(got / 2, text.find(u'\0')));
+  Bstr line(text);
+  ElementLine read;
+  const HRESULT kind = ReadElementLine(line.Get(), read);
+  const std::u16string keyword = text.substr(0, std::min<std::size_t>(text.find(u':'), 40));
+  const std::u16string limit = u" bytes, and a label line holds at most " +
+                               Decimal(kMaxRecordBytes) + u" bytes (" +
+                               Decimal(kMaxRecordBytes / 2 - 1) + u" characters).";
+  std::u16string message;
+  if (kind == S_OK) {
+    message = u"Element \"" + std::u16string(read.name.View()) + u"\" cannot be saved: its " +
+              keyword + u" line takes " + Decimal(count) + limit;
+  } else {
+    message = u"The " + keyword + u" line cannot be saved: it takes " + Decimal(count) + limit;
+  }
+  return host_->ReportErrorText(message.c_str(), E_OUTOFMEMORY);
 }
 
 HRESULT LabelDocument::SaveToStream(IStream* stream) {
