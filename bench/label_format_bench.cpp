@@ -87,7 +87,7 @@ void BM_LoadLabel(benchmark::State& state, int form) {
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Saves a label of `lines` elements (and its six settings lines) in the form.
+// Saves a label of `lines` elements (and its six settings lines) in the form into memory.
 void BM_SaveLabel(benchmark::State& state, int form) {
   RegisterElementClasses();
   const int lines = static_cast<int>(state.range(0));
@@ -106,9 +106,14 @@ void BM_SaveLabel(benchmark::State& state, int form) {
   doc.Settings().misc.saveFormat = form;
 
   std::size_t bytes = 0;
+  // One target, emptied before each save: a fresh stream of megabytes would measure the
+  // allocator (glibc maps such blocks anew, and the kernel faults in and zeroes every page of
+  // each doubling), which made the figures depend on the size and on what ran before.
+  ComPtr<IStream> s;
+  platform::com::CreateMemoryStream(s.Put());
   for (auto _ : state) {
-    ComPtr<IStream> s;
-    platform::com::CreateMemoryStream(s.Put());
+    s->SetSize(ULARGE_INTEGER{0});
+    s->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
     if (FAILED(doc.SaveToStream(s.Get()))) state.SkipWithError("save failed");
     ULARGE_INTEGER end{};
     s->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &end);
