@@ -147,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bstr own;
   if (d.doc.get_TextCommands(own.Put()) == S_OK) {
     Document again;
+    // A caption field left empty at the end of its line keeps the caption there was.
+    again.doc.Settings().stock.caption = d.doc.Settings().stock.caption;
     if (again.doc.put_TextCommands(own.Get()) != S_OK) std::abort();
     if (Commands(again.doc) != Commands(d.doc)) std::abort();
   }
