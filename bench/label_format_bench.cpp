@@ -14,6 +14,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 #include "platform/com/stream.h"
+#include "tests/support/kept_line.h"
 #include "tests/support/label_hosts.h"
 
 namespace {
@@ -23,43 +24,9 @@ using platform::com::ComPtr;
 
 using BenchHost = NeutralLabelHost;
 
-// Keeps the line it loads and writes it back.
-class KeptLine : public platform::com::ComObject<IDispatch, IElementLink, IElementPersist> {
- public:
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                 UINT*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Detach() override {
-    base.SetOwner(nullptr);
-    return S_OK;
-  }
-  HRESULT SetDefaults() override { return S_OK; }
-  HRESULT Save(IStream* stream) override { return WriteLengthPrefixedString(line.Get(), stream); }
-  HRESULT Load(BSTR text) override {
-    line = Bstr(std::u16string_view(text, SysStringLen(text)));
-    return S_OK;
-  }
-  LabelElement base;
-  Bstr line;
-};
-
-HRESULT CreateKeptLine(IUnknown** object, LabelElement** element) {
-  auto* e = new KeptLine();
-  *object = static_cast<IDispatch*>(e);
-  *element = &e->base;
-  return S_OK;
-}
-
 void RegisterElementClasses() {
   static const bool done = [] {
-    for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, CreateKeptLine);
+    for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, KeptLine::Create);
     return true;
   }();
   (void)done;
@@ -120,7 +87,7 @@ void BM_LoadLabel(benchmark::State& state, int form) {
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Saves a label of `lines` elements (and its six settings lines) in the form.
+// Saves a label of `lines` elements (and its six settings lines) in the form into memory.
 void BM_SaveLabel(benchmark::State& state, int form) {
   RegisterElementClasses();
   const int lines = static_cast<int>(state.range(0));
@@ -139,9 +106,14 @@ void BM_SaveLabel(benchmark::State& state, int form) {
   doc.Settings().misc.saveFormat = form;
 
   std::size_t bytes = 0;
+  // One target, emptied before each save: a fresh stream of megabytes would measure the
+  // allocator (glibc maps such blocks anew, and the kernel faults in and zeroes every page of
+  // each doubling), which made the figures depend on the size and on what ran before.
+  ComPtr<IStream> s;
+  platform::com::CreateMemoryStream(s.Put());
   for (auto _ : state) {
-    ComPtr<IStream> s;
-    platform::com::CreateMemoryStream(s.Put());
+    s->SetSize(ULARGE_INTEGER{0});
+    s->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
     if (FAILED(doc.SaveToStream(s.Get()))) state.SkipWithError("save failed");
     ULARGE_INTEGER end{};
     s->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &end);

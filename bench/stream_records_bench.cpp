@@ -1,5 +1,9 @@
-// Record write and read throughput through a memory stream, in bytes of record per second.
+// Record write and read throughput through a memory stream and through a file stream (a
+// temporary file; the file stream makes one system call per Write or Read, so a record costs
+// two), in bytes of record per second.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -29,11 +33,29 @@ void Rewind(IStream* s) {
   if (s->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr) != S_OK) std::abort();
 }
 
-void BM_RecordWrite(benchmark::State& state) {
+enum class Target { kMemory, kFile };
+
+// An empty stream of the kind; a file stream over a temporary file removed on release.
+ComPtr<IStream> OpenStream(Target target) {
+  ComPtr<IStream> s;
+  if (target == Target::kMemory) {
+    if (platform::com::CreateMemoryStream(s.Put()) != S_OK) std::abort();
+    return s;
+  }
+  const char* dir = std::getenv("TMPDIR");
+  const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/stream_records_bench." +
+                           std::to_string(::getpid());
+  if (platform::com::CreateFileStream(path, STGM_READWRITE | STGM_CREATE | STGM_DELETEONRELEASE,
+                                      s.Put()) != S_OK) {
+    std::abort();
+  }
+  return s;
+}
+
+void BM_RecordWrite(benchmark::State& state, Target target) {
   const Bstr line = Line(static_cast<std::size_t>(state.range(0)));
   const std::int64_t recordBytes = 4 + 2 * static_cast<std::int64_t>(line.Length()) + 2;
-  ComPtr<IStream> s;
-  platform::com::CreateMemoryStream(s.Put());
+  ComPtr<IStream> s = OpenStream(target);
   for (auto _ : state) {
     Rewind(s.Get());
     for (int i = 0; i < kRecords; ++i) {
@@ -43,13 +65,13 @@ void BM_RecordWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kRecords * recordBytes);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_RecordWrite)->Arg(16)->Arg(100)->Arg(2047);
+BENCHMARK_CAPTURE(BM_RecordWrite, memory, Target::kMemory)->Arg(16)->Arg(100)->Arg(2047);
+BENCHMARK_CAPTURE(BM_RecordWrite, file, Target::kFile)->Arg(16)->Arg(100)->Arg(2047);
 
-void BM_RecordRead(benchmark::State& state) {
+void BM_RecordRead(benchmark::State& state, Target target) {
   const Bstr line = Line(static_cast<std::size_t>(state.range(0)));
   const std::int64_t recordBytes = 4 + 2 * static_cast<std::int64_t>(line.Length()) + 2;
-  ComPtr<IStream> s;
-  platform::com::CreateMemoryStream(s.Put());
+  ComPtr<IStream> s = OpenStream(target);
   for (int i = 0; i < kRecords; ++i) WriteLengthPrefixedString(line.Get(), s.Get());
   BSTR text = nullptr;
   for (auto _ : state) {
@@ -63,7 +85,8 @@ void BM_RecordRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kRecords * recordBytes);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_RecordRead)->Arg(16)->Arg(100)->Arg(2047);
+BENCHMARK_CAPTURE(BM_RecordRead, memory, Target::kMemory)->Arg(16)->Arg(100)->Arg(2047);
+BENCHMARK_CAPTURE(BM_RecordRead, file, Target::kFile)->Arg(16)->Arg(100)->Arg(2047);
 
 void BM_SignatureDetect(benchmark::State& state) {
   ComPtr<IStream> s;

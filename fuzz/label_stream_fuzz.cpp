@@ -1,20 +1,25 @@
 // Arbitrary bytes as a label stream (as given, and behind each form's signature) and as
-// command text. A label that loads completely must save in form 1 and load again to the same
-// lines; the command text a label gives must run again to the same lines.
+// command text, read by the real element classes. A label that loads completely must save in
+// form 1 and load again to the same lines; the command text a label gives must run again to
+// the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "label_document/barcode_element.h"
 #include "label_document/base/stream_records.h"
-#include "label_document/element_interfaces.h"
 #include "label_document/element_record.h"
 #include "label_document/label_document.h"
 #include "label_document/label_host.h"
+#include "label_document/shape_element.h"
+#include "label_document/symbol_element.h"
+#include "label_document/text_label.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 #include "platform/com/stream.h"
+#include "tests/support/kept_line.h"
 #include "tests/support/label_hosts.h"
 
 namespace {
@@ -22,8 +27,11 @@ namespace {
 using platform::com::Bstr;
 using platform::com::ComPtr;
 
-class FuzzHost : public NeutralLabelHost {
+// The document's own host, as the control is: settings, locale, names and elements come from
+// the document; data source lines are kept and written back.
+class FuzzHost : public DocumentLabelHost {
  public:
+  FuzzHost() { doc.SetDefaults(); }
   HRESULT LoadDataSourceLine(BSTR line) override {
     dataLines.emplace_back(line ? line : u"", SysStringLen(line));
     return S_OK;
@@ -37,51 +45,17 @@ class FuzzHost : public NeutralLabelHost {
   }
   HRESULT StartLabelDownload() override { return S_OK; }
   DWORD TickCount() override { return 1; }
+  unsigned TextCodePage() const override {
+    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
+  }
 
   std::vector<std::u16string> dataLines;
 };
 
-// Keeps the line it loads and writes it back.
-class KeptLine : public platform::com::ComObject<IDispatch, IElementLink, IElementPersist> {
- public:
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                 UINT*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Detach() override {
-    base.SetOwner(nullptr);
-    return S_OK;
-  }
-  HRESULT SetDefaults() override { return S_OK; }
-  HRESULT Save(IStream* stream) override {
-    Bstr b(line);
-    return WriteLengthPrefixedString(b.Get(), stream);
-  }
-  HRESULT Load(BSTR text) override {
-    line.assign(text ? text : u"", SysStringLen(text));
-    return S_OK;
-  }
-  LabelElement base;
-  std::u16string line;
-};
-
-HRESULT CreateKeptLine(IUnknown** object, LabelElement** element) {
-  auto* e = new KeptLine();
-  *object = static_cast<IDispatch*>(e);
-  *element = &e->base;
-  return S_OK;
-}
-
+// A document with its host.
 struct Document {
-  Document() : doc(&host) { doc.SetDefaults(); }
   FuzzHost host;
-  LabelDocument doc;
+  LabelDocument& doc = host.doc;
 };
 
 ComPtr<IStream> Memory(const std::vector<BYTE>& bytes) {
@@ -132,7 +106,12 @@ void LoadStream(const std::vector<BYTE>& bytes, LONG codePage, int saveForm) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = [] {
-    for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, CreateKeptLine);
+    // The real element classes; the types without one yet keep their lines.
+    for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, KeptLine::Create);
+    RegisterTextLabelClass();
+    RegisterSymbolClass();
+    RegisterShapeClasses();
+    RegisterBarcodeClasses();
     return true;
   }();
   (void)registered;
@@ -168,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bstr own;
   if (d.doc.get_TextCommands(own.Put()) == S_OK) {
     Document again;
+    // A caption field left empty at the end of its line keeps the caption there was.
+    again.doc.Settings().stock.caption = d.doc.Settings().stock.caption;
     if (again.doc.put_TextCommands(own.Get()) != S_OK) std::abort();
     if (Commands(again.doc) != Commands(d.doc)) std::abort();
   }

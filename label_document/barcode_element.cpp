@@ -602,15 +602,8 @@ int PDBarCode::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
   return 0;
 }
 
-HRESULT PDBarCode::Load(BSTR line) {
-  if (line == nullptr) return E_FAIL;
-  const OLECHAR* cursor = line;
-  Bstr keyword;
-  if (!NextToken(cursor, u':', keyword)) return E_FAIL;
-  const AnsiString kw = ToAnsi(keyword.Get(), platform::text::CP_ACP);
-  if (!kw.Equals("BARCODE", false)) return E_FAIL;
-  Bstr name;
-  NextToken(cursor, u':', name);
+HRESULT PDBarCode::LoadElementLine(const ElementLine& line) {
+  const OLECHAR* cursor = line.fields;
 
   Properties& p = props_;
   auto number = [&](LONG& v, OLECHAR sep) { NextIntToken(cursor, sep, v); };

@@ -210,7 +210,7 @@ class PDBarCode final : public ElementObject<IPDBarCode, kPDBarCodeTable> {
   HRESULT SetDefaults() override;
   // IElementPersist: the BARCODE line.
   HRESULT Save(IStream* stream) override;
-  HRESULT Load(BSTR line) override;
+  HRESULT LoadElementLine(const ElementLine& line) override;
 
   // E_FAIL (nothing drawn) when detached; otherwise S_OK.
   int Draw(HDC hdc, const RECT& labelRect, int zoom) override;

@@ -1,7 +1,21 @@
 #pragma once
 // The internal interfaces between the control and its elements and sub-objects.
+#include "label_document/base/ansi_string.h"
+#include "label_document/element_type.h"
+#include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "platform/com/unknown.h"
+
+// A command line with its keyword and, for an element line, its name read once
+// (ReadElementLine in element_record.h). The pointers point into line and live as long as it.
+struct ElementLine {
+  BSTR line = nullptr;              // the whole line (not owned)
+  AnsiString keyword;               // the first field, in the system ANSI code page
+  ElementType type = kElementNone;  // the element the keyword names
+  platform::com::Bstr name;         // element lines: the second field unescaped; null if none
+  const OLECHAR* fields = nullptr;  // behind the keyword (element lines: behind the name);
+                                    // null when nothing follows
+};
 
 // Every element and the data field: leaving the label, and taking the label's defaults.
 struct IElementLink : IUnknown {
@@ -28,6 +42,9 @@ struct IElementPersist : IUnknown {
   virtual HRESULT Save(IStream* stream) = 0;
   // Executes one whole command line of the object's keyword.
   virtual HRESULT Load(BSTR line) = 0;
+  // Executes an element line whose keyword and name the document has read; the element reads
+  // its fields from line.fields. Objects that read whole lines leave it as it is.
+  virtual HRESULT LoadElementLine(const ElementLine& line) { return Load(line.line); }
 
  protected:
   ~IElementPersist() = default;

@@ -27,6 +27,7 @@
 #include <span>
 
 #include "label_document/element_interfaces.h"
+#include "label_document/element_record.h"
 #include "label_document/label_element.h"
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch/dispatch_impl.h"
@@ -258,6 +259,15 @@ class ElementObject
     return S_OK;
   }
   HRESULT GetPages(CAUUID* pages) override { return ElementCore::GetPages(pages); }
+  // A whole line: read as the document reads it, then the class's LoadElementLine. E_FAIL for
+  // a line of another keyword.
+  HRESULT Load(BSTR line) override {
+    ElementLine read;
+    const HRESULT hr = ReadElementLine(line, read);
+    if (FAILED(hr)) return hr;
+    if (hr != S_OK || read.type != TypeCode()) return E_FAIL;
+    return this->LoadElementLine(read);
+  }
 
   // The element's IDispatch (no reference added).
   IDispatch* Self() { return static_cast<IDispatch*>(static_cast<Interface*>(this)); }

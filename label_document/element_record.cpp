@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "label_document/base/command_tokens.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -27,6 +28,31 @@ ElementType ElementTypeFromKeyword(const char* keyword) {
       return static_cast<ElementType>(type);
   }
   return kElementNone;
+}
+
+HRESULT ReadElementLine(BSTR line, ElementLine& out) {
+  out.line = line;
+  out.keyword.Clear();
+  out.type = kElementNone;
+  out.name = platform::com::Bstr();
+  out.fields = nullptr;
+  if (line == nullptr) return E_FAIL;
+  const OLECHAR* cursor = line;
+  platform::com::Bstr keyword;
+  if (!NextToken(cursor, u':', keyword) && cursor != nullptr) return E_OUTOFMEMORY;
+  if (keyword.Length() != 0) {
+    out.keyword.AssignFromWide(keyword.Get(), platform::text::CP_ACP);
+    if (out.keyword.IsEmpty()) return E_OUTOFMEMORY;
+  }
+  out.type = ElementTypeFromKeyword(out.keyword.GetText());
+  if (out.type == kElementNone) {
+    out.fields = cursor;
+    return S_FALSE;
+  }
+  if (!NextToken(cursor, u':', out.name) && cursor != nullptr) return E_OUTOFMEMORY;
+  if (out.name.Get() != nullptr && !UnescapeField(out.name)) return E_OUTOFMEMORY;
+  out.fields = cursor;
+  return S_OK;
 }
 
 ElementCreator RegisterElementClass(LONG type, ElementCreator creator) {

@@ -7,6 +7,7 @@
 // a type without a registered class yet gives E_NOTIMPL; type 7 ("POLY") and every other code
 // give E_INVALIDARG.
 #include "label_document/base/ansi_string.h"
+#include "label_document/element_interfaces.h"
 #include "label_document/element_type.h"
 #include "label_document/label_element.h"
 #include "platform/com/dispatch.h"
@@ -14,6 +15,11 @@
 // Creates a new element object: *object receives its IUnknown with one reference, *element
 // its drawing base inside the object.
 using ElementCreator = HRESULT (*)(IUnknown** object, LabelElement** element);
+
+// Reads the keyword of line and, when it names an element, the element's name, into out (out.line
+// is line). S_OK for an element line, S_FALSE for any other line (out.fields then points behind
+// the keyword), E_FAIL for a null line, E_OUTOFMEMORY when memory runs out.
+HRESULT ReadElementLine(BSTR line, ElementLine& out);
 
 // Installs the creator of a type code 1..6 and returns the one it replaces; null removes it.
 // Codes outside 1..6 are refused (nothing installed, null returned).

@@ -1,5 +1,6 @@
 #include "label_document/label_document.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "label_document/base/command_tokens.h"
 #include "label_document/base/stream_records.h"
 #include "label_document/element_interfaces.h"
+#include "label_document/element_record.h"
 #include "label_document/label_format_lines.h"
 #include "label_document/label_settings_lines.h"
 #include "platform/com/bstr.h"
@@ -34,9 +36,9 @@ bool IsDataSourceKeyword(const char* keyword) {
   return false;
 }
 
-bool IsBlank(std::u16string_view text) {
-  for (OLECHAR c : text) {
-    if (c != u' ' && c != u'\n' && c != u'\t' && c != u'\r') return false;
+bool IsBlank(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
   }
   return true;
 }
@@ -184,34 +186,27 @@ HRESULT LabelDocument::ExecuteCommand(BSTR line) {
   if (line == nullptr) return S_FALSE;
   if (line[0] == u'#') return S_OK;
 
-  const OLECHAR* cursor = line;
-  Bstr keyword;
-  NextToken(cursor, u':', keyword);
-  AnsiString ansiKeyword;
-  if (keyword.Get() != nullptr) ansiKeyword.AssignFromWide(keyword.Get(), platform::text::CP_ACP);
-  const char* k = ansiKeyword.GetText() ? ansiKeyword.GetText() : "";
-
-  const ElementType type = ElementTypeFromKeyword(k);
-  if (type != kElementNone) {
-    Bstr name;
-    NextToken(cursor, u':', name);
-    if (name.Get() != nullptr && !UnescapeField(name)) return E_OUTOFMEMORY;
+  ElementLine read;
+  HRESULT hr = ReadElementLine(line, read);
+  if (FAILED(hr)) return hr;
+  if (hr == S_OK) {
     int index = -1;
-    HRESULT hr = elements_.AppendNew(type, name.Get(), &index);
+    hr = elements_.AppendNew(read.type, read.name.Get(), &index);
     if (FAILED(hr)) return hr;
     ComPtr<IElementPersist> persist;
     hr = elements_.At(index).object->QueryInterface(IElementPersist::kIid, persist.PutVoid());
     if (FAILED(hr) || !persist) return FAILED(hr) ? hr : E_NOINTERFACE;
-    return persist->Load(line);
+    return persist->LoadElementLine(read);
   }
 
+  const char* k = read.keyword.GetText() ? read.keyword.GetText() : "";
   SettingsLine which;
   if (FindSettingsLine(k, &which)) {
-    ReadSettingsLine(which, cursor, settings_);
+    ReadSettingsLine(which, read.fields, settings_);
     return S_OK;
   }
   if (IsDataSourceKeyword(k)) return host_->LoadDataSourceLine(line);
-  return IsBlank(keyword.View()) ? S_OK : E_FAIL;
+  return IsBlank(k) ? S_OK : E_FAIL;
 }
 
 HRESULT LabelDocument::SaveElementToStream(int index, IStream** out) {
@@ -246,12 +241,46 @@ HRESULT LabelDocument::ForEachLine(LineSink& sink) {
   for (;;) {
     hr = ReadLabelLine(memory.Get(), line.Put(), kFormRecords, unused, 0);
     if (hr == S_FALSE) return S_OK;
+    if (hr == E_OUTOFMEMORY) return ReportLongLine(memory.Get());
     if (FAILED(hr)) return hr;
     // Empty lines carry nothing and are skipped by every reader.
     if (line.Length() == 0) continue;
     hr = sink.Line(line.Get());
     if (FAILED(hr)) return hr;
   }
+}
+
+HRESULT LabelDocument::ReportLongLine(IStream* memory) {
+  // The reader stopped behind the record's count.
+  LARGE_INTEGER back;
+  back.QuadPart = -4;
+  BYTE prefix[4] = {};
+  ULONG got = 0;
+  if (FAILED(memory->Seek(back, STREAM_SEEK_CUR, nullptr)) ||
+      FAILED(memory->Read(prefix, sizeof prefix, &got)) || got != sizeof prefix) {
+    return E_OUTOFMEMORY;
+  }
+  const ULONG count = ULONG{prefix[0]} | ULONG{prefix[1]} << 8 | ULONG{prefix[2]} << 16 |
+                      ULONG{prefix[3]} << 24;
+  if (count <= kMaxRecordBytes) return E_OUTOFMEMORY;  // memory really ran out
+  std::u16string text(count / 2, u'\0');
+  if (FAILED(memory->Read(text.data(), count / 2 * 2, &got))) return E_OUTOFMEMORY;
+  text.resize(std::min<std::size_t>(got / 2, text.find(u'\0')));
+  Bstr line(text);
+  ElementLine read;
+  const HRESULT kind = ReadElementLine(line.Get(), read);
+  const std::u16string keyword = text.substr(0, std::min<std::size_t>(text.find(u':'), 40));
+  const std::u16string limit = u" bytes, and a label line holds at most " +
+                               Decimal(kMaxRecordBytes) + u" bytes (" +
+                               Decimal(kMaxRecordBytes / 2 - 1) + u" characters).";
+  std::u16string message;
+  if (kind == S_OK) {
+    message = u"Element \"" + std::u16string(read.name.View()) + u"\" cannot be saved: its " +
+              keyword + u" line takes " + Decimal(count) + limit;
+  } else {
+    message = u"The " + keyword + u" line cannot be saved: it takes " + Decimal(count) + limit;
+  }
+  return host_->ReportErrorText(message.c_str(), E_OUTOFMEMORY);
 }
 
 HRESULT LabelDocument::SaveToStream(IStream* stream) {

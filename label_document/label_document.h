@@ -45,7 +45,9 @@ class LabelDocument {
   HRESULT LoadFromStream(IStream* stream);
   // Writes the signature of Misc.SaveFormat with version 1 and every line in that form.
   // S_FALSE when every line was written (the lines simply ran out); a failure when a line is
-  // over the record limit (E_OUTOFMEMORY), cannot be written in the form or a write fails.
+  // over the record limit (E_OUTOFMEMORY, with error information naming the element or the
+  // settings line and the limit), cannot be written in the form or a write fails. The other
+  // savers (property bag, TextCommands, ObjectParams) fail the same way on such a line.
   HRESULT SaveToStream(IStream* stream);
   // Every line of the label as length-prefixed records: the settings lines, each element's
   // lines in list order, then the data source's. The first failure ends it and is returned.
@@ -84,6 +86,9 @@ class LabelDocument {
   // Writes every line into memory, then hands each non-empty line to sink in order. S_OK when
   // every line was handed over; otherwise the failure that stopped it.
   HRESULT ForEachLine(LineSink& sink);
+  // The line over the record limit whose count the reader of memory has just read: error
+  // information naming its element (or its keyword) and the limit, and E_OUTOFMEMORY.
+  HRESULT ReportLongLine(IStream* memory);
   void ReportLoadFailure(LONG lineNumber, const char16_t* message);
 
   LabelHost* host_;

@@ -1,5 +1,6 @@
 #include "label_document/label_format_lines.h"
 
+#include <cstring>
 #include <string>
 
 #include "label_document/base/stream_records.h"
@@ -63,7 +64,17 @@ bool IsLineEndAt(const BYTE* data, UINT at, bool unicode) {
   return data[at] == '\r' || data[at] == '\n';
 }
 
+// A NUL byte (or UTF-16 unit) never stands in a line of text: such data cannot be read.
+bool HoldsNul(const BYTE* data, UINT n, bool unicode) {
+  if (!unicode) return std::memchr(data, 0, n) != nullptr;
+  for (UINT i = 0; i + 1 < n; i += 2) {
+    if (data[i] == 0 && data[i + 1] == 0) return true;
+  }
+  return false;
+}
+
 HRESULT MakeLine(const BYTE* data, UINT n, bool unicode, UINT codePage, BSTR* line) {
+  if (HoldsNul(data, n, unicode)) return E_FAIL;
   if (unicode) {
     const UINT chars = n / 2;
     BSTR text = SysAllocStringLen(nullptr, chars);
@@ -123,12 +134,8 @@ HRESULT ReadTextLine(IStream* stream, BSTR* line, bool unicode, ByteBuffer& buff
     searched = end;
     if (size > limit) return E_FAIL;
     if (ended) {
-      if (size == 0) return S_FALSE;
-      if (size % unit != 0) return E_FAIL;  // cut off inside a UTF-16 unit
-      const HRESULT hr = MakeLine(data, size, unicode, codePage, line);
-      if (FAILED(hr)) return hr;
-      buffer.Consume(size);
-      return S_OK;
+      // Text without its line end is a line cut off: the data ended early.
+      return size == 0 ? S_FALSE : E_FAIL;
     }
 
     BYTE* room = buffer.GetWritePointer(chunk);

@@ -24,13 +24,15 @@ constexpr UINT kMaxUnicodeLineBytes = 0x3FFF;
 // a Read that delivers nothing or returns S_FALSE ends the data.
 //   S_OK           a line (form 1: a null record gives an empty line)
 //   S_FALSE        end of data
-//   E_FAIL         a line over its limit, data cut off inside a record or a UTF-16 unit, a
-//                  damaged record, or a line the code page cannot decode
+//   E_FAIL         a line over its limit, data cut off inside a record or a line (text
+//                  without its line end when the data ends), a damaged record, a line
+//                  holding a NUL byte (form 2) or unit (form 3), or a line the code page
+//                  cannot decode
 //   E_OUTOFMEMORY  a record count over kMaxRecordBytes
 //   E_INVALIDARG   another form; E_POINTER for a null stream or line
 //   other          a failing Read's own result
-// Text left without a line end when the data ends is delivered as the last line. After a
-// failure the buffer's contents are undefined.
+// Every line of forms 2 and 3 ends with its line end, the last one too. After a failure the
+// buffer's contents are undefined.
 HRESULT ReadLabelLine(IStream* stream, BSTR* line, int form, ByteBuffer& buffer, UINT codePage);
 
 // Writes one line in form. Forms 2 and 3 refuse a line holding CR or LF with E_INVALIDARG

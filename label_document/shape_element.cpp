@@ -118,16 +118,8 @@ HRESULT PDSimpleShape::Save(IStream* stream) {
   return WriteLengthPrefixedString(line.Get(), stream);
 }
 
-HRESULT PDSimpleShape::Load(BSTR line) {
-  if (line == nullptr) return E_FAIL;
-  const OLECHAR* cursor = line;
-  Bstr keyword;
-  if (!NextToken(cursor, u':', keyword)) return E_FAIL;
-  AnsiString kw("");
-  if (keyword.Length() > 0) kw.AssignFromWide(keyword.Get(), platform::text::CP_ACP);
-  if (!kw.Equals("SHAPE", false)) return E_FAIL;
-  Bstr name;
-  NextToken(cursor, u':', name);
+HRESULT PDSimpleShape::LoadElementLine(const ElementLine& line) {
+  const OLECHAR* cursor = line.fields;
 
   Properties& p = props_;
   auto colour = [&](COLORREF& v, OLECHAR sep) {

@@ -121,7 +121,7 @@ class PDSimpleShape final
   HRESULT SetDefaults() override;
   // IElementPersist: the SHAPE line (Rounding is not part of it).
   HRESULT Save(IStream* stream) override;
-  HRESULT Load(BSTR line) override;
+  HRESULT LoadElementLine(const ElementLine& line) override;
 
   // Draws whether or not the element is attached; S_OK.
   int Draw(HDC hdc, const RECT& labelRect, int zoom) override;

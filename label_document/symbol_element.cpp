@@ -49,11 +49,8 @@ HRESULT PDSymbol::Save(IStream* stream) {
   return SaveWith(stream, kLineFormat, group3);
 }
 
-HRESULT PDSymbol::Load(BSTR line) {
-  const OLECHAR* cursor = line;
-  if (!ReadLineKeyword(cursor, u"SYMBOL")) return E_FAIL;
-  Bstr skipped;
-  NextToken(cursor, u':', skipped);
+HRESULT PDSymbol::LoadElementLine(const ElementLine& line) {
+  const OLECHAR* cursor = line.fields;
   style_.LoadGroup2(cursor);
   NextIntToken(cursor, u':', symbol_);
   SHORT locked = Locked();

@@ -46,7 +46,7 @@ class PDSymbol final
   HRESULT SetDefaults() override;
   // IElementPersist: the SYMBOL line.
   HRESULT Save(IStream* stream) override;
-  HRESULT Load(BSTR line) override;
+  HRESULT LoadElementLine(const ElementLine& line) override;
 
   // Draws the low 8 bits of Symbol as one byte in the element's font and character set.
   int Draw(HDC hdc, const RECT& labelRect, int zoom) override;

@@ -27,24 +27,7 @@ LONG Clamp32(long long v) {
 // One remainder of the angle is enough for the font: the escapement is in tenths of a degree.
 int Escapement(LONG orientation) { return static_cast<int>(orientation % 360) * 10; }
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool ReadLineKeyword(const OLECHAR*& cursor, std::u16string_view keyword) {
-  Bstr first;
-  if (cursor == nullptr || !NextToken(cursor, u':', first)) return false;
-  return EqualsIgnoringAsciiCase(first.View(), keyword);
-}
 
 Bstr EscapedElementName(LabelHost* host, IDispatch* self) {
   Bstr name;
@@ -275,11 +258,8 @@ HRESULT PDLabel::Save(IStream* stream) {
   return SaveWith(stream, kLineFormat, group3);
 }
 
-HRESULT PDLabel::Load(BSTR line) {
-  const OLECHAR* cursor = line;
-  if (!ReadLineKeyword(cursor, u"LABEL")) return E_FAIL;
-  Bstr skipped;
-  NextToken(cursor, u':', skipped);
+HRESULT PDLabel::LoadElementLine(const ElementLine& line) {
+  const OLECHAR* cursor = line.fields;
   style_.LoadGroup2(cursor);
   text_ = Bstr();
   if (NextToken(cursor, u':', text_)) UnescapeField(text_);

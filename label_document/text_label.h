@@ -165,9 +165,6 @@ struct PointTextStyle {
                    LONG codePage) const;
 };
 
-// True when the first field of line (up to ':') is keyword, without regard to ASCII case; the
-// cursor is then behind it.
-bool ReadLineKeyword(const OLECHAR*& cursor, std::u16string_view keyword);
 // The element's escaped name from the owner, "" when it cannot be read.
 platform::com::Bstr EscapedElementName(LabelHost* host, IDispatch* self);
 
@@ -288,7 +285,7 @@ class PDLabel final : public PointTextElement<IPDLabel, kPDLabelTable> {
   HRESULT SetDefaults() override;
   // IElementPersist: the LABEL line.
   HRESULT Save(IStream* stream) override;
-  HRESULT Load(BSTR line) override;
+  HRESULT LoadElementLine(const ElementLine& line) override;
 
   // Draws the text converted with TextDefaults.CodePage; E_FAIL when detached.
   int Draw(HDC hdc, const RECT& labelRect, int zoom) override;

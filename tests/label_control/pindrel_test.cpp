@@ -9,6 +9,7 @@
 #include "label_document/element_record.h"
 #include "platform/com/dispatch/class_factory.h"
 #include "platform/com/dispatch/enum_variant.h"
+#include "platform/com/error_info.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
 #include "platform/net/transfer_callbacks.h"
@@ -20,6 +21,7 @@ namespace {
 
 using namespace pindrel_test;
 using label_control::Pindrel;
+using platform::com::Bstr;
 
 ComPtr<IDispatch> NewControl() {
   ComPtr<IDispatch> control;
@@ -517,6 +519,48 @@ TEST_F(PindrelTest, ObjectStateAndPostResultAreTheLowestOverTheElements) {
     Method(control.Get(), u"Clear", {Variant::Bool(true)});
   }
   RegisterElementClass(kElementImage, previous);
+}
+
+// A line over the record limit is refused by every saver with a text naming its element and
+// the limit; one character less saves.
+TEST_F(PindrelTest, ALineTooLongToSaveNamesItsElementAndTheLimit) {
+  ComPtr<IDispatch> label = Create(1, u"Long text");
+  ASSERT_TRUE(label);
+  const std::string expected =
+      "Element \"Long text\" cannot be saved: its LABEL line takes 4352 bytes, and a label line "
+      "holds at most 4096 bytes (2047 characters).";
+  ASSERT_EQ(Put(label.Get(), u"Text", Variant::Str(std::u16string(2100, u'x'))).hr, S_OK);
+  for (const char16_t* member : {u"TextCommands", u"ObjectParams"}) {
+    const Call c = Get(control.Get(), member);
+    EXPECT_EQ(c.hr, DISP_E_EXCEPTION) << Utf8(member);
+    EXPECT_EQ(c.code, E_OUTOFMEMORY) << Utf8(member);
+    EXPECT_EQ(c.description, expected) << Utf8(member);
+  }
+  ComPtr<IStream> stream;
+  ASSERT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
+  EXPECT_EQ(control.As<IPersistStreamInit>()->Save(stream.Get(), TRUE), E_OUTOFMEMORY);
+  ComPtr<IErrorInfo> info;
+  ASSERT_EQ(GetErrorInfo(0, info.Put()), S_OK);
+  Bstr description;
+  ASSERT_EQ(info->GetDescription(description.Put()), S_OK);
+  EXPECT_EQ(description.Utf8(), expected);
+
+  // The record holds 2 bytes per character and the terminator: shortened by the characters
+  // over the limit, the text fits exactly.
+  const LONG over = (4352 - 4096) / 2;
+  ASSERT_EQ(Put(label.Get(), u"Text", Variant::Str(std::u16string(2100 - over, u'x'))).hr, S_OK);
+  EXPECT_EQ(Get(control.Get(), u"TextCommands").hr, S_OK);
+  ASSERT_EQ(Put(label.Get(), u"Text", Variant::Str(std::u16string(2101 - over, u'x'))).hr, S_OK);
+  EXPECT_EQ(Get(control.Get(), u"TextCommands").code, E_OUTOFMEMORY);
+
+  // A settings line names its keyword.
+  Method(control.Get(), u"Clear", {Variant::Bool(true)});
+  ASSERT_EQ(Put(control.Get(), u"Caption", Variant::Str(std::u16string(2100, u'c'))).hr, S_OK);
+  const Call c = Get(control.Get(), u"TextCommands");
+  EXPECT_EQ(c.code, E_OUTOFMEMORY);
+  EXPECT_EQ(c.description,
+            "The PINDREL line cannot be saved: it takes 4334 bytes, and a label line holds at "
+            "most 4096 bytes (2047 characters).");
 }
 
 // The control's own interface needs the registered type library; its sub-objects do not.

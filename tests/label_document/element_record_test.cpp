@@ -162,6 +162,47 @@ TEST(ElementType, KeywordsRouteToTheirCodes) {
   EXPECT_EQ(ElementKeyword(8), nullptr);
 }
 
+TEST(ElementLineHead, KeywordAndNameAreReadOnce) {
+  struct Case {
+    const char16_t* line;
+    HRESULT result;
+    ElementType type;
+    const char* keyword;
+    const char16_t* name;    // null: none
+    const char16_t* fields;  // null: nothing follows
+  } cases[] = {
+      {u"LABEL:Na\\cme:1,2:x", S_OK, kElementLabel, "LABEL", u"Na,me", u"1,2:x"},
+      {u"shape:S:", S_OK, kElementSimpleShape, "shape", u"S", u""},
+      {u"BARCODE::5", S_OK, kElementBarCode, "BARCODE", u"", u"5"},
+      {u"SYMBOL", S_OK, kElementSymbol, "SYMBOL", nullptr, nullptr},
+      {u"PAGE:1,2", S_FALSE, kElementNone, "PAGE", nullptr, u"1,2"},
+      {u" LABEL:x", S_FALSE, kElementNone, " LABEL", nullptr, u"x"},
+      {u"", S_FALSE, kElementNone, "", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    Bstr line(c.line);
+    ElementLine read;
+    const std::string what = platform::com::Utf16ToUtf8(c.line);
+    ASSERT_EQ(ReadElementLine(line.Get(), read), c.result) << what;
+    EXPECT_EQ(read.line, line.Get()) << what;
+    EXPECT_EQ(read.type, c.type) << what;
+    EXPECT_STREQ(read.keyword.GetText(), c.keyword) << what;
+    if (c.name == nullptr) {
+      EXPECT_EQ(read.name.Get(), nullptr) << what;
+    } else {
+      EXPECT_EQ(read.name.View(), std::u16string_view(c.name)) << what;
+    }
+    if (c.fields == nullptr) {
+      EXPECT_EQ(read.fields, nullptr) << what;
+    } else {
+      ASSERT_NE(read.fields, nullptr) << what;
+      EXPECT_EQ(std::u16string_view(read.fields), std::u16string_view(c.fields)) << what;
+    }
+  }
+  ElementLine read;
+  EXPECT_EQ(ReadElementLine(nullptr, read), E_FAIL);
+}
+
 TEST_F(ElementFactoryTest, CreateRoutesEveryCode) {
   struct Case {
     LONG type;

@@ -213,6 +213,8 @@ TEST_F(LabelDocumentTest, BadStreamsGiveTheirStateAndMessage) {
   std::vector<BYTE> halfUnit = {0xFF, 0xFE, 'P', 0, 'D', 0, '0', 0, '1', 0, 'P', 0, 'A', 0,
                                 'G', 0,    'E', 0,   '\n', 0, 'P'};
   std::string longLine = "PD01PAGE:5\r\n" + std::string(9000, 'x') + "\r\nPAGE:6\r\n";
+  const std::vector<BYTE> nulUnit = {0xFF, 0xFE, 'P', 0, 'D', 0, '0', 0, '1', 0, 'P', 0,
+                                     0,    0,    'G', 0, '\r', 0, '\n', 0};
 
   struct Case {
     const char* what;
@@ -238,8 +240,11 @@ TEST_F(LabelDocumentTest, BadStreamsGiveTheirStateAndMessage) {
       {"record over its limit", bigRecord, S_FALSE, 3, 1, unreadable(1), 0},
       {"line over its limit", Bytes(longLine), S_FALSE, 3, 2, unreadable(2), 0},
       {"half a UTF-16 unit", halfUnit, S_FALSE, 3, 2, unreadable(2), 0},
-      {"last line without break", Bytes("PD01LABEL:E:1\r\nlabel:F:2"), S_OK, 4, 0,
-       "debug Pindrel loaded data successfully.", 2},
+      {"last line without break", Bytes("PD01LABEL:E:1\r\nlabel:F:2"), S_FALSE, 3, 2,
+       unreadable(2), 1},
+      {"NUL in a line", Bytes(std::string("PD01LABEL:E:1\r\nLABEL:F:\0\r\n", 24)), S_FALSE, 3,
+       2, unreadable(2), 1},
+      {"NUL in a UTF-16 line", nulUnit, S_FALSE, 3, 1, unreadable(1), 0},
   };
   for (const Case& c : cases) {
     Label l;
@@ -257,6 +262,81 @@ TEST_F(LabelDocumentTest, BadStreamsGiveTheirStateAndMessage) {
   Label l;
   EXPECT_EQ(Load(l, Bytes(longLine)), S_FALSE);
   EXPECT_EQ(l.doc.Settings().page.width, 5);
+}
+
+// Where a saved stream of form may end and still be a whole label: behind its signature and
+// behind each line (forms 2 and 3: behind each CR and each LF of a line end).
+std::vector<bool> WholeEnds(const std::vector<BYTE>& bytes, int form) {
+  std::vector<bool> whole(bytes.size() + 1, false);
+  const std::size_t start = form == 1 ? 5 : form == 2 ? 4 : 10;
+  whole[start] = true;
+  if (form == 1) {
+    for (std::size_t at = start; at + 4 <= bytes.size();) {
+      at += 4 + (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                 static_cast<std::size_t>(bytes[at + 3]) << 24);
+      if (at <= bytes.size()) whole[at] = true;
+    }
+    return whole;
+  }
+  const std::size_t unit = form == 3 ? 2 : 1;
+  for (std::size_t at = start; at + unit <= bytes.size(); at += unit) {
+    if ((bytes[at] == '\r' || bytes[at] == '\n') && (unit == 1 || bytes[at + 1] == 0)) {
+      whole[at + unit] = true;
+    }
+  }
+  return whole;
+}
+
+// The lines wholly inside the first n bytes of a saved stream.
+int LinesBefore(const std::vector<BYTE>& bytes, int form, std::size_t n) {
+  const std::vector<bool> whole = WholeEnds(bytes, form);
+  int lines = 0;
+  for (std::size_t at = 1; at <= n; ++at) {
+    // In the text forms a saved line ends with CR LF; its CR already ends it.
+    if (whole[at] && (form == 1 || bytes[at - (form == 3 ? 2 : 1)] == '\r')) ++lines;
+  }
+  return form == 1 ? lines - 1 : lines;  // form 1: the signature's end is no line
+}
+
+TEST_F(LabelDocumentTest, CutStreamsAreErrorsWhereverTheyAreCut) {
+  Label a;
+  ASSERT_EQ(SetText(a, FullLabel(1252, u"Cap", u"\u00e9x")), S_OK);
+  for (int form = 1; form <= 3; ++form) {
+    const std::vector<BYTE> saved = Save(a, form);
+    const std::vector<bool> whole = WholeEnds(saved, form);
+    int cutsTried = 0;
+    for (std::size_t n = form == 1 ? 5 : form == 2 ? 4 : 10; n < saved.size(); ++n) {
+      const std::vector<BYTE> cut(saved.begin(), saved.begin() + static_cast<long>(n));
+      Label b;
+      const HRESULT hr = Load(b, cut);
+      const int lines = LinesBefore(saved, form, n);
+      if (whole[n]) {
+        EXPECT_EQ(hr, S_OK) << "form " << form << " cut at " << n;
+        EXPECT_EQ(b.host.objectState, 4) << "form " << form << " cut at " << n;
+        continue;
+      }
+      ++cutsTried;
+      EXPECT_EQ(hr, S_FALSE) << "form " << form << " cut at " << n;
+      EXPECT_EQ(b.host.objectState, 3) << "form " << form << " cut at " << n;
+      EXPECT_EQ(b.doc.Settings().misc.lastLoadError, lines + 1)
+          << "form " << form << " cut at " << n;
+      ASSERT_EQ(b.host.events.size(), 2u) << "form " << form << " cut at " << n;
+      EXPECT_EQ(b.host.events[0], "completed -1 0");
+      EXPECT_EQ(b.host.events[1], "debug Pindrel cannot read line:" + std::to_string(lines + 1) +
+                                      " of the received data; it and the rest of the data "
+                                      "were not loaded.\n")
+          << "form " << form << " cut at " << n;
+    }
+    EXPECT_GT(cutsTried, 300) << form;
+    // The whole stream, and the stream seven bytes short.
+    Label full;
+    EXPECT_EQ(Load(full, saved), S_OK) << form;
+    EXPECT_EQ(LinesBefore(saved, form, saved.size()), 13) << form;
+    Label shorter;
+    EXPECT_EQ(Load(shorter, std::vector<BYTE>(saved.begin(), saved.end() - 7)), S_FALSE) << form;
+    EXPECT_EQ(shorter.host.objectState, 3) << form;
+    EXPECT_EQ(shorter.doc.Settings().misc.lastLoadError, 13) << form;
+  }
 }
 
 TEST_F(LabelDocumentTest, AFailingReadIsAnError) {

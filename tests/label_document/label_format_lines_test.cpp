@@ -18,6 +18,7 @@ using label_format_test::MemoryStream;
 using label_format_test::StreamBytes;
 using label_format_test::U;
 using platform::com::Bstr;
+using namespace std::string_view_literals;
 
 struct ReadResult {
   std::vector<std::u16string> lines;
@@ -65,8 +66,8 @@ std::vector<BYTE> Records(const std::vector<std::u16string>& lines) {
   return StreamBytes(s.Get());
 }
 
-TEST(LabelLineReader, TextFormsSplitAtRunsOfLineEndsAndKeepTheLastUnbrokenLine) {
-  const std::u16string text = u"\r\nA:1\r\n\r\n\n  \rB:2\n\rC:3";
+TEST(LabelLineReader, TextFormsSplitAtRunsOfLineEnds) {
+  const std::u16string text = u"\r\nA:1\r\n\r\n\n  \rB:2\n\rC:3\n";
   const std::vector<std::u16string> expected = {u"A:1", u"  ", u"B:2", u"C:3"};
   std::vector<BYTE> ansi(text.begin(), text.end());
   for (int form : {2, 3}) {
@@ -78,7 +79,7 @@ TEST(LabelLineReader, TextFormsSplitAtRunsOfLineEndsAndKeepTheLastUnbrokenLine) 
 }
 
 TEST(LabelLineReader, EveryPieceSizeAndSplitGivesTheSameLines) {
-  const std::u16string text = u"PINDREL:1,0:\\C,b,POST:Cap\r\nLAYOUT:1,2\r\n\r\nEDIT:0,1\rX:\u0416\u00e9";
+  const std::u16string text = u"PINDREL:1,0:\\C,b,POST:Cap\r\nLAYOUT:1,2\r\n\r\nEDIT:0,1\rX:\u0416\u00e9\r\n";
   const std::vector<BYTE> forms[] = {
       Records({u"PINDREL:1,0:\\C,b,POST:Cap", u"LAYOUT:1,2", u"", u"EDIT:0,1", u"X:\u0416\u00e9"}),
       Bytes(platform::com::Utf16ToUtf8(text)), Utf16Bytes(text)};
@@ -155,6 +156,40 @@ TEST(LabelLineReader, DamagedDataIsAnErrorNeverTheEnd) {
   const ReadResult r = ReadAll(withNull, 1);
   EXPECT_EQ(r.lines, (std::vector<std::u16string>{u"", u"AB"}));
   EXPECT_EQ(r.end, S_FALSE);
+}
+
+// A text line that lost its line end, or holds a NUL, cannot be read: the lines before it
+// are delivered, then E_FAIL, however the bytes arrive.
+TEST(LabelLineReader, CutAndNulTextLinesAreErrors) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::size_t lines;  // delivered before the error
+  } cases[] = {
+      {"last line without line end", u"A:1\r\nB:2", 1},
+      {"only line without line end", u"A", 0},
+      {"blank tail without line end", u"A:1\r\n  ", 1},
+      {"NUL inside a line", std::u16string(u"A:1\r\nB:\0:2\r\nC:3\r\n"sv), 1},
+      {"NUL alone on a line", std::u16string(u"A:1\r\n\0\r\n"sv), 1},
+      {"NUL at the end", std::u16string(u"A:1\r\nB\0"sv), 1},
+  };
+  for (const Case& c : cases) {
+    for (int form : {2, 3}) {
+      const std::vector<BYTE> bytes =
+          form == 2 ? std::vector<BYTE>(c.text.begin(), c.text.end()) : Utf16Bytes(c.text);
+      for (ULONG piece : {ULONG{1}, ULONG{3}, ULONG{0xFFFFFFFF}}) {
+        const ReadResult r = ReadAll(bytes, form, 1252, piece);
+        EXPECT_EQ(r.end, E_FAIL) << c.what << " form " << form << " piece " << piece;
+        EXPECT_EQ(r.lines.size(), c.lines) << c.what << " form " << form << " piece " << piece;
+      }
+    }
+  }
+  // A line end of CR alone, or of LF alone, still ends the line.
+  for (const char16_t* text : {u"A:1\r", u"A:1\n"}) {
+    const std::u16string t(text);
+    EXPECT_EQ(ReadAll(std::vector<BYTE>(t.begin(), t.end()), 2).end, S_FALSE);
+    EXPECT_EQ(ReadAll(Utf16Bytes(t), 3).end, S_FALSE);
+  }
 }
 
 TEST(LabelLineReader, AFailingReadIsReturned) {
