@@ -45,9 +45,6 @@ class FuzzHost : public DocumentLabelHost {
   }
   HRESULT StartLabelDownload() override { return S_OK; }
   DWORD TickCount() override { return 1; }
-  unsigned TextCodePage() const override {
-    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
-  }
 
   std::vector<std::u16string> dataLines;
 };

@@ -180,7 +180,7 @@ class Pindrel final
   HRESULT GetElementName(IDispatch* element, BSTR* name) override;
   HRESULT SetElementName(IDispatch* element, BSTR name) override;
   int IndexOfElement(IDispatch* element) override;
-  unsigned TextCodePage() const override;
+  unsigned TextCodePage() const;
   void RequestRedraw() override { FireViewChange(); }
   void FireElementSelected(int index) override { events_.FireOnElementSelected(index); }
   HRESULT ReportError(unsigned id) override;
@@ -193,7 +193,6 @@ class Pindrel final
   HRESULT SaveDataSource(IStream* stream) override;
   HRESULT StartLabelDownload() override;
   DWORD SystemColor(int index) override;
-  const FormatLocale* Locale() const override { return &document_.Locale(); }
   HRESULT GetControlDispatch(IDispatch** out) override;
   void FireElementChanged(int index) override { events_.FireOnElementChanged(index); }
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;

@@ -274,10 +274,8 @@ HRESULT PDBarCode::Save(IStream* stream) {
       Variant::I4(p.addCheckSum), flag(p.showAlternate), Variant::I4(p.supplementDistance),
       flag(Locked()), flag(Hidden()), Variant::I4(CodePage()), str(href),
   };
-  const FormatLocale* hostLocale = host->Locale();
-  const FormatLocale defaults(true);
   Bstr line;
-  const int n = VariantFormatter::Format(kLineFormat, hostLocale ? *hostLocale : defaults, args,
+  const int n = VariantFormatter::Format(kLineFormat, OwnerLocale(), args,
                                          static_cast<int>(std::size(args)), line.Put());
   if (n <= 0) return E_FAIL;
   return WriteLengthPrefixedString(line.Get(), stream);
@@ -302,8 +300,8 @@ bool PDBarCode::SymbolFits(LONG narrow, LONG wide, LONG module) const {
   const LayoutSettings& layout = (settings ? *settings : fallback).layout;
   const bool across = props_.orientation == 90 || props_.orientation == 270;
   const long long room = across ? layout.height : layout.width;
-  const LabelHost* host = Owner();
-  const AnsiString value = ToAnsi(props_.value.Get(), host ? host->TextCodePage() : 0);
+  const AnsiString value =
+      ToAnsi(props_.value.Get(), settings ? static_cast<unsigned>(settings->textDefaults.codePage) : 0);
   AnsiString text(value);
   BarcodePattern owned;
   const char* pattern = PatternOf(value, text, owned);
@@ -500,9 +498,9 @@ void PDBarCode::DrawHumanReadable(HDC hdc, const RECT& labelRect, int zoom, int 
 }
 
 int PDBarCode::Draw(HDC hdc, const RECT& labelRect, int zoom) {
-  LabelHost* host = Owner();
-  if (host == nullptr) return E_FAIL;
-  const unsigned codePage = host->TextCodePage();
+  const LabelSettings* settings = OwnerSettings();
+  if (Owner() == nullptr || settings == nullptr) return E_FAIL;
+  const unsigned codePage = static_cast<unsigned>(settings->textDefaults.codePage);
   const AnsiString value = ToAnsi(props_.value.Get(), codePage);
   AnsiString text(value);
 

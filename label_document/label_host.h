@@ -41,9 +41,6 @@ class LabelHost {
   virtual HRESULT SetElementName(IDispatch* element, BSTR name) = 0;
   virtual int IndexOfElement(IDispatch* element) = 0;
 
-  // TextDefaults.CodePage of the label (the barcode's drawing still asks the control for it).
-  virtual unsigned TextCodePage() const = 0;
-
   // Requests and events.
   virtual void RequestRedraw() = 0;
   virtual void FireElementSelected(int index) = 0;  // OnElementSelected
@@ -75,9 +72,6 @@ class LabelHost {
   virtual DWORD SystemColor(int /*index*/) { return 0; }
 
   // Element objects. Not pure either; the control overrides every one.
-  // The format locale the label's lines are written with (the barcode's Save still asks the
-  // control for it); null when there is none.
-  virtual const FormatLocale* Locale() const { return nullptr; }
   // The control's own IDispatch with a reference of the caller's.
   virtual HRESULT GetControlDispatch(IDispatch** out) {
     if (out != nullptr) *out = nullptr;

@@ -105,9 +105,6 @@ class TestHost : public LabelHost {
   HRESULT GetElementName(IDispatch* e, BSTR* name) override { return list.GetElementName(e, name); }
   HRESULT SetElementName(IDispatch* e, BSTR name) override { return list.SetElementName(e, name); }
   int IndexOfElement(IDispatch* e) override { return list.IndexOfElement(e); }
-  unsigned TextCodePage() const override {
-    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
-  }
   void RequestRedraw() override { ++redraws; }
   void FireElementSelected(int index) override { selectedEvents.push_back(index); }
   HRESULT ReportError(unsigned id) override {

@@ -128,9 +128,6 @@ HRESULT TestHost::SetElementName(IDispatch* element, BSTR name) {
   return List().SetElementName(element, name);
 }
 int TestHost::IndexOfElement(IDispatch* element) { return List().IndexOfElement(element); }
-unsigned TestHost::TextCodePage() const {
-  return static_cast<unsigned>(document_.Settings().textDefaults.codePage);
-}
 
 void TestHost::FireElementSelected(int index) {
   events.push_back("selected " + std::to_string(index));

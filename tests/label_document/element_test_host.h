@@ -67,13 +67,11 @@ class TestHost : public LabelHost {
   HRESULT GetElementName(IDispatch* element, BSTR* name) override;
   HRESULT SetElementName(IDispatch* element, BSTR name) override;
   int IndexOfElement(IDispatch* element) override;
-  unsigned TextCodePage() const override;
   void RequestRedraw() override { ++redraws; }
   void FireElementSelected(int index) override;
   HRESULT ReportError(unsigned id) override;
   HRESULT ReportErrorText(const OLECHAR* text, HRESULT code) override;
 
-  const FormatLocale* Locale() const override { return &document_.Locale(); }
   void FireElementChanged(int index) override;
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;
   bool PlacementPoint(POINT* point) const override;

@@ -10,15 +10,13 @@ class NeutralLabelHost : public LabelHost {
   HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
   HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
   int IndexOfElement(IDispatch*) override { return -1; }
-  unsigned TextCodePage() const override { return 0; }
   void RequestRedraw() override {}
   void FireElementSelected(int) override {}
   HRESULT ReportError(unsigned id) override { return HResultFromErrorId(id); }
 };
 
-// A host with a real label document behind it: names, indexes, the locale and the text code
-// page come from the document. It counts redraw requests and answers a placement while
-// `placing` is set.
+// A host with a real label document behind it: names and indexes come from the document. It
+// counts redraw requests and answers a placement while `placing` is set.
 class DocumentLabelHost : public NeutralLabelHost {
  public:
   DocumentLabelHost() : doc(this) {}
@@ -29,10 +27,6 @@ class DocumentLabelHost : public NeutralLabelHost {
     return doc.Elements().SetElementName(e, name);
   }
   int IndexOfElement(IDispatch* e) override { return doc.Elements().IndexOfElement(e); }
-  const FormatLocale* Locale() const override { return &doc.Locale(); }
-  unsigned TextCodePage() const override {
-    return static_cast<unsigned>(doc.Settings().textDefaults.codePage);
-  }
   void RequestRedraw() override { ++redraws; }
   bool PlacementPoint(POINT* p) const override {
     if (!placing) return false;
