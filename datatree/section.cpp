@@ -504,6 +504,10 @@ int Section::Read(Archive* archive, int count) {
   auto* extended = dynamic_cast<ExtendedArchive*>(archive);
   const int types = archive->SupportedTypes();
   int sectionsRead = 0;
+  // The names are copied, since reading on reuses the archive's buffers; kept out here so that
+  // their storage serves every line.
+  std::string list;
+  std::string valueName;
   while (archive->Next()) {
     const int token = archive->ReadToken();
     if (token == kTokenSectionOpen) {
@@ -533,12 +537,11 @@ int Section::Read(Archive* archive, int count) {
         token == kTokenComment)
       continue;
 
-    // Value and block lines: the names are copied, since reading on reuses the archive's buffers.
     const char* indexText = nullptr;
     const char* listText = archive->GetValueName(&indexText);
-    const std::string list = listText ? listText : "";
+    list.assign(listText ? listText : "");
     const bool named = indexText && *indexText;
-    const std::string valueName = named ? indexText : "";
+    valueName.assign(named ? indexText : "");
     const char* vn = named ? valueName.c_str() : nullptr;
     switch (token) {
       case kTokenBlockOpen: {

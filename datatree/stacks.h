@@ -9,21 +9,15 @@ class PositionStack {
   PositionStack() = default;
   PositionStack(const PositionStack&) = delete;
   PositionStack& operator=(const PositionStack&) = delete;
-  ~PositionStack();
 
   int Push(std::int64_t value);
   std::int64_t Pop();
   std::int64_t Top() const;
   void Clear();
-  int Depth() const { return depth_; }
+  int Depth() const { return static_cast<int>(values_.size()); }
 
  private:
-  struct Node {
-    std::int64_t value;
-    Node* next;
-  };
-  int depth_ = 0;
-  Node* top_ = nullptr;
+  std::vector<std::int64_t> values_;
 };
 
 class NameStack {
