@@ -89,7 +89,7 @@ int Collection::Add(NamedObject* object) {
   if (indexValid_) {
     if (const char* name = object->GetName()) {
       try {
-        auto [it, inserted] = index_.emplace(datatree::FoldName(name), index);
+        auto [it, inserted] = index_->slots.emplace(datatree::FoldName(name), index);
         if (!inserted && index < it->second) it->second = index;
       } catch (const std::bad_alloc&) {
         Invalidate();
@@ -112,8 +112,8 @@ int Collection::RemoveAt(int index) {
   if (IsShared() || !InRange(index) || !slots_[index - 1]) return 0;
   NamedObject* object = Take(index);
   if (indexValid_ && object->GetName()) {
-    auto it = index_.find(datatree::FoldName(object->GetName()));
-    if (it != index_.end() && it->second == index) Invalidate();
+    auto it = index_->slots.find(datatree::FoldName(object->GetName()));
+    if (it != index_->slots.end() && it->second == index) Invalidate();
   }
   delete object;
   if (freeSlot_ == 0 || index < freeSlot_) freeSlot_ = index;
@@ -122,12 +122,12 @@ int Collection::RemoveAt(int index) {
 
 void Collection::RemoveAll() {
   if (IsShared()) return;
-  std::vector<NamedObject*> old;
+  SlotVector old;
   old.swap(slots_);
   for (NamedObject* object : old) delete object;
   freeSlot_ = 0;
   emptySlots_ = 0;
-  index_.clear();
+  index_.reset();
   Invalidate();
 }
 
@@ -158,26 +158,41 @@ int Collection::IndexOfName(const char* name) {
   if (count >= kIndexThreshold) {
     try {
       const unsigned codePage = platform::text::GetAnsiCodePage();
-      if (!indexValid_ || indexEpoch_ != datatree::NameEpoch() || indexCodePage_ != codePage) {
-        index_.clear();
+      if (!indexValid_ || index_->epoch != datatree::NameEpoch() || index_->codePage != codePage) {
+        if (!index_) index_ = std::make_unique<NameIndex>();
+        index_->slots.clear();
         for (int i = count; i >= 1; --i) {
           NamedObject* object = slots_[i - 1];
           if (object && object->GetName())
-            index_[datatree::FoldName(object->GetName())] = i;
+            index_->slots[datatree::FoldName(object->GetName())] = i;
         }
         indexValid_ = true;
-        indexEpoch_ = datatree::NameEpoch();
-        indexCodePage_ = codePage;
+        index_->epoch = datatree::NameEpoch();
+        index_->codePage = codePage;
       }
-      auto it = index_.find(datatree::FoldName(name));
-      return it == index_.end() ? 0 : it->second;
+      // Looked up through a reused key, so that a look-up allocates nothing.
+      thread_local std::string key;
+      datatree::FoldNameInto(name, &key);
+      auto it = index_->slots.find(key);
+      return it == index_->slots.end() ? 0 : it->second;
     } catch (const std::bad_alloc&) {
       Invalidate();
     }
   }
+  // An ASCII first letter that differs without regard to case rules a name out at once.
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  const bool quick = first < 0x80;
+  const unsigned char upper = first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first;
   for (int i = 1; i <= count; ++i) {
     NamedObject* object = slots_[i - 1];
-    if (object && datatree::EqualsNoCase(object->GetName(), name)) return i;
+    if (!object) continue;
+    const char* candidate = object->StoredName();
+    if (quick && candidate) {
+      unsigned char c = static_cast<unsigned char>(candidate[0]);
+      if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+      if (c < 0x80 && c != upper) continue;
+    }
+    if (datatree::EqualsNoCase(candidate, name)) return i;
   }
   return 0;
 }
@@ -220,12 +235,15 @@ int Collection::ReplaceAt(int index, NamedObject* object) {
 
 int Collection::Compact() {
   if (IsShared()) return Count();
-  std::vector<NamedObject*> kept;
-  kept.reserve(slots_.size() - static_cast<std::size_t>(emptySlots_));
+  SlotVector kept;
+  try {
+    kept.reserve(slots_.size() - static_cast<std::size_t>(emptySlots_));
+  } catch (const std::bad_alloc&) {
+    return Count();
+  }
   for (NamedObject* object : slots_)
     if (object) kept.push_back(object);
   slots_.swap(kept);
-  if (slots_.empty()) slots_.shrink_to_fit();
   emptySlots_ = 0;
   freeSlot_ = 0;
   Invalidate();

@@ -2,11 +2,12 @@
 // Collection: a named, 1-based list of owned objects in which removed entries leave empty
 // slots that later additions fill again; and its ICollection interface.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "datatree/named_object.h"
+#include "datatree/slot_vector.h"
 
 class Comparator;
 
@@ -50,14 +51,19 @@ class Collection : public NamedObject {
   void RecomputeFreeSlot(int from);
   void Invalidate() { indexValid_ = false; }
 
-  std::vector<NamedObject*> slots_;
+  // Folded name -> lowest slot holding it; built on demand for larger collections only, so
+  // that the many small ones carry none.
+  struct NameIndex {
+    std::unordered_map<std::string, int> slots;
+    std::uint64_t epoch = 0;
+    unsigned codePage = 0;
+  };
+
+  SlotVector slots_;
   int freeSlot_ = 0;
   int emptySlots_ = 0;
-  // Folded name -> lowest slot holding it; built on demand for larger collections.
-  std::unordered_map<std::string, int> index_;
   bool indexValid_ = false;
-  std::uint64_t indexEpoch_ = 0;
-  unsigned indexCodePage_ = 0;
+  std::unique_ptr<NameIndex> index_;
 };
 
 // ICollection (id 18). The ...Copy slots store a Clone made through the given interface.

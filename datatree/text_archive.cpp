@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
 
 #include "datatree/name_compare.h"
@@ -478,7 +479,7 @@ bool TextArchive::Seek(std::int64_t position) {
 }
 
 int TextArchive::Next() {
-  line_.clear();
+  view_ = {};
   haveLine_ = false;
   lineUnusable_ = false;
   tokenDone_ = false;
@@ -495,6 +496,7 @@ int TextArchive::Next() {
   std::size_t length = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                                : available;
   const bool atStart = pos_ == 0;
+  lineStart_ = pos_;
   pos_ += newline ? length + 1 : length;
   // The writer ends every line: a last line without its line end is a file cut short, and
   // what is left of that line is not taken for a value.
@@ -513,7 +515,7 @@ int TextArchive::Next() {
     lineUnusable_ = true;
     readError_ = true;
   } else if (!lineUnusable_) {
-    line_.assign(start, length);
+    view_ = std::string_view(start, length);
   }
   haveLine_ = true;
   return 1;
@@ -528,12 +530,27 @@ int TextArchive::ReadToken() {
   return token_;
 }
 
-int TextArchive::LookupTypeName(const char* text) {
-  static const char* const kNames[] = {"int", "float", "string", "double", "int64", "uint"};
-  if (!text) return 0;
-  for (int i = 0; i < 6; ++i)
-    if (datatree::EqualsNoCase(text, kNames[i])) return i + 1;
+namespace {
+// The type name's number for the text [p, p + n), compared without regard to case.
+int TypeNumber(const char* p, std::size_t n) {
+  static constexpr std::string_view kNames[] = {"int", "float", "string", "double", "int64", "uint"};
+  for (int i = 0; i < 6; ++i) {
+    const std::string_view name = kNames[i];
+    if (name.size() != n) continue;
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+      char c = p[k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != name[k]) break;
+    }
+    if (k == n) return i + 1;
+  }
   return 0;
+}
+}  // namespace
+
+int TextArchive::LookupTypeName(const char* text) {
+  return text ? TypeNumber(text, std::strlen(text)) : 0;
 }
 
 int TextArchive::ClassifyValue(const char* p, const char* end) {
@@ -544,8 +561,7 @@ int TextArchive::ClassifyValue(const char* p, const char* end) {
   if (!eq) return kTokenNone;
   const char* valueEnd = eq + 1;
   while (valueEnd < end && *valueEnd != '\r' && *valueEnd != '\n') ++valueEnd;
-  typeName_.assign(p + 1, close);
-  const int type = LookupTypeName(typeName_.c_str());
+  const int type = TypeNumber(p + 1, static_cast<std::size_t>(close - p - 1));
   if (type == 0) return kTokenNone;
   // An empty value text is a value only for strings (the empty string).
   if (valueEnd == eq + 1 && type != 3) return kTokenNone;
@@ -582,8 +598,8 @@ int TextArchive::ClassifyValue(const char* p, const char* end) {
 }
 
 int TextArchive::Classify() {
-  const char* p = line_.c_str();
-  const char* end = p + line_.size();
+  const char* p = view_.data();
+  const char* end = p + view_.size();
   if (p == end || *p == '\r' || *p == '\n') return kTokenNone;
   while (p < end && IsBlank(*p)) ++p;
   if (p == end) {
@@ -732,7 +748,10 @@ const char* TextArchive::GetString() { return valueText_.c_str(); }
 double TextArchive::GetDouble() { return double_; }
 std::int64_t TextArchive::GetInt64() { return int64_; }
 unsigned TextArchive::GetUInt() { return uint_; }
-const char* TextArchive::GetLine() { return line_.c_str(); }
+const char* TextArchive::GetLine() {
+  line_.assign(view_);
+  return line_.c_str();
+}
 const char* TextArchive::GetLineText() { return valueText_.c_str(); }
 const char* TextArchive::GetCommentText() { return valueText_.c_str(); }
 
@@ -741,43 +760,91 @@ void TextArchive::DropBlock() {
   blockName_.clear();
 }
 
-unsigned TextArchive::CountBlockBytes() {
-  if (!Reading() || !blockOpen_) return 0;
-  const std::int64_t start = Tell();
-  const std::string name = blockName_;
-  const bool errorBefore = readError_;
-  unsigned count = 0;
-  while (Next()) {
-    if (ReadToken() == kTokenBlockClose) break;
-    if (count < UINT_MAX) ++count;
-  }
-  // Whatever counting met (the end of the file) is met again when the bytes are read.
-  readError_ = errorBefore;
-  Seek(start);
-  blockName_ = name;
-  blockOpen_ = true;
-  return count;
+// Inside a block only the close line changes anything; the byte lines need no classifying.
+bool TextArchive::ClosesBlock() {
+  std::size_t i = 0;
+  while (i < view_.size() && IsBlank(view_[i])) ++i;
+  return i < view_.size() && view_[i] == ']' && ReadToken() == kTokenBlockClose;
 }
 
-unsigned TextArchive::ReadBlockBytes(void* buffer, unsigned size) {
-  if (!Reading() || !blockOpen_) return 0;
-  auto* out = static_cast<unsigned char*>(buffer);
-  unsigned lines = 0;
-  unsigned stored = 0;
+// Reads the block's lines up to its close line (which closes it) or the end of the input: the
+// bytes of the lines that hold one, and the count of all lines before the close line.
+void TextArchive::ReadBlockLines(BlockPass* pass) {
+  pass->start = Tell();
+  pass->name = blockName_;
+  pass->bytes.clear();
+  pass->lines = 0;
+  pass->good = 0;
+  const bool errorBefore = readError_;
+  readError_ = false;
+  pass->closed = false;
   while (Next()) {
-    if (ReadToken() == kTokenBlockClose) return lines;
-    const char* p = line_.c_str();
-    while (IsBlank(*p)) ++p;
+    if (ClosesBlock()) {
+      pass->closed = true;
+      pass->closeLine = lineStart_;
+      break;
+    }
+    if (pass->lines < UINT_MAX) ++pass->lines;
+    // A hex number needs no more than this to be read exactly (longer ones saturate anyway).
+    char digits[64];
+    std::size_t i = 0;
+    while (i < view_.size() && IsBlank(view_[i])) ++i;
+    const std::size_t n = std::min(view_.size() - i, sizeof digits - 1);
+    std::memcpy(digits, view_.data() + i, n);
+    digits[n] = '\0';
     std::uint64_t byte = 0;
-    if (!datatree::ParseHex(p, &byte)) {
+    if (!datatree::ParseHex(digits, &byte)) {
       readError_ = true;  // a damaged block: its bytes are not what was written
       continue;
     }
     if (byte > 0xFF) readError_ = true;
-    if (out && stored < size) out[stored++] = static_cast<unsigned char>(byte);
-    if (lines < UINT_MAX) ++lines;
+    try {
+      pass->bytes.push_back(static_cast<unsigned char>(byte));
+    } catch (const std::bad_alloc&) {
+      readError_ = true;
+    }
+    if (pass->good < UINT_MAX) ++pass->good;
   }
-  return lines;
+  pass->error = readError_;
+  readError_ = errorBefore || readError_;
+  pass->valid = true;
+}
+
+unsigned TextArchive::CountBlockBytes() {
+  if (!Reading() || !blockOpen_) return 0;
+  // The bytes are read now and kept, so that ReadBlockBytes needs no second pass.
+  const bool errorBefore = readError_;
+  ReadBlockLines(&block_);
+  // Whatever reading met (the end of the file) is met again when the bytes are read.
+  readError_ = errorBefore;
+  Seek(block_.start);
+  blockName_ = block_.name;
+  blockOpen_ = true;
+  return block_.lines;
+}
+
+unsigned TextArchive::ReadBlockBytes(void* buffer, unsigned size) {
+  if (!Reading() || !blockOpen_) return 0;
+  if (!block_.valid || block_.start != Tell() || block_.name != blockName_) ReadBlockLines(&block_);
+  else {
+    // Counted just before: the state after the pass is taken up again.
+    if (block_.error) readError_ = true;
+    if (block_.closed) {
+      Seek(block_.closeLine);
+      Next();
+      ReadToken();
+    } else {
+      Seek(static_cast<std::int64_t>(text_.size()));
+      Next();
+    }
+  }
+  block_.valid = false;
+  auto* out = static_cast<unsigned char*>(buffer);
+  if (out) {
+    const std::size_t n = std::min<std::size_t>(size, block_.bytes.size());
+    if (n) std::memcpy(out, block_.bytes.data(), n);
+  }
+  return block_.good;
 }
 
 unsigned TextArchive::ReadBlock(void* buffer, unsigned size) { return ReadBlockBytes(buffer, size); }

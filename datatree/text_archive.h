@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datatree/archive.h"
 #include "datatree/stacks.h"
@@ -116,6 +117,20 @@ class TextArchive : public ExtendedArchive {
   int Classify();
   int ClassifyValue(const char* p, const char* end);
   void DropBlock();
+  bool ClosesBlock();
+  // One reading of a block's lines, kept from CountBlockBytes for ReadBlockBytes.
+  struct BlockPass {
+    bool valid = false;
+    std::int64_t start = 0;
+    std::string name;
+    std::vector<unsigned char> bytes;
+    unsigned lines = 0;
+    unsigned good = 0;
+    bool closed = false;
+    std::int64_t closeLine = 0;
+    bool error = false;
+  };
+  void ReadBlockLines(BlockPass* pass);
   void PushSection(const std::string& name, std::int64_t position);
   // The depth and the innermost section's name and position, kept while a search reads on and
   // given back when it ends at that section's close line.
@@ -141,7 +156,11 @@ class TextArchive : public ExtendedArchive {
   NameStack sectionNames_;
   std::string blockName_;
   bool blockOpen_ = false;
+  // The current line (without its line end) in the text; line_ holds a copy for GetLine.
+  std::string_view view_;
+  std::size_t lineStart_ = 0;
   std::string line_;
+  BlockPass block_;
   bool haveLine_ = false;
   bool lineUnusable_ = false;
   int token_ = 0;
@@ -154,7 +173,6 @@ class TextArchive : public ExtendedArchive {
   std::int64_t int64_ = 0;
   unsigned uint_ = 0;
   std::string name_;
-  std::string typeName_;
   std::string valueText_;
   std::string classText_;
   std::string splitName_;

@@ -113,7 +113,7 @@ int TypedValue::SetRaw(int code, const void* pointer) {
         hasText_ = true;
         break;
       case kWideString:
-        wide_ = static_cast<const char16_t*>(pointer);
+        wide_ = std::make_unique<std::u16string>(static_cast<const char16_t*>(pointer));
         break;
       default:
         return 0;
@@ -132,7 +132,7 @@ void TypedValue::Clear() {
   text_.clear();
   text_.shrink_to_fit();
   hasText_ = false;
-  wide_.clear();
+  wide_.reset();
   num_.q = 0;
   type_ = kEmpty;
 }
@@ -143,7 +143,7 @@ void TypedValue::Reset() {
   block_.reset();
   text_.clear();
   hasText_ = false;
-  wide_.clear();
+  wide_.reset();
   num_.q = 0;
   size_ = 0;
   type_ = kEmpty;
@@ -174,7 +174,7 @@ int TypedValue::CopyFrom(const TypedValue* other) {
     case kNarrowString:
       return SetRaw(kNarrowString, other->text_.c_str());
     case kWideString:
-      return SetRaw(kWideString, other->wide_.c_str());
+      return SetRaw(kWideString, other->wide_ ? other->wide_->c_str() : kEmptyWide);
     default:
       return SetRaw(other->type_, &other->num_);
   }
@@ -183,7 +183,7 @@ int TypedValue::CopyFrom(const TypedValue* other) {
 int TypedValue::SetWideString(const char16_t* text) { return SetRaw(kWideString, text); }
 int TypedValue::SetNarrowString(const char* text) { return SetRaw(kNarrowString, text); }
 const char16_t* TypedValue::GetWideString() const {
-  return type_ == kWideString ? wide_.c_str() : kEmptyWide;
+  return type_ == kWideString && wide_ ? wide_->c_str() : kEmptyWide;
 }
 const char* TypedValue::GetNarrowString() const {
   return type_ == kNarrowString ? text_.c_str() : "";
