@@ -27,7 +27,7 @@ class SlotVector {
 
   // Throws std::bad_alloc when the array cannot grow.
   void push_back(NamedObject* object) {
-    if (size_ == capacity_) Grow(capacity_ * 2);
+    if (size_ == capacity_) Grow(capacity_ < 4 ? 4 : std::size_t{capacity_} * 2);
     Data()[size_++] = object;
   }
   void reserve(std::size_t n) {

@@ -555,12 +555,16 @@ int TextArchive::LookupTypeName(const char* text) {
 
 int TextArchive::ClassifyValue(const char* p, const char* end) {
   // "(" type ")" name "=" value
-  const char* close = static_cast<const char*>(std::memchr(p + 1, ')', static_cast<std::size_t>(end - p - 1)));
-  if (!close || close == p + 1) return kTokenNone;
-  const char* eq = static_cast<const char*>(std::memchr(close + 1, '=', static_cast<std::size_t>(end - close - 1)));
-  if (!eq) return kTokenNone;
-  const char* valueEnd = eq + 1;
-  while (valueEnd < end && *valueEnd != '\r' && *valueEnd != '\n') ++valueEnd;
+  // The type and the name are short: plain loops beat library searches here.
+  const char* close = p + 1;
+  while (close < end && *close != ')') ++close;
+  if (close == end || close == p + 1) return kTokenNone;
+  const char* eq = close + 1;
+  while (eq < end && *eq != '=') ++eq;
+  if (eq == end) return kTokenNone;
+  // The line holds no LF; a CR inside it ends the value text too.
+  const char* cr = static_cast<const char*>(std::memchr(eq + 1, '\r', static_cast<std::size_t>(end - eq - 1)));
+  const char* valueEnd = cr ? cr : end;
   const int type = TypeNumber(p + 1, static_cast<std::size_t>(close - p - 1));
   if (type == 0) return kTokenNone;
   // An empty value text is a value only for strings (the empty string).
