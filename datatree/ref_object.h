@@ -40,7 +40,6 @@ class RefObject {
   virtual int Reserved5(int a, int b);        // slot 5
 
   void SetAutoDelete() { autoDelete_ = 1; }
-  int IsAutoDelete() const { return autoDelete_; }
   LONG RefCount() const { return refCount_.load(); }
 
  private:

@@ -33,7 +33,6 @@ class RegistryArchive : public Archive {
   int SetDefaultValue(const char* text);
   int InBlock() const;
   int CurrentEnumIndex() const;
-  void SetDeleteBeforeWrite(int flag) { deleteBeforeWrite_ = flag; }
 
   int IsOpen() override;                                                          // 12
   int SupportedTypes() override;                                                  // 13

@@ -90,8 +90,6 @@ class Section : public TreeNode {
   virtual int GetClassInfo(unsigned* id, const char** name, InterfaceRef** bound) const;  // 84
   virtual int CopyChildrenTo(Collection* collection) const;                           // slot 85
 
-  int IsFileBacked() const { return fileBacked_; }
-  int GetCallerValue() const { return callerValue_; }
   InterfaceRef* BoundObject() const { return bound_; }
 
   static Section* MakeShared();
