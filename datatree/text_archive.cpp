@@ -33,11 +33,9 @@ bool SectionNameOk(const char* name) {
   return !Empty(name) && !IsBlank(name[0]) && !Has(name, ":;\r\n");
 }
 bool ClassNameOk(const char* name) { return !Has(name, ")\r\n"); }
-bool ListNameOk(const char* name) { return !Has(name, "[=\r\n"); }
 bool BlockNameOk(const char* name) {
   return (Empty(name) || !IsBlank(name[0])) && !Has(name, "[:;\r\n");
 }
-bool ValueNameOk(const char* name) { return !Has(name, "[]=\r\n"); }
 bool BlockValueNameOk(const char* name) { return !Has(name, "[]=:;\r\n"); }
 bool TextOk(const char* text) { return !Has(text, "\r\n"); }
 
@@ -374,22 +372,49 @@ int TextArchive::WriteBytes(const void* bytes, unsigned n) {
   return 1;
 }
 
-int TextArchive::WriteValue(const char* type, const char* list, const char* valueName,
-                            std::string_view value) {
+namespace {
+// The characters that a part of a value line may not hold (the reader would cut there).
+struct CharRule {
+  bool bad[256] = {};
+  constexpr explicit CharRule(std::string_view set) {
+    for (char c : set) bad[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr CharRule kListRule("[=\r\n");
+constexpr CharRule kValueNameRule("[]=\r\n");
+constexpr CharRule kTextRule("\r\n");
+
+// Checks and appends in one pass; false (nothing appended) when text holds a bad character.
+bool AppendChecked(std::string* out, const char* text, const CharRule& rule) {
+  if (!text) return true;
+  const char* p = text;
+  while (*p && !rule.bad[static_cast<unsigned char>(*p)]) ++p;
+  if (*p) return false;
+  out->append(text, static_cast<std::size_t>(p - text));
+  return true;
+}
+}  // namespace
+
+int TextArchive::WriteValue(std::string_view tag, const char* list, const char* valueName,
+                            std::string_view value, const char* text) {
   if (!Writing() || !IsOpen()) return 0;
-  if (!ListNameOk(list) || !ValueNameOk(valueName)) return Refuse();
   const std::size_t start = BeginLine();
-  out_ += '(';
-  out_ += type;
-  out_ += ')';
-  if (list) out_ += list;
-  if (!Empty(valueName)) {
+  out_ += tag;
+  bool ok = AppendChecked(&out_, list, kListRule);
+  if (ok && !Empty(valueName)) {
     out_ += '[';
-    out_ += valueName;
+    ok = AppendChecked(&out_, valueName, kValueNameRule);
     out_ += ']';
   }
   out_ += '=';
-  out_ += value;
+  if (text)
+    ok = ok && AppendChecked(&out_, text, kTextRule);
+  else
+    out_ += value;
+  if (!ok) {
+    out_.resize(start);
+    return Refuse();
+  }
   return EndLine(start);
 }
 
@@ -407,29 +432,28 @@ struct Digits {
 }  // namespace
 
 int TextArchive::WriteInt(const char* listName, int v, const char* valueName) {
-  return WriteValue("int", listName, valueName, Digits(v).text);
+  return WriteValue("(int)", listName, valueName, Digits(v).text);
 }
 
 int TextArchive::WriteUInt(const char* listName, unsigned u, const char* valueName) {
   // Its own tag, so that the value reads back as a uint.
-  return WriteValue("uint", listName, valueName, Digits(u).text);
+  return WriteValue("(uint)", listName, valueName, Digits(u).text);
 }
 
 int TextArchive::WriteFloat(const char* listName, float f, const char* valueName) {
-  return WriteValue("float", listName, valueName, datatree::FormatFixed(f));
+  return WriteValue("(float)", listName, valueName, datatree::FormatFixed(f));
 }
 
 int TextArchive::WriteString(const char* listName, const char* text, const char* valueName) {
-  if (Writing() && IsOpen() && !TextOk(text)) return Refuse();
-  return WriteValue("string", listName, valueName, text ? text : "");
+  return WriteValue("(string)", listName, valueName, {}, text ? text : "");
 }
 
 int TextArchive::WriteDouble(const char* listName, double d, const char* valueName) {
-  return WriteValue("double", listName, valueName, datatree::FormatGeneral(d, true));
+  return WriteValue("(double)", listName, valueName, datatree::FormatGeneral(d, true));
 }
 
 int TextArchive::WriteInt64(const char* listName, std::int64_t q, const char* valueName) {
-  return WriteValue("int64", listName, valueName, Digits(q).text);
+  return WriteValue("(int64)", listName, valueName, Digits(q).text);
 }
 
 int TextArchive::WriteComment(const char* text) {

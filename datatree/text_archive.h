@@ -146,8 +146,9 @@ class TextArchive : public ExtendedArchive {
   std::size_t BeginLine();
   int EndLine(std::size_t start);
   int FlushOut();
-  int WriteValue(const char* type, const char* list, const char* valueName,
-                 std::string_view value);
+  // A value line: tag, list, value name, then the value, or text (checked) when given.
+  int WriteValue(std::string_view tag, const char* list, const char* valueName,
+                 std::string_view value, const char* text = nullptr);
   int Refuse();
 
   bool memory_ = false;

@@ -262,7 +262,16 @@ int ValueList::Write(Archive* archive) {
   const char* list = GetName();
   archive->BeginValueList(list);
   const int types = archive->SupportedTypes();
-  auto* extended = dynamic_cast<ExtendedArchive*>(archive);
+  // Only the extended value types need the extended interface: looked for when one comes.
+  ExtendedArchive* extended = nullptr;
+  bool extendedKnown = false;
+  auto Extended = [&] {
+    if (!extendedKnown) {
+      extended = dynamic_cast<ExtendedArchive*>(archive);
+      extendedKnown = true;
+    }
+    return extended;
+  };
   for (int i = 1; i <= Count(); ++i) {
     TypedValue* v = ValueAt(i);
     const char* name = v->GetName();
@@ -288,15 +297,15 @@ int ValueList::Write(Archive* archive) {
         archive->WriteInt64(list, v->GetInt64(), name);
         break;
       case TypedValue::kWideString:
-        if (extended && (types & kSupportsWideString))
+        if ((types & kSupportsWideString) && Extended())
           extended->WriteWideString(list, v->GetWideString(), name);
         break;
       case TypedValue::kNarrowString:
-        if (extended && (types & kSupportsNarrowString))
+        if ((types & kSupportsNarrowString) && Extended())
           extended->WriteNarrowString(list, v->GetNarrowString(), name);
         break;
       case TypedValue::kUInt:
-        if (extended && (types & kSupportsUInt)) extended->WriteUInt(list, v->GetUInt(), name);
+        if ((types & kSupportsUInt) && Extended()) extended->WriteUInt(list, v->GetUInt(), name);
         break;
       default:
         break;
