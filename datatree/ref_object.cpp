@@ -2,6 +2,21 @@
 
 #include <new>
 
+#include "datatree/object_pool.h"
+
+void* RefObject::operator new(std::size_t size) {
+  if (void* block = datatree::PoolAllocate(size)) return block;
+  throw std::bad_alloc();
+}
+
+void* RefObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return datatree::PoolAllocate(size);
+}
+
+void RefObject::operator delete(void* block, std::size_t size) noexcept {
+  datatree::PoolFree(block, size);
+}
+
 RefObject::RefObject(int autoDelete) : autoDelete_(autoDelete ? 1 : 0) {}
 
 RefObject::RefObject(const RefObject& other) : autoDelete_(other.autoDelete_) {}
