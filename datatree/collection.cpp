@@ -89,8 +89,7 @@ int Collection::Add(NamedObject* object) {
   if (indexValid_) {
     if (const char* name = object->GetName()) {
       try {
-        auto [it, inserted] = index_->slots.emplace(datatree::FoldName(name), index);
-        if (!inserted && index < it->second) it->second = index;
+        index_->Insert(name, index, slots_);
       } catch (const std::bad_alloc&) {
         Invalidate();
       }
@@ -110,11 +109,11 @@ int Collection::RemoveByName(const char* name) { return RemoveAt(IndexOfName(nam
 
 int Collection::RemoveAt(int index) {
   if (IsShared() || !InRange(index) || !slots_[index - 1]) return 0;
+  // The index answers through the names in the slots: asked while the object is still held.
+  if (indexValid_ && slots_[index - 1]->GetName() &&
+      index_->Find(slots_[index - 1]->GetName(), slots_) == index)
+    Invalidate();
   NamedObject* object = Take(index);
-  if (indexValid_ && object->GetName()) {
-    auto it = index_->slots.find(datatree::FoldName(object->GetName()));
-    if (it != index_->slots.end() && it->second == index) Invalidate();
-  }
   delete object;
   if (freeSlot_ == 0 || index < freeSlot_) freeSlot_ = index;
   return index;
@@ -160,21 +159,16 @@ int Collection::IndexOfName(const char* name) {
       const unsigned codePage = platform::text::GetAnsiCodePage();
       if (!indexValid_ || index_->epoch != datatree::NameEpoch() || index_->codePage != codePage) {
         if (!index_) index_ = std::make_unique<NameIndex>();
-        index_->slots.clear();
-        for (int i = count; i >= 1; --i) {
+        index_->Reset(static_cast<std::size_t>(count));
+        for (int i = 1; i <= count; ++i) {
           NamedObject* object = slots_[i - 1];
-          if (object && object->GetName())
-            index_->slots[datatree::FoldName(object->GetName())] = i;
+          if (object && object->GetName()) index_->Insert(object->GetName(), i, slots_);
         }
         indexValid_ = true;
         index_->epoch = datatree::NameEpoch();
         index_->codePage = codePage;
       }
-      // Looked up through a reused key, so that a look-up allocates nothing.
-      thread_local std::string key;
-      datatree::FoldNameInto(name, &key);
-      auto it = index_->slots.find(key);
-      return it == index_->slots.end() ? 0 : it->second;
+      return index_->Find(name, slots_);
     } catch (const std::bad_alloc&) {
       Invalidate();
     }

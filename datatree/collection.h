@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
+#include "datatree/name_index.h"
 #include "datatree/named_object.h"
 #include "datatree/slot_vector.h"
 
@@ -51,18 +51,11 @@ class Collection : public NamedObject {
   void RecomputeFreeSlot(int from);
   void Invalidate() { indexValid_ = false; }
 
-  // Folded name -> lowest slot holding it; built on demand for larger collections only, so
-  // that the many small ones carry none.
-  struct NameIndex {
-    std::unordered_map<std::string, int> slots;
-    std::uint64_t epoch = 0;
-    unsigned codePage = 0;
-  };
-
   SlotVector slots_;
   int freeSlot_ = 0;
   int emptySlots_ = 0;
   bool indexValid_ = false;
+  // Built on demand for larger collections only, so that the many small ones carry none.
   std::unique_ptr<NameIndex> index_;
 };
 
