@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace datatree;
+
 const std::string& WorkDir() {
   static const std::string dir = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "datatree-bench-XXXXXX").string();

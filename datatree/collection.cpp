@@ -7,6 +7,8 @@
 #include "datatree/name_compare.h"
 #include "platform/text/code_page.h"
 
+namespace datatree {
+
 namespace {
 // Below this size a look-up by name scans the slots; above it the name index serves.
 constexpr int kIndexThreshold = 16;
@@ -157,7 +159,7 @@ int Collection::IndexOfName(const char* name) {
   if (count >= kIndexThreshold) {
     try {
       const unsigned codePage = platform::text::GetAnsiCodePage();
-      if (!indexValid_ || index_->epoch != datatree::NameEpoch() || index_->codePage != codePage) {
+      if (!indexValid_ || index_->epoch != NameEpoch() || index_->codePage != codePage) {
         if (!index_) index_ = std::make_unique<NameIndex>();
         index_->Reset(static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i) {
@@ -165,7 +167,7 @@ int Collection::IndexOfName(const char* name) {
           if (object && object->GetName()) index_->Insert(object->GetName(), i, slots_);
         }
         indexValid_ = true;
-        index_->epoch = datatree::NameEpoch();
+        index_->epoch = NameEpoch();
         index_->codePage = codePage;
       }
       return index_->Find(name, slots_);
@@ -186,7 +188,7 @@ int Collection::IndexOfName(const char* name) {
       if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
       if (c < 0x80 && c != upper) continue;
     }
-    if (datatree::EqualsNoCase(candidate, name)) return i;
+    if (EqualsNoCase(candidate, name)) return i;
   }
   return 0;
 }
@@ -345,3 +347,5 @@ void ICollection::Swap(int i, int j) {
 int ICollection::Sort(Comparator* comparator, int descending) {
   return Coll() ? Coll()->Sort(comparator, descending) : 0;
 }
+
+}  // namespace datatree

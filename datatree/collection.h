@@ -9,6 +9,8 @@
 #include "datatree/named_object.h"
 #include "datatree/slot_vector.h"
 
+namespace datatree {
+
 class Comparator;
 
 // Predicate of Find and FindIndexBy: called with the key, the candidate and the caller's value.
@@ -90,3 +92,5 @@ class ICollection : public INamed {
  protected:
   Collection* Coll() const { return static_cast<Collection*>(Target()); }
 };
+
+}  // namespace datatree

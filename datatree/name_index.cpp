@@ -5,6 +5,8 @@
 #include "datatree/name_compare.h"
 #include "datatree/named_object.h"
 
+namespace datatree {
+
 namespace {
 
 // FNV-1a over the folded key of the name, computed in place for ASCII names.
@@ -16,7 +18,7 @@ std::uint32_t HashName(const char* name) {
     unsigned c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
       thread_local std::string key;
-      datatree::FoldNameInto(name, &key);
+      FoldNameInto(name, &key);
       h = kBasis;
       for (char k : key) h = (h ^ static_cast<unsigned char>(k)) * kPrime;
       return h;
@@ -67,7 +69,7 @@ void NameIndex::Insert(const char* name, int slot, const SlotVector& slots) {
       ++used_;
       return;
     }
-    if (e.hash == h && datatree::EqualsNoCase(NameAt(slots, e.slot), name)) {
+    if (e.hash == h && EqualsNoCase(NameAt(slots, e.slot), name)) {
       if (static_cast<std::uint32_t>(slot) < e.slot) e.slot = static_cast<std::uint32_t>(slot);
       return;
     }
@@ -81,6 +83,8 @@ int NameIndex::Find(const char* name, const SlotVector& slots) const {
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const Entry& e = table_[i];
     if (!e.slot) return 0;
-    if (e.hash == h && datatree::EqualsNoCase(NameAt(slots, e.slot), name)) return static_cast<int>(e.slot);
+    if (e.hash == h && EqualsNoCase(NameAt(slots, e.slot), name)) return static_cast<int>(e.slot);
   }
 }
+
+}  // namespace datatree

@@ -7,6 +7,8 @@
 
 #include "datatree/slot_vector.h"
 
+namespace datatree {
+
 class NameIndex {
  public:
   // Empties the table and makes room for about n names. Throws std::bad_alloc.
@@ -30,3 +32,5 @@ class NameIndex {
   std::vector<Entry> table_;
   std::size_t used_ = 0;
 };
+
+}  // namespace datatree

@@ -4,6 +4,8 @@
 
 #include "datatree/ref_object.h"
 
+namespace datatree {
+
 class NamedObject : public RefObject {
  public:
   NamedObject();
@@ -51,3 +53,5 @@ class INamed : public InterfaceRef {
  protected:
   NamedObject* Named() const { return static_cast<NamedObject*>(Target()); }
 };
+
+}  // namespace datatree

@@ -4,17 +4,19 @@
 
 #include "datatree/object_pool.h"
 
+namespace datatree {
+
 void* RefObject::operator new(std::size_t size) {
-  if (void* block = datatree::PoolAllocate(size)) return block;
+  if (void* block = PoolAllocate(size)) return block;
   throw std::bad_alloc();
 }
 
 void* RefObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return datatree::PoolAllocate(size);
+  return PoolAllocate(size);
 }
 
 void RefObject::operator delete(void* block, std::size_t size) noexcept {
-  datatree::PoolFree(block, size);
+  PoolFree(block, size);
 }
 
 RefObject::RefObject(int autoDelete) : autoDelete_(autoDelete ? 1 : 0) {}
@@ -76,3 +78,5 @@ void ReleaseHeldInterface(InterfaceRef** slot) {
     *slot = nullptr;
   }
 }
+
+}  // namespace datatree

@@ -8,6 +8,8 @@
 #include "platform/com/guid.h"
 #include "platform/com/types.h"
 
+namespace datatree {
+
 // Interface ids answered by GetInterface.
 enum InterfaceId : int {
   kIdObject = 1,
@@ -90,3 +92,5 @@ void ReleaseHeldInterface(T** slot) {
   ReleaseHeldInterface(&p);
   *slot = nullptr;
 }
+
+}  // namespace datatree

@@ -16,6 +16,8 @@
 #include "label_document/base/ansi_string.h"
 #include "platform/registry/registry.h"
 
+namespace datatree {
+
 class RegistryArchive : public Archive {
  public:
   static constexpr int kMaxDepth = 256;
@@ -90,3 +92,5 @@ class RegistryArchive : public Archive {
   // Room for the names that the enumeration gives.
   std::vector<char> nameRoom_;
 };
+
+}  // namespace datatree

@@ -14,6 +14,8 @@
 #include "datatree/object_factory.h"
 #include "datatree/text_archive.h"
 
+namespace datatree {
+
 Section::Section() : TreeNode(kSection, 1) {}
 
 Section::Section(const char* name) : TreeNode(name, kSection) {}
@@ -232,7 +234,7 @@ ValueList* Section::FindValueListByInt(int v) const {
   return FindList(*this, [&](ValueList* l) { return l->GetInt() == v; });
 }
 ValueList* Section::FindValueListByString(const char* text) const {
-  return FindList(*this, [&](ValueList* l) { return datatree::CompareNoCase(l->GetString(), text) == 0; });
+  return FindList(*this, [&](ValueList* l) { return CompareNoCase(l->GetString(), text) == 0; });
 }
 
 // Building
@@ -519,7 +521,7 @@ int Section::Read(Archive* archive, int count) {
       if (child) {
         if (kind == kClassId) {
           std::uint64_t id = 0;
-          if (datatree::ParseHex(classText, &id)) child->SetClassId(static_cast<unsigned>(id));
+          if (ParseHex(classText, &id)) child->SetClassId(static_cast<unsigned>(id));
         } else if (kind == kClassName) {
           child->SetClassName(classText);
         }
@@ -742,3 +744,5 @@ int ISection::SetString(const char* list, const char* text) {
 int ISection::SetFloat(const char* list, float f) { return Sec() ? Sec()->SetFloat(list, f) : 0; }
 int ISection::SetInt(const char* list, int v) { return Sec() ? Sec()->SetInt(list, v) : 0; }
 int ISection::Remove(const char* name) { return Sec() ? Sec()->Remove(name) : 0; }
+
+}  // namespace datatree

@@ -7,6 +7,8 @@
 #include "datatree/tree_node.h"
 #include "datatree/value_list.h"
 
+namespace datatree {
+
 class Archive;
 class Comparator;
 class IObjectFactory;
@@ -159,3 +161,5 @@ class ISection : public INode {
  private:
   Section* Sec() const { return static_cast<Section*>(Target()); }
 };
+
+}  // namespace datatree

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+namespace datatree {
+
 class NamedObject;
 
 class SlotVector {
@@ -59,3 +61,5 @@ class SlotVector {
   std::uint32_t capacity_ = 1;
   NamedObject* inline_ = nullptr;
 };
+
+}  // namespace datatree

@@ -5,6 +5,8 @@
 
 #include "platform/text/code_page.h"
 
+namespace datatree {
+
 int PositionStack::Push(std::int64_t value) {
   try {
     values_.push_back(value);
@@ -100,3 +102,5 @@ int FindTextNoCase(const char* text, const char* pattern, int first, int last) {
   }
   return -1;
 }
+
+}  // namespace datatree

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace datatree {
+
 class PositionStack {
  public:
   PositionStack() = default;
@@ -48,3 +50,5 @@ class NameStack {
 // Case-insensitive search of pattern in text, trying start positions first..last inclusive;
 // -1 when none matches.
 int FindTextNoCase(const char* text, const char* pattern, int first, int last);
+
+}  // namespace datatree

@@ -19,6 +19,8 @@
 #include "datatree/name_compare.h"
 #include "datatree/number_text.h"
 
+namespace datatree {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -441,7 +443,7 @@ int TextArchive::WriteUInt(const char* listName, unsigned u, const char* valueNa
 }
 
 int TextArchive::WriteFloat(const char* listName, float f, const char* valueName) {
-  return WriteValue("(float)", listName, valueName, datatree::FormatFixed(f));
+  return WriteValue("(float)", listName, valueName, FormatFixed(f));
 }
 
 int TextArchive::WriteString(const char* listName, const char* text, const char* valueName) {
@@ -449,7 +451,7 @@ int TextArchive::WriteString(const char* listName, const char* text, const char*
 }
 
 int TextArchive::WriteDouble(const char* listName, double d, const char* valueName) {
-  return WriteValue("(double)", listName, valueName, datatree::FormatGeneral(d, true));
+  return WriteValue("(double)", listName, valueName, FormatGeneral(d, true));
 }
 
 int TextArchive::WriteInt64(const char* listName, std::int64_t q, const char* valueName) {
@@ -599,24 +601,24 @@ int TextArchive::ClassifyValue(const char* p, const char* end) {
   switch (type) {
     case 1: {
       std::int64_t q;
-      if (!datatree::ParseSigned(v, 0, &q)) return kTokenNone;
+      if (!ParseSigned(v, 0, &q)) return kTokenNone;
       int_ = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(q)));
       return kTokenInt;
     }
     case 2:
-      if (!datatree::ParseFloat(v, &float_)) return kTokenNone;
+      if (!ParseFloat(v, &float_)) return kTokenNone;
       return kTokenFloat;
     case 3:
       return kTokenString;
     case 4:
-      if (!datatree::ParseDouble(v, &double_)) return kTokenNone;
+      if (!ParseDouble(v, &double_)) return kTokenNone;
       return kTokenDouble;
     case 5:
-      if (!datatree::ParseSigned(v, 0, &int64_)) return kTokenNone;
+      if (!ParseSigned(v, 0, &int64_)) return kTokenNone;
       return kTokenInt64;
     case 6: {
       std::uint64_t u;
-      if (!datatree::ParseUnsigned(v, 10, &u)) return kTokenNone;
+      if (!ParseUnsigned(v, 10, &u)) return kTokenNone;
       uint_ = static_cast<unsigned>(u);
       return kTokenUInt;
     }
@@ -675,8 +677,8 @@ int TextArchive::Classify() {
       std::string listPart;
       std::size_t bracket = blockName_.find('[');
       listPart = bracket == std::string::npos ? blockName_ : blockName_.substr(0, bracket);
-      if (!datatree::EqualsNoCase(name.c_str(), blockName_.c_str()) &&
-          !datatree::EqualsNoCase(name.c_str(), listPart.c_str()))
+      if (!EqualsNoCase(name.c_str(), blockName_.c_str()) &&
+          !EqualsNoCase(name.c_str(), listPart.c_str()))
         return kTokenNone;
       blockOpen_ = false;
       blockName_.clear();
@@ -721,7 +723,7 @@ int TextArchive::Classify() {
       const char* q;
       if (blockOpen_ || !afterMarker(&q) || sectionNames_.Count() == 0) return kTokenNone;
       std::string name(q, nameUpTo(q, ';'));
-      if (!datatree::EqualsNoCase(name.c_str(), sectionNames_.Last())) return kTokenNone;
+      if (!EqualsNoCase(name.c_str(), sectionNames_.Last())) return kTokenNone;
       sectionNames_.Pop(static_cast<char*>(nullptr));
       sectionPositions_.Pop();
       name_ = name;
@@ -821,7 +823,7 @@ void TextArchive::ReadBlockLines(BlockPass* pass) {
     std::memcpy(digits, view_.data() + i, n);
     digits[n] = '\0';
     std::uint64_t byte = 0;
-    if (!datatree::ParseHex(digits, &byte)) {
+    if (!ParseHex(digits, &byte)) {
       readError_ = true;  // a damaged block: its bytes are not what was written
       continue;
     }
@@ -910,7 +912,7 @@ int TextArchive::FindSection(const char* name) {
     const int token = ReadToken();
     if (token == kTokenSectionOpen) {
       if (!name ||
-          (sectionNames_.Count() == inner.depth + 1 && datatree::EqualsNoCase(name_.c_str(), name)))
+          (sectionNames_.Count() == inner.depth + 1 && EqualsNoCase(name_.c_str(), name)))
         return 1;
     } else if (token == kTokenSectionClose && sectionNames_.Count() < inner.depth) {
       return BackToInner(inner);
@@ -952,7 +954,7 @@ int TextArchive::FindValue(const char* name, int token, int) {
     const int t = ReadToken();
     const bool isValue = t == kTokenBlockOpen || (t >= kTokenInt && t <= kTokenInt64) || t == kTokenUInt;
     if (isValue && sectionNames_.Count() == inner.depth && (token == 0 || t == token) &&
-        datatree::EqualsNoCase(name_.c_str(), name))
+        EqualsNoCase(name_.c_str(), name))
       return 1;
     if (t == kTokenSectionClose && sectionNames_.Count() < inner.depth) return BackToInner(inner);
   }
@@ -1018,3 +1020,5 @@ int TextArchive::OpenPath(const char* path) {
   }
   return 1;
 }
+
+}  // namespace datatree

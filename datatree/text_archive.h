@@ -18,6 +18,8 @@
 #include "datatree/archive.h"
 #include "datatree/stacks.h"
 
+namespace datatree {
+
 class TextArchive : public ExtendedArchive {
  public:
   // Longest line (without its line end) that is written or read; longer lines read as
@@ -191,3 +193,5 @@ class TextArchive : public ExtendedArchive {
   std::string targetPath_;
   std::string tempPath_;
 };
+
+}  // namespace datatree

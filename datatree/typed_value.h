@@ -6,6 +6,8 @@
 
 #include "datatree/named_object.h"
 
+namespace datatree {
+
 class TypedValue : public NamedObject {
  public:
   enum Type : int {
@@ -115,3 +117,5 @@ class ITypedValue : public INamed {
  private:
   TypedValue* Value() const { return static_cast<TypedValue*>(Target()); }
 };
+
+}  // namespace datatree

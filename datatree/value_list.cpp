@@ -5,6 +5,8 @@
 
 #include "datatree/archive.h"
 
+namespace datatree {
+
 ValueList::ValueList() : TreeNode(kValueList, 1) {}
 
 ValueList::ValueList(const char* name) : TreeNode(name, kValueList) {}
@@ -362,3 +364,5 @@ ValueList* IValueList::SetBinary(const void* bytes, unsigned size) {
   return List() ? List()->SetBinary(bytes, size) : nullptr;
 }
 int IValueList::Write(Archive* archive) { return List() ? List()->Write(archive) : 0; }
+
+}  // namespace datatree

@@ -12,14 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  Section loaded("input");
+  datatree::Section loaded("input");
   {
-    TextArchive archive = TextArchive::FromText(input);
+    datatree::TextArchive archive = datatree::TextArchive::FromText(input);
     loaded.Read(&archive, -1);
   }
 
   {
-    TextArchive archive = TextArchive::FromText(input);
+    datatree::TextArchive archive = datatree::TextArchive::FromText(input);
     archive.OpenPath("a/b");
     int v = 0;
     archive.ReadIntNamed("x", &v, 0);
@@ -30,17 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     archive.ReadBlockNamed("b", block, sizeof block, 0);
     archive.Rewind();
     while (archive.Next()) {
-      if (archive.ReadToken() == kTokenBlockOpen && archive.CountBlockBytes() < 64)
+      if (archive.ReadToken() == datatree::kTokenBlockOpen && archive.CountBlockBytes() < 64)
         archive.ReadBlockBytes(block, sizeof block);
     }
   }
 
-  TextArchive first = TextArchive::ToText();
+  datatree::TextArchive first = datatree::TextArchive::ToText();
   if (loaded.WriteChildren(&first) && first.Close()) {
-    Section back("back");
-    TextArchive in = TextArchive::FromText(first.Text());
+    datatree::Section back("back");
+    datatree::TextArchive in = datatree::TextArchive::FromText(first.Text());
     if (!back.Read(&in, -1)) std::abort();
-    TextArchive second = TextArchive::ToText();
+    datatree::TextArchive second = datatree::TextArchive::ToText();
     if (!back.WriteChildren(&second) || !second.Close()) std::abort();
     if (first.Text() != second.Text()) std::abort();
   }

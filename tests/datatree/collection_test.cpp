@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace datatree;
+
 std::vector<std::string> Names(const Collection& c) {
   std::vector<std::string> names;
   for (int i = 1; i <= c.Count(); ++i) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace datatree;
+
 // Objects made in one thread and freed in another, by threads that then end, are never handed
 // out twice: every live object keeps its own storage and value.
 TEST(ObjectPoolTest, BlocksMoveBetweenThreadsAndOutliveThem) {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace datatree;
+
 using datatree_test::Dump;
 using datatree_test::Lines;
 using datatree_test::ReadAll;
