@@ -1,5 +1,7 @@
 #include "datatree/archive.h"
 
+namespace datatree {
+
 int Archive::IsOpen() { return 0; }
 int Archive::SupportedTypes() { return 0; }
 int Archive::Reserved14() { return 1; }
@@ -71,3 +73,5 @@ int ExtendedArchive::WriteComment(const char*) { return 0; }
 int ExtendedArchive::Reserved73() { return 0; }
 int ExtendedArchive::Reserved74() { return 0; }
 int ExtendedArchive::Reserved75() { return 0; }
+
+}  // namespace datatree

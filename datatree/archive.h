@@ -5,6 +5,8 @@
 
 #include "datatree/named_object.h"
 
+namespace datatree {
+
 // Tokens of ReadToken: the classification of the current line or item.
 enum ArchiveToken : int {
   kTokenNone = 0,
@@ -107,3 +109,5 @@ class ExtendedArchive : public Archive {
   virtual int Reserved74();                                                        // 74
   virtual int Reserved75();                                                        // 75
 };
+
+}  // namespace datatree

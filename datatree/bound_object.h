@@ -3,6 +3,8 @@
 // bound to its class. The object's own class gives the behaviour by deriving from it.
 #include "datatree/ref_object.h"
 
+namespace datatree {
+
 class Section;
 
 class IBoundObject : public InterfaceRef {
@@ -18,3 +20,5 @@ class IBoundObject : public InterfaceRef {
  private:
   Section* section_ = nullptr;  // not counted
 };
+
+}  // namespace datatree

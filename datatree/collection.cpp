@@ -7,6 +7,8 @@
 #include "datatree/name_compare.h"
 #include "platform/text/code_page.h"
 
+namespace datatree {
+
 namespace {
 // Below this size a look-up by name scans the slots; above it the name index serves.
 constexpr int kIndexThreshold = 16;
@@ -89,8 +91,7 @@ int Collection::Add(NamedObject* object) {
   if (indexValid_) {
     if (const char* name = object->GetName()) {
       try {
-        auto [it, inserted] = index_.emplace(datatree::FoldName(name), index);
-        if (!inserted && index < it->second) it->second = index;
+        index_->Insert(name, index, slots_);
       } catch (const std::bad_alloc&) {
         Invalidate();
       }
@@ -110,11 +111,11 @@ int Collection::RemoveByName(const char* name) { return RemoveAt(IndexOfName(nam
 
 int Collection::RemoveAt(int index) {
   if (IsShared() || !InRange(index) || !slots_[index - 1]) return 0;
+  // The index answers through the names in the slots: asked while the object is still held.
+  if (indexValid_ && slots_[index - 1]->GetName() &&
+      index_->Find(slots_[index - 1]->GetName(), slots_) == index)
+    Invalidate();
   NamedObject* object = Take(index);
-  if (indexValid_ && object->GetName()) {
-    auto it = index_.find(datatree::FoldName(object->GetName()));
-    if (it != index_.end() && it->second == index) Invalidate();
-  }
   delete object;
   if (freeSlot_ == 0 || index < freeSlot_) freeSlot_ = index;
   return index;
@@ -122,12 +123,12 @@ int Collection::RemoveAt(int index) {
 
 void Collection::RemoveAll() {
   if (IsShared()) return;
-  std::vector<NamedObject*> old;
+  SlotVector old;
   old.swap(slots_);
   for (NamedObject* object : old) delete object;
   freeSlot_ = 0;
   emptySlots_ = 0;
-  index_.clear();
+  index_.reset();
   Invalidate();
 }
 
@@ -158,26 +159,36 @@ int Collection::IndexOfName(const char* name) {
   if (count >= kIndexThreshold) {
     try {
       const unsigned codePage = platform::text::GetAnsiCodePage();
-      if (!indexValid_ || indexEpoch_ != datatree::NameEpoch() || indexCodePage_ != codePage) {
-        index_.clear();
-        for (int i = count; i >= 1; --i) {
+      if (!indexValid_ || index_->epoch != NameEpoch() || index_->codePage != codePage) {
+        if (!index_) index_ = std::make_unique<NameIndex>();
+        index_->Reset(static_cast<std::size_t>(count));
+        for (int i = 1; i <= count; ++i) {
           NamedObject* object = slots_[i - 1];
-          if (object && object->GetName())
-            index_[datatree::FoldName(object->GetName())] = i;
+          if (object && object->GetName()) index_->Insert(object->GetName(), i, slots_);
         }
         indexValid_ = true;
-        indexEpoch_ = datatree::NameEpoch();
-        indexCodePage_ = codePage;
+        index_->epoch = NameEpoch();
+        index_->codePage = codePage;
       }
-      auto it = index_.find(datatree::FoldName(name));
-      return it == index_.end() ? 0 : it->second;
+      return index_->Find(name, slots_);
     } catch (const std::bad_alloc&) {
       Invalidate();
     }
   }
+  // An ASCII first letter that differs without regard to case rules a name out at once.
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  const bool quick = first < 0x80;
+  const unsigned char upper = first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first;
   for (int i = 1; i <= count; ++i) {
     NamedObject* object = slots_[i - 1];
-    if (object && datatree::EqualsNoCase(object->GetName(), name)) return i;
+    if (!object) continue;
+    const char* candidate = object->StoredName();
+    if (quick && candidate) {
+      unsigned char c = static_cast<unsigned char>(candidate[0]);
+      if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+      if (c < 0x80 && c != upper) continue;
+    }
+    if (EqualsNoCase(candidate, name)) return i;
   }
   return 0;
 }
@@ -220,12 +231,15 @@ int Collection::ReplaceAt(int index, NamedObject* object) {
 
 int Collection::Compact() {
   if (IsShared()) return Count();
-  std::vector<NamedObject*> kept;
-  kept.reserve(slots_.size() - static_cast<std::size_t>(emptySlots_));
+  SlotVector kept;
+  try {
+    kept.reserve(slots_.size() - static_cast<std::size_t>(emptySlots_));
+  } catch (const std::bad_alloc&) {
+    return Count();
+  }
   for (NamedObject* object : slots_)
     if (object) kept.push_back(object);
   slots_.swap(kept);
-  if (slots_.empty()) slots_.shrink_to_fit();
   emptySlots_ = 0;
   freeSlot_ = 0;
   Invalidate();
@@ -333,3 +347,5 @@ void ICollection::Swap(int i, int j) {
 int ICollection::Sort(Comparator* comparator, int descending) {
   return Coll() ? Coll()->Sort(comparator, descending) : 0;
 }
+
+}  // namespace datatree

@@ -2,11 +2,14 @@
 // Collection: a named, 1-based list of owned objects in which removed entries leave empty
 // slots that later additions fill again; and its ICollection interface.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "datatree/name_index.h"
 #include "datatree/named_object.h"
+#include "datatree/slot_vector.h"
+
+namespace datatree {
 
 class Comparator;
 
@@ -50,14 +53,12 @@ class Collection : public NamedObject {
   void RecomputeFreeSlot(int from);
   void Invalidate() { indexValid_ = false; }
 
-  std::vector<NamedObject*> slots_;
+  SlotVector slots_;
   int freeSlot_ = 0;
   int emptySlots_ = 0;
-  // Folded name -> lowest slot holding it; built on demand for larger collections.
-  std::unordered_map<std::string, int> index_;
   bool indexValid_ = false;
-  std::uint64_t indexEpoch_ = 0;
-  unsigned indexCodePage_ = 0;
+  // Built on demand for larger collections only, so that the many small ones carry none.
+  std::unique_ptr<NameIndex> index_;
 };
 
 // ICollection (id 18). The ...Copy slots store a Clone made through the given interface.
@@ -91,3 +92,5 @@ class ICollection : public INamed {
  protected:
   Collection* Coll() const { return static_cast<Collection*>(Target()); }
 };
+
+}  // namespace datatree

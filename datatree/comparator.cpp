@@ -5,6 +5,8 @@
 #include "datatree/name_compare.h"
 #include "datatree/named_object.h"
 
+namespace datatree {
+
 InterfaceRef* Comparator::GetInterface(int id) {
   if (id == kIdComparator) return new (std::nothrow) IComparator(this);
   if (id == kIdObject) return RefObject::GetInterface(id);
@@ -40,7 +42,7 @@ int NameComparator::GreaterOrEqual(RefObject* a, RefObject* b) {
   } else if (!nb->GetName()) {
     result = 0;
   } else {
-    result = datatree::CompareNoCase(na->GetName(), nb->GetName()) >= 0 ? 1 : 0;
+    result = CompareNoCase(na->GetName(), nb->GetName()) >= 0 ? 1 : 0;
   }
   ReleaseHeldInterface(&na);
   ReleaseHeldInterface(&nb);
@@ -51,7 +53,7 @@ int NameComparator::Equal(RefObject* a, RefObject* b) {
   INamed* na = NamedOf(a);
   INamed* nb = NamedOf(b);
   int result = 0;
-  if (na && nb) result = datatree::CompareNoCase(na->GetName(), nb->GetName()) == 0 ? 1 : 0;
+  if (na && nb) result = CompareNoCase(na->GetName(), nb->GetName()) == 0 ? 1 : 0;
   ReleaseHeldInterface(&na);
   ReleaseHeldInterface(&nb);
   return result;
@@ -73,3 +75,5 @@ RefObject* IComparator::Min(RefObject* a, RefObject* b) {
 }
 int IComparator::Accepts(RefObject* object) { return Cmp() ? Cmp()->Accepts(object) : 0; }
 int IComparator::Equal(RefObject* a, RefObject* b) { return Cmp() ? Cmp()->Equal(a, b) : 0; }
+
+}  // namespace datatree

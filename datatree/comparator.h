@@ -2,6 +2,8 @@
 // Comparators that order objects for Collection::Sort and filter them for Section::Filter.
 #include "datatree/ref_object.h"
 
+namespace datatree {
+
 class Comparator : public RefObject {
  public:
   Comparator() = default;
@@ -41,3 +43,5 @@ class IComparator : public InterfaceRef {
  private:
   Comparator* Cmp() const { return static_cast<Comparator*>(Target()); }
 };
+
+}  // namespace datatree

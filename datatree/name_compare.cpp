@@ -30,21 +30,22 @@ bool EqualsNoCase(const char* a, const char* b) {
 }
 
 std::string FoldName(const char* name) {
-  std::string key = name ? name : "";
-  bool ascii = true;
-  for (char& c : key) {
+  std::string key;
+  FoldNameInto(name, &key);
+  return key;
+}
+
+void FoldNameInto(const char* name, std::string* key) {
+  key->assign(name ? name : "");
+  for (char& c : *key) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x80) {
-      ascii = false;
-      break;
+      key->assign(name);
+      platform::text::UpperInPlace(key->data(), key->size());
+      return;
     }
     if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
   }
-  if (!ascii) {
-    key = name;
-    platform::text::UpperInPlace(key.data(), key.size());
-  }
-  return key;
 }
 
 std::uint64_t NameEpoch() { return g_nameEpoch.load(std::memory_order_relaxed); }

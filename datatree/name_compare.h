@@ -12,6 +12,8 @@ int CompareNoCase(const char* a, const char* b);
 bool EqualsNoCase(const char* a, const char* b);
 // The key under which a name is indexed: equal keys for names equal without regard to case.
 std::string FoldName(const char* name);
+// The same key written into *key, whose storage is reused.
+void FoldNameInto(const char* name, std::string* key);
 
 // Counts renames of objects held in collections; a change tells every name index to rebuild.
 std::uint64_t NameEpoch();

@@ -5,6 +5,8 @@
 
 #include "datatree/name_compare.h"
 
+namespace datatree {
+
 NamedObject::NamedObject() = default;
 
 NamedObject::NamedObject(const char* name) { SetName(name); }
@@ -21,7 +23,7 @@ InterfaceRef* NamedObject::GetInterface(int id) {
 
 void NamedObject::SetName(const char* name) {
   if (shared_) return;
-  if (held_ > 0) datatree::BumpNameEpoch();
+  if (held_ > 0) BumpNameEpoch();
   if (!name || !*name) {
     name_.clear();
     hasName_ = false;
@@ -40,7 +42,7 @@ int NamedObject::CopyName(char* buffer) const {
 }
 
 int NamedObject::NameEquals(const char* text) const {
-  return datatree::EqualsNoCase(GetName(), text) ? 1 : 0;
+  return EqualsNoCase(GetName(), text) ? 1 : 0;
 }
 
 NamedObject* NamedObject::FindByName(const char* text) { return NameEquals(text) ? this : nullptr; }
@@ -56,3 +58,5 @@ NamedObject* INamed::FindByName(const char* text) {
   return Named() ? Named()->FindByName(text) : nullptr;
 }
 NamedObject* INamed::Clone() { return Named() ? Named()->Clone() : nullptr; }
+
+}  // namespace datatree

@@ -4,6 +4,8 @@
 
 #include "datatree/ref_object.h"
 
+namespace datatree {
+
 class NamedObject : public RefObject {
  public:
   NamedObject();
@@ -19,6 +21,8 @@ class NamedObject : public RefObject {
   virtual NamedObject* FindByName(const char* text);      // slot 10
   virtual NamedObject* Clone() const;                     // slot 11
 
+  // The name as stored, without a call through the table (GetName gives the same).
+  const char* StoredName() const { return hasName_ ? name_.c_str() : nullptr; }
   // The shared empty objects refuse every change.
   bool IsShared() const { return shared_; }
   // Counted by the collections that hold the object; a rename of a held object tells their
@@ -49,3 +53,5 @@ class INamed : public InterfaceRef {
  protected:
   NamedObject* Named() const { return static_cast<NamedObject*>(Target()); }
 };
+
+}  // namespace datatree

@@ -50,11 +50,13 @@ bool ParseMagnitude(const char* text, int base, bool* negative, std::uint64_t* m
   *overflow = false;
   const char* digits = p;
   while (DigitValue(*p) < base) {
-    std::uint64_t d = static_cast<std::uint64_t>(DigitValue(*p));
-    if (value > (std::numeric_limits<std::uint64_t>::max() - d) / static_cast<std::uint64_t>(base))
+    const std::uint64_t d = static_cast<std::uint64_t>(DigitValue(*p));
+    std::uint64_t next;
+    if (__builtin_mul_overflow(value, static_cast<std::uint64_t>(base), &next) ||
+        __builtin_add_overflow(next, d, &next))
       *overflow = true;
     else
-      value = value * static_cast<std::uint64_t>(base) + d;
+      value = next;
     ++p;
   }
   if (p == digits) return false;

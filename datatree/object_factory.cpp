@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace datatree {
+
 ObjectFactoryAux::~ObjectFactoryAux() = default;
 int ObjectFactoryAux::AuxQuery(int) { return 1; }
 void ObjectFactoryAux::AuxNotify(int) {}
@@ -27,3 +29,5 @@ InterfaceRef* IObjectFactory::CreateByName(const char* className, int interfaceI
   return Factory() ? Factory()->CreateByName(className, interfaceId) : nullptr;
 }
 int IObjectFactory::Reserved14(int argument) { return Factory() ? Factory()->Reserved14(argument) : 0; }
+
+}  // namespace datatree

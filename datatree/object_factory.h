@@ -3,6 +3,8 @@
 // its IObjectFactory interface.
 #include "datatree/named_object.h"
 
+namespace datatree {
+
 // Secondary base with its own table; nothing in the system calls its operations.
 class ObjectFactoryAux {
  public:
@@ -36,3 +38,5 @@ class IObjectFactory : public InterfaceRef {
  private:
   ObjectFactory* Factory() const { return static_cast<ObjectFactory*>(Target()); }
 };
+
+}  // namespace datatree

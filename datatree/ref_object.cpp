@@ -2,6 +2,23 @@
 
 #include <new>
 
+#include "datatree/object_pool.h"
+
+namespace datatree {
+
+void* RefObject::operator new(std::size_t size) {
+  if (void* block = PoolAllocate(size)) return block;
+  throw std::bad_alloc();
+}
+
+void* RefObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return PoolAllocate(size);
+}
+
+void RefObject::operator delete(void* block, std::size_t size) noexcept {
+  PoolFree(block, size);
+}
+
 RefObject::RefObject(int autoDelete) : autoDelete_(autoDelete ? 1 : 0) {}
 
 RefObject::RefObject(const RefObject& other) : autoDelete_(other.autoDelete_) {}
@@ -61,3 +78,5 @@ void ReleaseHeldInterface(InterfaceRef** slot) {
     *slot = nullptr;
   }
 }
+
+}  // namespace datatree

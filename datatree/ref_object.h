@@ -2,9 +2,13 @@
 // Reference-counted base of every data tree object, and the interface objects that callers
 // obtain from it by integer interface id.
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 #include "platform/com/guid.h"
 #include "platform/com/types.h"
+
+namespace datatree {
 
 // Interface ids answered by GetInterface.
 enum InterfaceId : int {
@@ -39,8 +43,13 @@ class RefObject {
   virtual int Reserved4(int a, int b);        // slot 4
   virtual int Reserved5(int a, int b);        // slot 5
 
+  // Storage from the data tree's object pool. (When a constructor throws inside a nothrow
+  // new, its block is not given back; only a constructor that runs out of memory throws.)
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block, std::size_t size) noexcept;
+
   void SetAutoDelete() { autoDelete_ = 1; }
-  int IsAutoDelete() const { return autoDelete_; }
   LONG RefCount() const { return refCount_.load(); }
 
  private:
@@ -83,3 +92,5 @@ void ReleaseHeldInterface(T** slot) {
   ReleaseHeldInterface(&p);
   *slot = nullptr;
 }
+
+}  // namespace datatree

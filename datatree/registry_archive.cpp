@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+namespace datatree {
+
 namespace {
 // Room for names read back: registry key names hold at most 255 characters, value names at
 // most 16383 (UTF-8 may take up to three bytes for each).
@@ -387,3 +389,5 @@ int RegistryArchive::Next() {
   enumIndexes_.pop_back();
   return 1;
 }
+
+}  // namespace datatree

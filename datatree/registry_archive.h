@@ -21,6 +21,8 @@
 #include "label_document/base/ansi_string.h"
 #include "platform/registry/registry.h"
 
+namespace datatree {
+
 class RegistryArchive : public Archive {
  public:
   static constexpr int kMaxDepth = 256;
@@ -39,7 +41,6 @@ class RegistryArchive : public Archive {
   int SetDefaultValue(const char* text);
   int InBlock() const;
   int CurrentEnumIndex() const;
-  void SetDeleteBeforeWrite(int flag) { deleteBeforeWrite_ = flag; }
 
   int IsOpen() override;                                                          // 12
   int SupportedTypes() override;                                                  // 13
@@ -98,3 +99,5 @@ class RegistryArchive : public Archive {
   // Room for the names that the enumeration gives.
   std::vector<char> nameRoom_;
 };
+
+}  // namespace datatree

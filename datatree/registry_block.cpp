@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace datatree {
+
 void RegistryBlock::Clear() {
   std::free(data_);
   auto* fresh = static_cast<BYTE*>(std::malloc(block_));
@@ -18,3 +20,5 @@ UINT RegistryBlock::ReadFront(void* buffer, UINT n) {
   Consume(count);
   return count;
 }
+
+}  // namespace datatree

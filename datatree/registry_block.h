@@ -2,6 +2,8 @@
 // The byte buffer of the registry archive, with the two members only that archive uses.
 #include "label_document/base/byte_buffer.h"
 
+namespace datatree {
+
 class RegistryBlock : public ByteBuffer {
  public:
   using ByteBuffer::ByteBuffer;
@@ -11,3 +13,5 @@ class RegistryBlock : public ByteBuffer {
   // Copies min(n, used) bytes from the front into buffer (when given) and removes them.
   UINT ReadFront(void* buffer, UINT n);
 };
+
+}  // namespace datatree

@@ -14,6 +14,8 @@
 #include "datatree/object_factory.h"
 #include "datatree/text_archive.h"
 
+namespace datatree {
+
 Section::Section() : TreeNode(kSection, 1) {}
 
 Section::Section(const char* name) : TreeNode(name, kSection) {}
@@ -232,7 +234,7 @@ ValueList* Section::FindValueListByInt(int v) const {
   return FindList(*this, [&](ValueList* l) { return l->GetInt() == v; });
 }
 ValueList* Section::FindValueListByString(const char* text) const {
-  return FindList(*this, [&](ValueList* l) { return datatree::CompareNoCase(l->GetString(), text) == 0; });
+  return FindList(*this, [&](ValueList* l) { return CompareNoCase(l->GetString(), text) == 0; });
 }
 
 // Building
@@ -504,6 +506,11 @@ int Section::Read(Archive* archive, int count) {
   auto* extended = dynamic_cast<ExtendedArchive*>(archive);
   const int types = archive->SupportedTypes();
   int sectionsRead = 0;
+  // Copies of a block's names, and its bytes; kept out here so that their storage serves every
+  // block.
+  std::string list;
+  std::string valueName;
+  std::vector<BYTE> bytes;
   while (archive->Next()) {
     const int token = archive->ReadToken();
     if (token == kTokenSectionOpen) {
@@ -514,7 +521,7 @@ int Section::Read(Archive* archive, int count) {
       if (child) {
         if (kind == kClassId) {
           std::uint64_t id = 0;
-          if (datatree::ParseHex(classText, &id)) child->SetClassId(static_cast<unsigned>(id));
+          if (ParseHex(classText, &id)) child->SetClassId(static_cast<unsigned>(id));
         } else if (kind == kClassName) {
           child->SetClassName(classText);
         }
@@ -533,17 +540,17 @@ int Section::Read(Archive* archive, int count) {
         token == kTokenComment)
       continue;
 
-    // Value and block lines: the names are copied, since reading on reuses the archive's buffers.
     const char* indexText = nullptr;
-    const char* listText = archive->GetValueName(&indexText);
-    const std::string list = listText ? listText : "";
-    const bool named = indexText && *indexText;
-    const std::string valueName = named ? indexText : "";
-    const char* vn = named ? valueName.c_str() : nullptr;
+    const char* listName = archive->GetValueName(&indexText);
+    if (!listName) listName = "";
+    const char* vn = indexText && *indexText ? indexText : nullptr;
     switch (token) {
       case kTokenBlockOpen: {
+        // Reading the bytes reuses the archive's buffers: the names are copied first.
+        list.assign(listName);
+        if (vn) vn = valueName.assign(vn).c_str();
+        listName = list.c_str();
         const unsigned n = archive->CountBlockBytes();
-        std::vector<BYTE> bytes;
         try {
           bytes.assign(n, 0);
         } catch (const std::bad_alloc&) {
@@ -551,34 +558,34 @@ int Section::Read(Archive* archive, int count) {
           return 0;
         }
         unsigned got = archive->ReadBlockBytes(n ? bytes.data() : nullptr, n);
-        AddBinary(list.c_str(), n ? bytes.data() : nullptr, std::min(got, n), vn);
+        AddBinary(listName, n ? bytes.data() : nullptr, std::min(got, n), vn);
         break;
       }
       case kTokenInt:
-        AddInt(list.c_str(), archive->GetInt(), vn);
+        AddInt(listName, archive->GetInt(), vn);
         break;
       case kTokenFloat:
-        AddFloat(list.c_str(), archive->GetFloat(), vn);
+        AddFloat(listName, archive->GetFloat(), vn);
         break;
       case kTokenString:
-        AddString(list.c_str(), archive->GetString(), vn);
+        AddString(listName, archive->GetString(), vn);
         break;
       case kTokenDouble:
-        AddDouble(list.c_str(), archive->GetDouble(), vn);
+        AddDouble(listName, archive->GetDouble(), vn);
         break;
       case kTokenInt64:
-        AddInt64(list.c_str(), archive->GetInt64(), vn);
+        AddInt64(listName, archive->GetInt64(), vn);
         break;
       case kTokenWideString:
         if (extended && (types & kSupportsWideString))
-          AddWideString(list.c_str(), extended->GetWideText(), vn);
+          AddWideString(listName, extended->GetWideText(), vn);
         break;
       case kTokenNarrowString:
         if (extended && (types & kSupportsNarrowString))
-          AddNarrowString(list.c_str(), extended->GetNarrowText(), vn);
+          AddNarrowString(listName, extended->GetNarrowText(), vn);
         break;
       case kTokenUInt:
-        if (extended && (types & kSupportsUInt)) AddUInt(list.c_str(), extended->GetUInt(), vn);
+        if (extended && (types & kSupportsUInt)) AddUInt(listName, extended->GetUInt(), vn);
         break;
       default:
         break;
@@ -737,3 +744,5 @@ int ISection::SetString(const char* list, const char* text) {
 int ISection::SetFloat(const char* list, float f) { return Sec() ? Sec()->SetFloat(list, f) : 0; }
 int ISection::SetInt(const char* list, int v) { return Sec() ? Sec()->SetInt(list, v) : 0; }
 int ISection::Remove(const char* name) { return Sec() ? Sec()->Remove(name) : 0; }
+
+}  // namespace datatree

@@ -7,6 +7,8 @@
 #include "datatree/tree_node.h"
 #include "datatree/value_list.h"
 
+namespace datatree {
+
 class Archive;
 class Comparator;
 class IObjectFactory;
@@ -90,8 +92,6 @@ class Section : public TreeNode {
   virtual int GetClassInfo(unsigned* id, const char** name, InterfaceRef** bound) const;  // 84
   virtual int CopyChildrenTo(Collection* collection) const;                           // slot 85
 
-  int IsFileBacked() const { return fileBacked_; }
-  int GetCallerValue() const { return callerValue_; }
   InterfaceRef* BoundObject() const { return bound_; }
 
   static Section* MakeShared();
@@ -161,3 +161,5 @@ class ISection : public INode {
  private:
   Section* Sec() const { return static_cast<Section*>(Target()); }
 };
+
+}  // namespace datatree

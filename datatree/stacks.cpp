@@ -5,35 +5,27 @@
 
 #include "platform/text/code_page.h"
 
-PositionStack::~PositionStack() { Clear(); }
+namespace datatree {
 
 int PositionStack::Push(std::int64_t value) {
-  Node* node = new (std::nothrow) Node{value, top_};
-  if (!node) return 0;
-  top_ = node;
-  ++depth_;
+  try {
+    values_.push_back(value);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return 1;
 }
 
 std::int64_t PositionStack::Pop() {
-  if (!top_) {
-    depth_ = 0;
-    return 0;
-  }
-  Node* node = top_;
-  std::int64_t value = node->value;
-  top_ = node->next;
-  delete node;
-  --depth_;
+  if (values_.empty()) return 0;
+  std::int64_t value = values_.back();
+  values_.pop_back();
   return value;
 }
 
-std::int64_t PositionStack::Top() const { return top_ ? top_->value : 0; }
+std::int64_t PositionStack::Top() const { return values_.empty() ? 0 : values_.back(); }
 
-void PositionStack::Clear() {
-  while (top_) Pop();
-  depth_ = 0;
-}
+void PositionStack::Clear() { values_.clear(); }
 
 NameStack::NameStack() { Reset(); }
 
@@ -110,3 +102,5 @@ int FindTextNoCase(const char* text, const char* pattern, int first, int last) {
   }
   return -1;
 }
+
+}  // namespace datatree

@@ -4,26 +4,22 @@
 #include <string>
 #include <vector>
 
+namespace datatree {
+
 class PositionStack {
  public:
   PositionStack() = default;
   PositionStack(const PositionStack&) = delete;
   PositionStack& operator=(const PositionStack&) = delete;
-  ~PositionStack();
 
   int Push(std::int64_t value);
   std::int64_t Pop();
   std::int64_t Top() const;
   void Clear();
-  int Depth() const { return depth_; }
+  int Depth() const { return static_cast<int>(values_.size()); }
 
  private:
-  struct Node {
-    std::int64_t value;
-    Node* next;
-  };
-  int depth_ = 0;
-  Node* top_ = nullptr;
+  std::vector<std::int64_t> values_;
 };
 
 class NameStack {
@@ -54,3 +50,5 @@ class NameStack {
 // Case-insensitive search of pattern in text, trying start positions first..last inclusive;
 // -1 when none matches.
 int FindTextNoCase(const char* text, const char* pattern, int first, int last);
+
+}  // namespace datatree

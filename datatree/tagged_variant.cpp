@@ -5,6 +5,8 @@
 
 #include "datatree/ref_object.h"
 
+namespace datatree {
+
 void TaggedVariant::Clear() {
   switch (type) {
     case 5:
@@ -66,3 +68,5 @@ int TaggedVariant::FreeBlock(void* p) {
   std::free(p);
   return 1;
 }
+
+}  // namespace datatree

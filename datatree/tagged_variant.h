@@ -5,6 +5,8 @@
 
 #include "platform/com/types.h"
 
+namespace datatree {
+
 struct TaggedVariant {
   std::uint16_t type = 0;
   std::uint32_t size = 0;
@@ -29,3 +31,5 @@ struct TaggedVariant {
   static void* AllocateBlock(std::size_t n, bool zeroFill);
   static int FreeBlock(void* p);
 };
+
+}  // namespace datatree

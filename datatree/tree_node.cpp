@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace datatree {
+
 TreeNode::TreeNode(const char* name, int kind)
     : Collection(name), kind_(static_cast<std::uint8_t>(kind)), null_(false) {}
 
@@ -28,3 +30,5 @@ int INode::IsNull() { return Node() ? Node()->IsNull() : 1; }
 void INode::SetNull() {
   if (Node()) Node()->SetNull();
 }
+
+}  // namespace datatree

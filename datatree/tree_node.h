@@ -5,6 +5,8 @@
 
 #include "datatree/collection.h"
 
+namespace datatree {
+
 class TreeNode : public Collection {
  public:
   enum Kind : std::uint8_t { kSection = 0, kValueList = 1 };
@@ -36,3 +38,5 @@ class INode : public ICollection {
  protected:
   TreeNode* Node() const { return static_cast<TreeNode*>(Target()); }
 };
+
+}  // namespace datatree

@@ -5,6 +5,8 @@
 
 #include "datatree/number_text.h"
 
+namespace datatree {
+
 namespace {
 const char16_t kEmptyWide[1] = {0};
 }  // namespace
@@ -113,7 +115,7 @@ int TypedValue::SetRaw(int code, const void* pointer) {
         hasText_ = true;
         break;
       case kWideString:
-        wide_ = static_cast<const char16_t*>(pointer);
+        wide_ = std::make_unique<std::u16string>(static_cast<const char16_t*>(pointer));
         break;
       default:
         return 0;
@@ -132,7 +134,7 @@ void TypedValue::Clear() {
   text_.clear();
   text_.shrink_to_fit();
   hasText_ = false;
-  wide_.clear();
+  wide_.reset();
   num_.q = 0;
   type_ = kEmpty;
 }
@@ -143,7 +145,7 @@ void TypedValue::Reset() {
   block_.reset();
   text_.clear();
   hasText_ = false;
-  wide_.clear();
+  wide_.reset();
   num_.q = 0;
   size_ = 0;
   type_ = kEmpty;
@@ -174,7 +176,7 @@ int TypedValue::CopyFrom(const TypedValue* other) {
     case kNarrowString:
       return SetRaw(kNarrowString, other->text_.c_str());
     case kWideString:
-      return SetRaw(kWideString, other->wide_.c_str());
+      return SetRaw(kWideString, other->wide_ ? other->wide_->c_str() : kEmptyWide);
     default:
       return SetRaw(other->type_, &other->num_);
   }
@@ -183,7 +185,7 @@ int TypedValue::CopyFrom(const TypedValue* other) {
 int TypedValue::SetWideString(const char16_t* text) { return SetRaw(kWideString, text); }
 int TypedValue::SetNarrowString(const char* text) { return SetRaw(kNarrowString, text); }
 const char16_t* TypedValue::GetWideString() const {
-  return type_ == kWideString ? wide_.c_str() : kEmptyWide;
+  return type_ == kWideString && wide_ ? wide_->c_str() : kEmptyWide;
 }
 const char* TypedValue::GetNarrowString() const {
   return type_ == kNarrowString ? text_.c_str() : "";
@@ -199,7 +201,7 @@ bool TypedValue::StoreNumber(std::int64_t q, double d, bool isFloat) {
       num_.u = static_cast<std::uint32_t>(static_cast<std::uint64_t>(q));
       return true;
     case kFloat:
-      num_.f = datatree::RoundToFloat(d);
+      num_.f = RoundToFloat(d);
       return true;
     case kDouble:
       num_.d = d;
@@ -216,12 +218,12 @@ bool TypedValue::StoreNumber(std::int64_t q, double d, bool isFloat) {
 }
 
 int TypedValue::AssignInt(int v) {
-  if (type_ == kString) return SetText(datatree::FormatInt(v).c_str()) ? v : 0;
+  if (type_ == kString) return SetText(FormatInt(v).c_str()) ? v : 0;
   return StoreNumber(v, static_cast<double>(v), false) ? v : 0;
 }
 
 unsigned TypedValue::AssignUInt(unsigned u) {
-  if (type_ == kString) return SetText(datatree::FormatUInt(u).c_str()) ? u : 0;
+  if (type_ == kString) return SetText(FormatUInt(u).c_str()) ? u : 0;
   if (type_ == kFloat && !Frozen()) {
     num_.f = static_cast<float>(u);
     return u;
@@ -230,21 +232,21 @@ unsigned TypedValue::AssignUInt(unsigned u) {
 }
 
 float TypedValue::AssignFloat(float f) {
-  if (type_ == kString) return SetText(datatree::FormatGeneral(f, false).c_str()) ? f : 0.0f;
+  if (type_ == kString) return SetText(FormatGeneral(f, false).c_str()) ? f : 0.0f;
   if (type_ == kFloat && !Frozen()) {
     num_.f = f;
     return f;
   }
-  return StoreNumber(datatree::TruncateToInt64(f), static_cast<double>(f), true) ? f : 0.0f;
+  return StoreNumber(TruncateToInt64(f), static_cast<double>(f), true) ? f : 0.0f;
 }
 
 double TypedValue::AssignDouble(double d) {
-  if (type_ == kString) return SetText(datatree::FormatGeneral(d, false).c_str()) ? d : 0.0;
-  return StoreNumber(datatree::TruncateToInt64(d), d, true) ? d : 0.0;
+  if (type_ == kString) return SetText(FormatGeneral(d, false).c_str()) ? d : 0.0;
+  return StoreNumber(TruncateToInt64(d), d, true) ? d : 0.0;
 }
 
 std::int64_t TypedValue::AssignInt64(std::int64_t q) {
-  if (type_ == kString) return SetText(datatree::FormatInt(q).c_str()) ? q : 0;
+  if (type_ == kString) return SetText(FormatInt(q).c_str()) ? q : 0;
   if (type_ == kFloat && !Frozen()) {
     num_.f = static_cast<float>(q);
     return q;
@@ -261,31 +263,31 @@ const char* TypedValue::AssignText(const char* text) {
   switch (type_) {
     case kInt: {
       std::int64_t v = 0;
-      if (!datatree::ParseSigned(text, 10, &v)) v = 0;
+      if (!ParseSigned(text, 10, &v)) v = 0;
       num_.u = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
       return text;
     }
     case kUInt: {
       std::uint64_t u = 0;
-      if (!datatree::ParseUnsigned(text, 10, &u)) u = 0;
+      if (!ParseUnsigned(text, 10, &u)) u = 0;
       num_.u = static_cast<std::uint32_t>(u);
       return text;
     }
     case kFloat: {
       float f = 0.0f;
-      if (!datatree::ParseFloat(text, &f)) f = 0.0f;
+      if (!ParseFloat(text, &f)) f = 0.0f;
       num_.f = f;
       return text;
     }
     case kDouble: {
       double d = 0.0;
-      if (!datatree::ParseDouble(text, &d)) d = 0.0;
+      if (!ParseDouble(text, &d)) d = 0.0;
       num_.d = d;
       return text;
     }
     case kInt64: {
       std::int64_t q = 0;
-      if (!datatree::ParseSigned(text, 10, &q)) q = 0;
+      if (!ParseSigned(text, 10, &q)) q = 0;
       num_.q = q;
       return text;
     }
@@ -319,3 +321,5 @@ void ITypedValue::SetType(int code) {
   if (Value()) Value()->SetType(code);
 }
 const char* ITypedValue::SetText(const char* text) { return Value() ? Value()->SetText(text) : nullptr; }
+
+}  // namespace datatree

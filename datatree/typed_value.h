@@ -6,6 +6,8 @@
 
 #include "datatree/named_object.h"
 
+namespace datatree {
+
 class TypedValue : public NamedObject {
  public:
   enum Type : int {
@@ -83,7 +85,8 @@ class TypedValue : public NamedObject {
   std::unique_ptr<BYTE[]> block_;
   std::string text_;
   bool hasText_ = false;
-  std::u16string wide_;
+  // Wide texts are rare: held apart, so that every other value is smaller.
+  std::unique_ptr<std::u16string> wide_;
 };
 
 // The shared empty value: type 0, no name; never changed or destroyed by callers.
@@ -114,3 +117,5 @@ class ITypedValue : public INamed {
  private:
   TypedValue* Value() const { return static_cast<TypedValue*>(Target()); }
 };
+
+}  // namespace datatree

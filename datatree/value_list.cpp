@@ -5,6 +5,8 @@
 
 #include "datatree/archive.h"
 
+namespace datatree {
+
 ValueList::ValueList() : TreeNode(kValueList, 1) {}
 
 ValueList::ValueList(const char* name) : TreeNode(name, kValueList) {}
@@ -262,7 +264,16 @@ int ValueList::Write(Archive* archive) {
   const char* list = GetName();
   archive->BeginValueList(list);
   const int types = archive->SupportedTypes();
-  auto* extended = dynamic_cast<ExtendedArchive*>(archive);
+  // Only the extended value types need the extended interface: looked for when one comes.
+  ExtendedArchive* extended = nullptr;
+  bool extendedKnown = false;
+  auto Extended = [&] {
+    if (!extendedKnown) {
+      extended = dynamic_cast<ExtendedArchive*>(archive);
+      extendedKnown = true;
+    }
+    return extended;
+  };
   for (int i = 1; i <= Count(); ++i) {
     TypedValue* v = ValueAt(i);
     const char* name = v->GetName();
@@ -288,15 +299,15 @@ int ValueList::Write(Archive* archive) {
         archive->WriteInt64(list, v->GetInt64(), name);
         break;
       case TypedValue::kWideString:
-        if (extended && (types & kSupportsWideString))
+        if ((types & kSupportsWideString) && Extended())
           extended->WriteWideString(list, v->GetWideString(), name);
         break;
       case TypedValue::kNarrowString:
-        if (extended && (types & kSupportsNarrowString))
+        if ((types & kSupportsNarrowString) && Extended())
           extended->WriteNarrowString(list, v->GetNarrowString(), name);
         break;
       case TypedValue::kUInt:
-        if (extended && (types & kSupportsUInt)) extended->WriteUInt(list, v->GetUInt(), name);
+        if ((types & kSupportsUInt) && Extended()) extended->WriteUInt(list, v->GetUInt(), name);
         break;
       default:
         break;
@@ -353,3 +364,5 @@ ValueList* IValueList::SetBinary(const void* bytes, unsigned size) {
   return List() ? List()->SetBinary(bytes, size) : nullptr;
 }
 int IValueList::Write(Archive* archive) { return List() ? List()->Write(archive) : 0; }
+
+}  // namespace datatree

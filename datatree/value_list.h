@@ -5,6 +5,8 @@
 #include "datatree/tree_node.h"
 #include "datatree/typed_value.h"
 
+namespace datatree {
+
 class Archive;
 
 class ValueList : public TreeNode {
@@ -103,3 +105,5 @@ class IValueList : public INode {
  private:
   ValueList* List() const { return static_cast<ValueList*>(Target()); }
 };
+
+}  // namespace datatree

@@ -1,53 +1,25 @@
-// Arbitrary bytes as a TSQ file: loading, navigating and saving never crash, never hang, and a
-// tree that saves once saves to the same bytes after being read back.
-#include <unistd.h>
-
+// Arbitrary bytes as TSQ text: reading, navigating and writing never crash, never hang, and a
+// tree that writes once writes the same bytes again after being read back. Everything stays
+// in memory (the archive's memory form runs the same reader and writer as files do).
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "datatree/section.h"
 #include "datatree/text_archive.h"
 
-namespace {
-
-std::string Dir() {
-  static const std::string dir = [] {
-    std::string templ = "/tmp/tsq_fuzz-XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    return templ;
-  }();
-  return dir;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input = Dir() + "/input.cfg";
-  const std::string first = Dir() + "/first.cfg";
-  const std::string second = Dir() + "/second.cfg";
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+  datatree::Section loaded("input");
   {
-    std::FILE* f = std::fopen(input.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    datatree::TextArchive archive = datatree::TextArchive::FromText(input);
+    loaded.Read(&archive, -1);
   }
 
-  Section loaded(input.c_str(), 0);
-  loaded.Load();
-
   {
-    TextArchive archive(input.c_str(), 0);
+    datatree::TextArchive archive = datatree::TextArchive::FromText(input);
     archive.OpenPath("a/b");
     int v = 0;
     archive.ReadIntNamed("x", &v, 0);
@@ -56,17 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     archive.SkipSection();
     unsigned char block[16];
     archive.ReadBlockNamed("b", block, sizeof block, 0);
+    archive.Rewind();
+    while (archive.Next()) {
+      if (archive.ReadToken() == datatree::kTokenBlockOpen && archive.CountBlockBytes() < 64)
+        archive.ReadBlockBytes(block, sizeof block);
+    }
   }
 
-  Section copyA(first.c_str(), 0);
-  loaded.CopyChildrenTo(&copyA);
-  if (copyA.Save()) {
-    Section back(first.c_str(), 0);
-    if (!back.Load()) std::abort();
-    Section copyB(second.c_str(), 0);
-    back.CopyChildrenTo(&copyB);
-    if (!copyB.Save()) std::abort();
-    if (ReadAll(first) != ReadAll(second)) std::abort();
+  datatree::TextArchive first = datatree::TextArchive::ToText();
+  if (loaded.WriteChildren(&first) && first.Close()) {
+    datatree::Section back("back");
+    datatree::TextArchive in = datatree::TextArchive::FromText(first.Text());
+    if (!back.Read(&in, -1)) std::abort();
+    datatree::TextArchive second = datatree::TextArchive::ToText();
+    if (!back.WriteChildren(&second) || !second.Close()) std::abort();
+    if (first.Text() != second.Text()) std::abort();
   }
   return 0;
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace datatree;
+
 std::vector<std::string> Names(const Collection& c) {
   std::vector<std::string> names;
   for (int i = 1; i <= c.Count(); ++i) {
@@ -87,6 +89,30 @@ TEST(CollectionTest, NameLookupIgnoresCaseAndTheLowestSlotWins) {
     EXPECT_EQ(c.IndexOfName("renamed"), filler + 1);
     EXPECT_NE(c.GetByName("renamed"), low);
   }
+}
+
+TEST(CollectionTest, TheNameIndexFindsEveryNameAsItGrows) {
+  Collection c;
+  for (int i = 0; i < 3000; ++i) {
+    c.Add(new NamedObject(("/opt/dir" + std::to_string(i)).c_str()));
+    // The index is built here and then kept up by every addition.
+    if (i == 20) {
+      EXPECT_EQ(c.IndexOfName("/OPT/DIR7"), 8);
+    }
+  }
+  for (int i = 0; i < 3000; i += 7)
+    EXPECT_EQ(c.IndexOfName(("/OPT/Dir" + std::to_string(i)).c_str()), i + 1) << i;
+  EXPECT_EQ(c.IndexOfName("/opt/dir3000"), 0);
+  // A later duplicate is not the one found, and removing it leaves the first in place.
+  EXPECT_EQ(c.Add(new NamedObject("/OPT/DIR5")), 3001);
+  EXPECT_EQ(c.IndexOfName("/opt/dir5"), 6);
+  c.RemoveAt(3001);
+  EXPECT_EQ(c.IndexOfName("/opt/dir5"), 6);
+  // A freed lower slot that takes the same name again becomes the one found.
+  c.RemoveAt(2);
+  EXPECT_EQ(c.IndexOfName("/opt/dir1"), 0);
+  EXPECT_EQ(c.Add(new NamedObject("/opt/dir5")), 2);
+  EXPECT_EQ(c.IndexOfName("/Opt/Dir5"), 2);
 }
 
 TEST(CollectionTest, SetHandsBackThePreviousObjectReplaceDestroysIt) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace datatree;
+
 // Counts destructions, so that a test can see when an object dies.
 class Probe : public NamedObject {
  public:

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace datatree;
+
 using datatree_test::Dump;
 
 class RegistryArchiveTest : public ::testing::Test {

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace datatree;
+
 std::vector<int> Ints(ValueList* list) {
   std::vector<int> values;
   for (int i = 1; i <= list->Count(); ++i)

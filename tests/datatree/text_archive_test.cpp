@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "datatree/section.h"
 #include "datatree/text_archive.h"
@@ -10,6 +18,8 @@
 #include "tests/datatree/tree_dump.h"
 
 namespace {
+
+using namespace datatree;
 
 using datatree_test::Dump;
 using datatree_test::Lines;
@@ -279,8 +289,6 @@ TEST_F(TextArchiveTest, SectionReadingRules) {
   EXPECT_EQ(LoadText(Lines({"{ X: {1F}", "} X;"})), "section X id 31\n");
   // An editor's UTF-8 byte-order mark does not hide the first line.
   EXPECT_EQ(LoadText("\xEF\xBB\xBF" + Lines({"{ S:", "} S;"})), "section S\n");
-  // A line without a line end at the end of the file still counts.
-  EXPECT_EQ(LoadText("(int)A=1"), "list A: {int 1}\n");
 }
 
 TEST_F(TextArchiveTest, ReadWithACountStopsAfterThatManySections) {
@@ -340,6 +348,142 @@ TEST_F(TextArchiveTest, TruncatedAndDamagedFilesAreReported) {
   int ok = 0;
   LoadText(fits + "\r\n", &ok);
   EXPECT_EQ(ok, 1);
+}
+
+TEST_F(TextArchiveTest, AFileCutInsideItsLastLineIsReported) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string picture;
+    int ok;
+  };
+  const std::string whole = Lines({"(int)A=1", "{ S:", "    (string)P=/opt/app", "} S;"});
+  const Case cases[] = {
+      {"whole file", whole, "list A: {int 1}\nsection S\n  list P: {string '/opt/app'}\n", 1},
+      {"empty file", "", "", 1},
+      {"cut inside a top-level value line", Lines({"(int)A=1"}) + "(string)P=/opt/a",
+       "list A: {int 1}\n", 0},
+      {"cut inside a number", Lines({"(int)A=1"}) + "(int)N=12", "list A: {int 1}\n", 0},
+      {"cut between CR and LF", Lines({"(int)A=1"}) + "(int)N=12\r", "list A: {int 1}\n", 0},
+      {"cut inside the close line of a top-level section", whole.substr(0, whole.size() - 3),
+       "list A: {int 1}\nsection S\n  list P: {string '/opt/app'}\n", 0},
+      {"one line without its line end", "(int)A=1", "", 0},
+  };
+  for (const Case& c : cases) {
+    int ok = -1;
+    EXPECT_EQ(LoadText(c.text, &ok), c.picture) << c.what;
+    EXPECT_EQ(ok, c.ok) << c.what;
+    // The same text in memory reads the same way.
+    Section fromMemory("m");
+    TextArchive archive = TextArchive::FromText(c.text);
+    EXPECT_EQ(fromMemory.Read(&archive, -1), c.ok) << c.what;
+    EXPECT_EQ(Dump(&fromMemory), c.picture) << c.what;
+  }
+}
+
+TEST_F(TextArchiveTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = dir_.File("pipe.cfg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that waited for a writer is let go after a while, so that the test ends either way.
+  std::atomic<bool> done{false};
+  int result = -1;
+  std::thread reader([&] {
+    Section root(fifo.c_str(), 0);
+    result = root.Load();
+    done = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool waited = !done;
+  if (waited) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  }
+  reader.join();
+  EXPECT_FALSE(waited) << "the reader blocked on a FIFO";
+  EXPECT_EQ(result, 0);
+  for (const char* device : {"/dev/null", "/dev/zero"}) {
+    if (access(device, R_OK) != 0) continue;
+    TextArchive archive(device, 0);
+    EXPECT_EQ(archive.IsOpen(), 0) << device;
+    if (archive.IsOpen()) continue;  // reading /dev/zero on would never end
+    Section root(device, 0);
+    EXPECT_EQ(root.Load(), 0) << device;
+  }
+}
+
+TEST_F(TextArchiveTest, ASaveRemovesTheTemporariesOfKilledSaves) {
+  WriteAll(path_, Lines({"(int)Old=1"}));
+  // A save killed half way leaves its temporary behind.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TextArchive archive(path_.c_str(), 1);
+    archive.WriteInt("Half", 1, nullptr);
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto names = [&] {
+    std::set<std::string> found;
+    for (auto& e : std::filesystem::directory_iterator(dir_.Path()))
+      found.insert(e.path().filename().string());
+    return found;
+  };
+  const std::string stalePrefix = "test.cfg.tmp" + std::to_string(child) + "_";
+  int stale = 0;
+  for (const std::string& name : names()) stale += name.rfind(stalePrefix, 0) == 0;
+  ASSERT_EQ(stale, 1);
+  // Kept: a temporary of a process that still runs, and names of other patterns or files.
+  const std::vector<std::string> kept = {
+      "test.cfg.tmp" + std::to_string(getppid()) + "_7",
+      "other.cfg.tmp" + std::to_string(child) + "_0",
+      "test.cfg.tmp" + std::to_string(child) + "_x",
+      "test.cfg.tmp" + std::to_string(child),
+      "test.cfg.tmp_" + std::to_string(child) + "_0",
+  };
+  for (const std::string& name : kept) WriteAll(dir_.File(name), "x");
+
+  Section root(path_.c_str(), 0);
+  root.AddInt("New", 2, nullptr);
+  ASSERT_EQ(root.Save(), 1);
+  EXPECT_EQ(ReadAll(path_), Lines({"(int)New=2"}));
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert("test.cfg");
+  EXPECT_EQ(names(), expected);
+}
+
+TEST_F(TextArchiveTest, MemoryArchivesMatchTheFileBytes) {
+  Section tree("t");
+  BuildRich(tree);
+  const std::string fileBytes = SaveBytes(tree);
+  TextArchive out = TextArchive::ToText();
+  ASSERT_EQ(tree.WriteChildren(&out), 1);
+  ASSERT_EQ(out.Close(), 1);
+  EXPECT_EQ(out.Text(), fileBytes);
+
+  const std::string text = out.Text();
+  TextArchive in = TextArchive::FromText(text);
+  Section back("b");
+  ASSERT_EQ(back.Read(&in, -1), 1);
+  Section fromFile(path_.c_str(), 0);
+  ASSERT_EQ(fromFile.Load(), 1);
+  EXPECT_EQ(Dump(&back), Dump(&fromFile));
+  // Navigation works on memory the same way.
+  TextArchive nav = TextArchive::FromText(text);
+  EXPECT_EQ(nav.OpenPath("FILES/Main"), 1);
+  char* destination = nullptr;
+  EXPECT_EQ(nav.ReadStringNamed("destination", &destination, 0), 1);
+  EXPECT_STREQ(destination, "/usr/local/share/app");
+  std::free(destination);
+  // A discarded memory write gives nothing.
+  TextArchive discarded = TextArchive::ToText();
+  discarded.WriteInt("A", 1, nullptr);
+  discarded.Discard();
+  EXPECT_EQ(discarded.Text(), "");
 }
 
 TEST_F(TextArchiveTest, LoadAndSaveReportFilesThatCannotBeUsed) {

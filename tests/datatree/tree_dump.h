@@ -7,6 +7,8 @@
 
 namespace datatree_test {
 
+using namespace datatree;
+
 inline std::string DumpValue(TypedValue* v) {
   std::string s = v->GetName() ? std::string("[") + v->GetName() + "]" : std::string();
   switch (v->GetType()) {

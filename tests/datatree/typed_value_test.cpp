@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace datatree;
+
 TEST(TypedValueTest, TypedReadsOfAnotherTypeAreNeutral) {
   TypedValue f(1.5f);
   EXPECT_EQ(f.GetInt(), 0);

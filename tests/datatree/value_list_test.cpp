@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace datatree;
+
 TEST(ValueListTest, FirstValueOfEachTypeIsRead) {
   ValueList list("k");
   list.AddString(nullptr, "a")->AddInt(nullptr, 5);
