@@ -5,6 +5,8 @@
 #include "label_document/barcode/barcode_symbology.h"
 #include "label_document/base/ansi_string.h"
 
+using namespace label_document;
+
 namespace {
 
 void BM_EncodeBarcode(benchmark::State& state, int code, const char* value, unsigned flags) {

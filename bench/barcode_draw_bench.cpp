@@ -12,6 +12,8 @@
 #include "platform/gdi/qt_image_dc.h"
 #include "tests/support/label_hosts.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

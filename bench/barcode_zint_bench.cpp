@@ -18,6 +18,8 @@
 #include "label_document/barcode/barcode_symbology.h"
 #include "label_document/base/ansi_string.h"
 
+using namespace label_document;
+
 namespace {
 
 struct Symbol {

@@ -7,6 +7,8 @@
 #include "label_document/base/command_tokens.h"
 #include "platform/com/bstr.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

@@ -16,6 +16,8 @@
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::ComPtr;

@@ -13,6 +13,8 @@
 #include "datatree/text_archive.h"
 #include "platform/registry/registry.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace datatree;

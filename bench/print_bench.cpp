@@ -21,6 +21,8 @@
 #include "platform/com/bstr.h"
 #include "tests/support/label_hosts.h"
 
+using namespace label_document;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 
 #include "label_document/base/variant_formatter.h"
 
+using namespace label_document;
+
 using platform::com::Variant;
 
 namespace {

@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+using namespace label_document;
+
 namespace datatree {
 
 namespace {

@@ -82,17 +82,17 @@ class RegistryArchive : public Archive {
 
   std::unique_ptr<platform::registry::Transaction> transaction_;  // while writing
   std::vector<HKEY> keys_;
-  std::vector<AnsiString> names_;
+  std::vector<label_document::AnsiString> names_;
   RegistryBlock block_;
-  AnsiString blockName_;
+  label_document::AnsiString blockName_;
   std::vector<DWORD> enumIndexes_;
-  AnsiString currentName_;
+  label_document::AnsiString currentName_;
   DWORD valueIndex_ = 0;
   int token_ = 0;
   int state_ = kValues;
   int error_ = 0;
   TaggedVariant current_;
-  AnsiString className_;
+  label_document::AnsiString className_;
   int deleteBeforeWrite_ = 0;
   // Not part of the reading state: set by a failed write, cleared by Open and Close.
   int writeError_ = 0;

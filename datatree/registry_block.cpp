@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace label_document;
+
 namespace datatree {
 
 void RegistryBlock::Clear() {

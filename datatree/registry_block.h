@@ -4,9 +4,9 @@
 
 namespace datatree {
 
-class RegistryBlock : public ByteBuffer {
+class RegistryBlock : public label_document::ByteBuffer {
  public:
-  using ByteBuffer::ByteBuffer;
+  using label_document::ByteBuffer::ByteBuffer;
 
   // Frees the data and starts again with one fresh block; limit and block size unchanged.
   void Clear();

@@ -9,6 +9,8 @@
 #include "label_document/barcode/barcode_pattern.h"
 #include "label_document/base/ansi_string.h"
 
+using namespace label_document;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return 0;
   const int code = static_cast<std::int8_t>(data[0]) % 24;  // mostly 0-18, some outside

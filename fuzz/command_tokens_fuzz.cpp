@@ -8,6 +8,8 @@
 #include "label_document/base/command_tokens.h"
 #include "platform/com/bstr.h"
 
+using namespace label_document;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   // First unit: an arbitrary separator; the rest: the line, held in a buffer of exactly its size.

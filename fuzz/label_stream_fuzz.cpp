@@ -22,6 +22,8 @@
 #include "tests/support/kept_line.h"
 #include "tests/support/label_hosts.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

@@ -11,6 +11,8 @@
 #include "platform/com/stream.h"
 #include "platform/com/unknown.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::ComPtr;

@@ -10,6 +10,8 @@
 #include "platform/registry/registry.h"
 #include "platform/resource/string_table.h"
 
+using namespace label_document;
+
 namespace label_control {
 namespace {
 

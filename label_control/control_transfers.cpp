@@ -14,6 +14,8 @@
 #include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 
+using namespace label_document;
+
 namespace label_control {
 
 using platform::com::Bstr;

@@ -47,7 +47,7 @@ class ControlTransfers {
 
  private:
   // The control's Src, Dst, PostParams and PostVerb.
-  TransferSettings& Transfer() const;
+  label_document::TransferSettings& Transfer() const;
   UrlTransferOwner TransferOwner();
   // A new stream that collects the label being downloaded, in place of the old one.
   HRESULT NewDownloadStream();

@@ -15,6 +15,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 
+using namespace label_document;
+
 namespace label_control {
 namespace {
 

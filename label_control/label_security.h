@@ -38,7 +38,8 @@ inline constexpr const char* kTessaryKey = "Software\\Quorvane\\Tessary";
 inline constexpr const char* kPrivilegedSitesKey = "Software\\Quorvane\\Tessary\\PrivilegedSites";
 
 // Levels are kept as stored (any LONG); ToSecurityLevel reads one as a SecurityLevel.
-inline constexpr LONG kDefaultSecurityLevel = static_cast<LONG>(SecurityLevel::kMedium);
+inline constexpr LONG kDefaultSecurityLevel =
+    static_cast<LONG>(label_document::SecurityLevel::kMedium);
 inline constexpr DWORD kDefaultBindFlags = 19;
 
 // "SecurityLevel" from the user key, else from the machine key, taken as stored; else 1.

@@ -21,6 +21,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/text/code_page.h"
 
+using namespace label_document;
+
 namespace label_control {
 
 using platform::com::Bstr;
@@ -838,12 +840,12 @@ unsigned Pindrel::TextCodePage() const {
   return static_cast<unsigned>(document_.Settings().textDefaults.codePage);
 }
 
-HRESULT Pindrel::ReportError(unsigned id) { return ::ReportError(kClsidPindrel, id); }
+HRESULT Pindrel::ReportError(unsigned id) { return label_document::ReportError(kClsidPindrel, id); }
 
 HRESULT Pindrel::ReportErrorText(const OLECHAR* text, HRESULT code) {
   const std::string description =
       platform::com::Utf16ToUtf8(text != nullptr ? std::u16string_view(text) : u"");
-  return ::ReportError(kClsidPindrel, description.c_str(), code);
+  return label_document::ReportError(kClsidPindrel, description.c_str(), code);
 }
 
 void Pindrel::FireDownloadCompleted(int element, bool success) {

@@ -30,7 +30,7 @@ class Pindrel final
           platform::com::ConnectionPointContainerImpl, ISpecifyPropertyPages,
           platform::com::ProvideClassInfo2Impl<_IPindrelEvents::kIid>, IObjectSafety,
           LabelSecurityImpl>,
-      public LabelHost {
+      public label_document::LabelHost {
  public:
   // The sub-object slots, in the order final release detaches them.
   enum SubObject { kLayout, kMisc, kPage, kTextDefaults, kVariables, kEdit, kSubObjectCount };
@@ -186,7 +186,7 @@ class Pindrel final
   HRESULT ReportError(unsigned id) override;
   void FireDownloadCompleted(int element, bool success) override;
   void FireDebugEvent(const OLECHAR* text) override;
-  void SetObjectState(ObjectState state) override { objectState_ = state; }
+  void SetObjectState(label_document::ObjectState state) override { objectState_ = state; }
   void SetModified(bool modified) override { dirty_ = modified; }
   HRESULT ReportErrorText(const OLECHAR* text, HRESULT code) override;
   HRESULT LoadDataSourceLine(BSTR line) override;
@@ -196,10 +196,12 @@ class Pindrel final
   HRESULT GetControlDispatch(IDispatch** out) override;
   void FireElementChanged(int index) override { events_.FireOnElementChanged(index); }
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;
-  SecurityLevel GetSecurityLevel() const override { return ToSecurityLevel(SecurityLevelValue()); }
+  label_document::SecurityLevel GetSecurityLevel() const override {
+    return label_document::ToSecurityLevel(SecurityLevelValue());
+  }
   void SetBindFlags(DWORD flags) override { bindFlags_ = flags; }
   void ReloadBindFlags() override;
-  ObjectState GetObjectState() const override;
+  label_document::ObjectState GetObjectState() const override;
   bool HasDataSource() const override { return subObjects_[kVariables] != nullptr; }
   HRESULT ResetDataSource() override;
   HRESULT MoveToNextRecord() override;
@@ -211,8 +213,8 @@ class Pindrel final
   void FirePrintTimeout(LONG label) override { events_.FireOnPrintTimeout(label); }
 
   // ---- What the sub-objects use.
-  LabelDocument& Document() { return document_; }
-  LabelSettings& MutableSettings() { return document_.Settings(); }
+  label_document::LabelDocument& Document() { return document_; }
+  label_document::LabelSettings& MutableSettings() { return document_.Settings(); }
   PindrelEventSource& Events() { return events_; }
   // Asks the container to redraw the control.
   void FireViewChange();
@@ -256,7 +258,7 @@ class Pindrel final
   HRESULT CallDataSource(const char16_t* name, WORD flags, VARIANT* args, UINT count,
                          VARIANT* result) const;
 
-  LabelDocument document_;
+  label_document::LabelDocument document_;
   PindrelEventSource events_;
   platform::com::ConnectionPoint propertyNotify_;
   std::array<IDispatch*, kSubObjectCount> subObjects_{};
@@ -266,7 +268,7 @@ class Pindrel final
   bool autoSize_ = false;
   SHORT appearance_ = 0;
   SHORT showNavCursor_ = FALSE;
-  ObjectState objectState_ = ObjectState::kComplete;
+  label_document::ObjectState objectState_ = label_document::ObjectState::kComplete;
   DWORD bindFlags_ = kDefaultBindFlags;
   bool dirty_ = false;
   LONG placementMode_ = 0;

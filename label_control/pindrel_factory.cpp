@@ -3,6 +3,8 @@
 #include "label_control/pindrel.h"
 #include "platform/com/dispatch/class_factory.h"
 
+using namespace label_document;
+
 namespace label_control {
 
 HRESULT CreatePindrelInstance(IUnknown* outer, REFIID iid, void** out) {

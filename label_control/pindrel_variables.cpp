@@ -6,6 +6,8 @@
 #include "label_control/pindrel.h"
 #include "label_document/error_report.h"
 
+using namespace label_document;
+
 namespace label_control {
 namespace {
 
@@ -17,7 +19,9 @@ class PindrelVariables final
   explicit PindrelVariables(Pindrel* control) : control_(control) {}
 
   HRESULT UpdateLabel(VARIANT_BOOL) override {
-    return control_ == nullptr ? ::ReportError(kClsidPindrelVariables, kErrInvalidElement) : S_OK;
+    return control_ == nullptr
+               ? label_document::ReportError(kClsidPindrelVariables, kErrInvalidElement)
+               : S_OK;
   }
   // Cache mode without records: no record to move to (IgnoreErrors softens it to S_FALSE).
   HRESULT MoveNext(VARIANT_BOOL* result) override {
@@ -77,7 +81,9 @@ class PindrelVariables final
   HRESULT Load(BSTR) override { return control_ == nullptr ? E_POINTER : E_NOTIMPL; }
 
  private:
-  HRESULT Gone() const { return ::ReportError(kClsidPindrelVariables, kErrLabelGone); }
+  HRESULT Gone() const {
+    return label_document::ReportError(kClsidPindrelVariables, kErrLabelGone);
+  }
 
   Pindrel* control_;
 };

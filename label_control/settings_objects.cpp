@@ -7,6 +7,8 @@
 #include "label_document/error_report.h"
 #include "platform/com/bstr.h"
 
+using namespace label_document;
+
 namespace label_control {
 
 using platform::com::Bstr;
@@ -54,7 +56,7 @@ HRESULT SettingsObject<I, T>::Gone() const {
 
 template <class I, const platform::com::MemberTable& T>
 HRESULT SettingsObject<I, T>::Fail(unsigned id) const {
-  return ::ReportError(clsid_, id);
+  return label_document::ReportError(clsid_, id);
 }
 
 template <class I, const platform::com::MemberTable& T>
@@ -235,7 +237,7 @@ HRESULT PindrelEdit::ShowElementProperties(VARIANT index) {
         SUCCEEDED(element->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
                                   &locked, nullptr, nullptr)) &&
         SUCCEEDED(VariantChangeType(&locked, &locked, 0, VT_BOOL)) && locked.boolVal != 0)
-      return ::ReportError(kClsidPindrelEdit, kErrElementLocked);
+      return label_document::ReportError(kClsidPindrelEdit, kErrElementLocked);
   }
   hr = control->ShowPropertyFrame(element.Get(), "Element");
   if (hr == S_OK) control->Events().FireOnElementChanged(control->IndexOfElement(element.Get()));
@@ -280,9 +282,9 @@ HRESULT PindrelEdit::InteractiveNew(LONG type, BSTR name) {
   Pindrel* control = Control();
   if (control == nullptr) return S_OK;
   if (control->MutableSettings().edit.editMode == 0)
-    return ::ReportError(kClsidPindrelEdit, kErrNotInteractiveEdit);
+    return label_document::ReportError(kClsidPindrelEdit, kErrNotInteractiveEdit);
   if (type < kFirstElementType || type > kLastElementType)
-    return ::ReportError(kClsidPindrelEdit, kErrInvalidElementType);
+    return label_document::ReportError(kClsidPindrelEdit, kErrInvalidElementType);
   return control->BeginPlacement(type, name);
 }
 

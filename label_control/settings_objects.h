@@ -27,7 +27,8 @@ class Pindrel;
 template <class Interface, const platform::com::MemberTable& Table>
 class SettingsObject
     : public platform::com::ComObject<platform::com::DispatchImpl<Interface, Table>,
-                                      ISupportErrorInfo, ISubObjectLink, ISpecifyPropertyPages> {
+                                      ISupportErrorInfo, label_document::ISubObjectLink,
+                                      ISpecifyPropertyPages> {
  public:
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
     return iid == Interface::kIid ? S_OK : S_FALSE;
@@ -52,13 +53,13 @@ class SettingsObject
   HRESULT Gone() const;
   HRESULT Fail(unsigned id) const;
   // The control's settings; null when detached.
-  LabelSettings* Fields() const;
+  label_document::LabelSettings* Fields() const;
 
   // A read: E_POINTER, 10001 when detached, else the field.
   template <class Get, class U>
   HRESULT ReadWith(U* out, Get get) const {
     if (out == nullptr) return E_POINTER;
-    LabelSettings* s = Fields();
+    label_document::LabelSettings* s = Fields();
     if (s == nullptr) return Gone();
     *out = static_cast<U>(get(*s));
     return S_OK;
@@ -66,7 +67,7 @@ class SettingsObject
   // A write: 10001 when detached, else store and redraw.
   template <class Set>
   HRESULT WriteWith(Set set) {
-    LabelSettings* s = Fields();
+    label_document::LabelSettings* s = Fields();
     if (s == nullptr) return Gone();
     set(*s);
     Redraw();
@@ -75,7 +76,7 @@ class SettingsObject
   // A write that is refused (E_INVALIDARG) when valid(value) is false.
   template <class Set, class V>
   HRESULT WriteChecked(V value, bool (*valid)(LONG), Set set) {
-    LabelSettings* s = Fields();
+    label_document::LabelSettings* s = Fields();
     if (s == nullptr) return Gone();
     if (!valid(value)) return E_INVALIDARG;
     set(*s);

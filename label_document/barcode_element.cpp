@@ -17,6 +17,8 @@
 #include "label_document/label_settings.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 using platform::com::Bstr;
@@ -280,7 +282,6 @@ HRESULT PDBarCode::Save(IStream* stream) {
   if (n <= 0) return E_FAIL;
   return WriteLengthPrefixedString(line.Get(), stream);
 }
-
 
 const char* PDBarCode::PatternOf(const AnsiString& value, AnsiString& text,
                                  BarcodePattern& owned) const {
@@ -669,3 +670,5 @@ HRESULT PDBarCode::LoadElementLine(const ElementLine& line) {
   }
   return S_OK;
 }
+
+}  // namespace label_document

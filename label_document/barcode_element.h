@@ -8,6 +8,8 @@
 #include "label_document/element_object.h"
 #include "platform/com/bstr.h"
 
+namespace label_document {
+
 // Dispids of the barcode's own members (the others take the shared ones).
 namespace barcode_dispid {
 inline constexpr DISPID kHeightLong = 1;
@@ -241,3 +243,5 @@ class PDBarCode final : public ElementObject<IPDBarCode, kPDBarCodeTable> {
 
 // Makes PDBarCode the class the element factory creates for type 6.
 void RegisterBarcodeClasses();
+
+}  // namespace label_document

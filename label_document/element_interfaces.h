@@ -6,6 +6,8 @@
 #include "platform/com/stream.h"
 #include "platform/com/unknown.h"
 
+namespace label_document {
+
 // A command line with its keyword and, for an element line, its name read once
 // (ReadElementLine in element_record.h). The pointers point into line and live as long as it.
 struct ElementLine {
@@ -61,3 +63,5 @@ struct ISubObjectLink : IUnknown {
  protected:
   ~ISubObjectLink() = default;
 };
+
+}  // namespace label_document

@@ -8,6 +8,8 @@
 #include "label_document/label_document.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 bool SameText(const char* a, const char* b) {
@@ -241,3 +243,5 @@ int ElementList::ElementAtPoint(HDC hdc, const RECT& labelRect, int zoom, int x,
   }
   return -1;
 }
+
+}  // namespace label_document

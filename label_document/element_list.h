@@ -9,6 +9,8 @@
 #include "label_document/label_host.h"
 #include "platform/com/variant.h"
 
+namespace label_document {
+
 class LabelDocument;
 
 class ElementList {
@@ -82,3 +84,5 @@ class ElementList {
   std::vector<ElementRecord> entries_;
   unsigned creationCounter_ = 0;
 };
+
+}  // namespace label_document

@@ -7,6 +7,8 @@
 #include "label_document/label_document.h"
 #include "platform/com/stream.h"
 
+namespace label_document {
+
 ElementCore::ElementCore(const CLSID& clsid, LONG type, int trackerFlags,
                          std::span<const PropInfoRow> rows, std::span<const CLSID> pages)
     : clsid_(clsid), type_(type), rows_(rows), pages_(pages) {
@@ -168,3 +170,5 @@ const FormatLocale& ElementCore::OwnerLocale() const {
   const LabelDocument* document = Document();
   return document ? document->Locale() : defaults;
 }
+
+}  // namespace label_document

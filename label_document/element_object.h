@@ -36,6 +36,8 @@
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
+namespace label_document {
+
 class FormatLocale;
 struct LabelSettings;
 
@@ -289,3 +291,5 @@ HRESULT CreateElementObject(IUnknown** object, LabelElement** element) {
   *object = created->Self();  // the creator's reference
   return S_OK;
 }
+
+}  // namespace label_document

@@ -5,6 +5,8 @@
 #include "label_document/base/command_tokens.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 constexpr const char* kKeywords[] = {"LABEL", "TEXT", "SHAPE", "SYMBOL", "IMAGE", "BARCODE", "POLY"};
@@ -111,3 +113,5 @@ HRESULT ElementRecord::CreateFromKeyword(const char* keyword, BSTR newName) {
   if (t == kElementNone) return E_INVALIDARG;
   return Create(t, newName);
 }
+
+}  // namespace label_document

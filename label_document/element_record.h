@@ -12,6 +12,8 @@
 #include "label_document/label_element.h"
 #include "platform/com/dispatch.h"
 
+namespace label_document {
+
 // Creates a new element object: *object receives its IUnknown with one reference, *element
 // its drawing base inside the object.
 using ElementCreator = HRESULT (*)(IUnknown** object, LabelElement** element);
@@ -45,3 +47,5 @@ class ElementRecord {
   IDispatch* object = nullptr;      // one reference held by the entry
   AnsiString name;
 };
+
+}  // namespace label_document

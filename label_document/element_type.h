@@ -2,6 +2,8 @@
 // Element type codes and the keywords of their lines in the label text format.
 #include "platform/com/types.h"
 
+namespace label_document {
+
 enum ElementType : LONG {
   kElementNone = 0,
   kElementLabel = 1,        // PDLabel, "LABEL"
@@ -21,3 +23,5 @@ const char* ElementKeyword(LONG type);
 // The type code of a keyword, compared without regard to case in the system ANSI code page;
 // kElementNone when it names no element.
 ElementType ElementTypeFromKeyword(const char* keyword);
+
+}  // namespace label_document

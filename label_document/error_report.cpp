@@ -9,6 +9,8 @@
 #include "platform/com/stream.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 using platform::com::ComPtr;
@@ -115,3 +117,4 @@ HRESULT ReportError(REFCLSID clsid, const char* description, HRESULT code) {
   return FAILED(code) ? code : DISP_E_EXCEPTION;
 }
 
+}  // namespace label_document

@@ -9,6 +9,8 @@
 
 #include "platform/com/guid.h"
 
+namespace label_document {
+
 struct ErrorText {
   unsigned id;
   const char16_t* text;
@@ -70,3 +72,4 @@ HRESULT ReportError(REFCLSID clsid, unsigned textId, HRESULT code = S_OK);
 // default code is DISP_E_EXCEPTION.
 HRESULT ReportError(REFCLSID clsid, const char* description, HRESULT code = S_OK);
 
+}  // namespace label_document

@@ -2,6 +2,8 @@
 
 #include "platform/ui/dialog.h"
 
+namespace label_document {
+
 namespace {
 
 using namespace platform::ui;
@@ -67,3 +69,5 @@ INT_PTR PrintJobDialog(HWND owner, const std::u16string& printerName, LONG label
   return DialogBoxIndirectParam(nullptr, &PrintJobDialogTemplate(), owner, &PrintJobProc,
                                 reinterpret_cast<LPARAM>(&params));
 }
+
+}  // namespace label_document

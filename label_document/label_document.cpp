@@ -16,6 +16,8 @@
 #include "platform/com/variant.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
@@ -454,3 +456,5 @@ HRESULT LabelDocument::get_ObjectParams(BSTR* text) {
   sink.text_ += u"</OBJECT>";
   return ToBstrOut(sink.text_, text);
 }
+
+}  // namespace label_document

@@ -16,6 +16,8 @@
 #include "platform/com/property_bag.h"
 #include "platform/com/stream.h"
 
+namespace label_document {
+
 class LabelDocument {
  public:
   // CLSID text of the control in the HTML export.
@@ -96,3 +98,5 @@ class LabelDocument {
   FormatLocale locale_;
   ElementList elements_;
 };
+
+}  // namespace label_document

@@ -7,6 +7,8 @@
 
 #include "label_document/label_document.h"
 
+namespace label_document {
+
 namespace {
 
 // The angle in 0..359.
@@ -207,3 +209,5 @@ bool IsPrintDevice(HDC hdc) {
   const int technology = GetDeviceCaps(hdc, TECHNOLOGY);
   return technology != DT_RASDISPLAY && technology != DT_DISPFILE;
 }
+
+}  // namespace label_document

@@ -9,6 +9,8 @@
 #include "label_document/label_host.h"
 #include "platform/gdi/gdi.h"
 
+namespace label_document {
+
 class LabelDocument;
 
 class LabelElement {
@@ -107,3 +109,5 @@ class LabelElement {
 void RotateRectBounds(int cx, int cy, RECT* rect, int angle);
 // False for displays (DT_RASDISPLAY, DT_DISPFILE), true for printers, plotters and metafiles.
 bool IsPrintDevice(HDC hdc);
+
+}  // namespace label_document

@@ -8,6 +8,8 @@
 #include "platform/com/hresult.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 // Reads until n bytes arrived, a Read delivers nothing or returns S_FALSE (S_FALSE), or fails.
@@ -254,3 +256,5 @@ int DetectLabelSignatureInPieces(IStream* stream, int supportedVersion) {
   PieceJoiningStream joined(stream);
   return DetectLabelSignature(&joined, supportedVersion);
 }
+
+}  // namespace label_document

@@ -8,6 +8,8 @@
 #include "platform/com/stream.h"
 #include "platform/com/types.h"
 
+namespace label_document {
+
 constexpr int kFormRecords = 1;
 constexpr int kFormAnsiLines = 2;
 constexpr int kFormUnicodeLines = 3;
@@ -42,3 +44,5 @@ HRESULT WriteLabelLine(IStream* stream, BSTR line, int form, UINT codePage);
 
 // DetectLabelSignature over a stream whose Read may deliver the signature in pieces.
 int DetectLabelSignatureInPieces(IStream* stream, int supportedVersion);
+
+}  // namespace label_document

@@ -8,6 +8,8 @@
 #include "platform/system/tick_count.h"
 #include "platform/gdi/gdi_types.h"
 
+namespace label_document {
+
 class FormatLocale;
 
 // ObjectState: how far the label (or an element, or the data source) has loaded. The lowest
@@ -110,3 +112,5 @@ class LabelHost {
   virtual void FirePrintCompleted() {}
   virtual void FirePrintTimeout(LONG /*label*/) {}
 };
+
+}  // namespace label_document

@@ -11,6 +11,8 @@
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
 
+namespace label_document {
+
 namespace label_printing {
 
 namespace {
@@ -328,3 +330,5 @@ HRESULT PrintTo(LabelHost& host, LabelDocument& document, BSTR printerName, LONG
 }
 
 }  // namespace label_printing
+
+}  // namespace label_document

@@ -15,6 +15,8 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/ui/ui_types.h"
 
+namespace label_document {
+
 namespace label_printing {
 
 // The name the print job is started with.
@@ -66,3 +68,5 @@ HRESULT PrintTo(LabelHost& host, LabelDocument& document, BSTR printerName, LONG
                 HWND owner);
 
 }  // namespace label_printing
+
+}  // namespace label_document

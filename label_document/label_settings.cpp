@@ -4,6 +4,8 @@
 
 #include "platform/com/guid.h"
 
+namespace label_document {
+
 platform::com::Bstr NewPostParams() {
   GUID guid{};
   OLECHAR text[40] = {};
@@ -37,3 +39,5 @@ void LabelSettings::SetDefaults(const SystemDefaults& system) {
   textDefaults.fontFace = platform::com::Bstr(u"Arial");
   data = DataSettings{};
 }
+
+}  // namespace label_document

@@ -6,6 +6,8 @@
 #include "platform/com/types.h"
 #include "platform/gdi/gdi_types.h"
 
+namespace label_document {
+
 // System colour indexes the stock colours default to.
 constexpr int kColorAppWorkspace = 12;
 constexpr int kColorWindowText = 8;
@@ -133,3 +135,5 @@ struct LabelSettings {
 
 // "LabelUID=" and a new GUID in braces; "" when no GUID can be made.
 platform::com::Bstr NewPostParams();
+
+}  // namespace label_document

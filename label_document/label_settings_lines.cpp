@@ -8,6 +8,8 @@
 #include "platform/com/variant.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 using platform::com::Bstr;
@@ -259,3 +261,5 @@ void ReadSettingsLine(SettingsLine line, const OLECHAR* fields, LabelSettings& s
     case SettingsLine::kTextDefaults: ReadTextDefaults(r, settings); break;
   }
 }
+
+}  // namespace label_document

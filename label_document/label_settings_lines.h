@@ -11,6 +11,8 @@
 #include "label_document/label_settings.h"
 #include "platform/com/types.h"
 
+namespace label_document {
+
 enum class SettingsLine { kPindrel, kLayout, kPage, kMisc, kEdit, kTextDefaults };
 
 // The lines in the order they are written.
@@ -29,3 +31,5 @@ HRESULT FormatSettingsLine(SettingsLine line, const LabelSettings& settings,
 
 // Reads the fields of one line; fields points behind the keyword's ":" (null: no fields).
 void ReadSettingsLine(SettingsLine line, const OLECHAR* fields, LabelSettings& settings);
+
+}  // namespace label_document

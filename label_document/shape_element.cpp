@@ -12,6 +12,8 @@
 #include "platform/com/variant.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 using platform::com::Bstr;
@@ -215,3 +217,5 @@ int PDSimpleShape::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
   }
   return 0;
 }
+
+}  // namespace label_document

@@ -6,6 +6,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch/connection_point.h"
 
+namespace label_document {
+
 // Dispids of the shape's own members (the position, size and colour take the shared ones).
 namespace shape_dispid {
 inline constexpr DISPID kShape = 1;
@@ -135,3 +137,5 @@ class PDSimpleShape final
 
 // Makes PDSimpleShape the class the element factory creates for type 3.
 void RegisterShapeClasses();
+
+}  // namespace label_document

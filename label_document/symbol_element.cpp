@@ -3,6 +3,8 @@
 #include "label_document/base/command_tokens.h"
 #include "label_document/element_record.h"
 
+namespace label_document {
+
 using platform::com::Bstr;
 using platform::com::DispProperty;
 using platform::com::MemberTable;
@@ -70,3 +72,5 @@ int PDSymbol::Draw(HDC hdc, const RECT& labelRect, int zoom) {
 }
 
 void RegisterSymbolClass() { RegisterElementClass(kElementSymbol, &CreateElementObject<PDSymbol>); }
+
+}  // namespace label_document

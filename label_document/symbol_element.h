@@ -6,6 +6,8 @@
 #include "label_document/text_label.h"
 #include "platform/com/dispatch/connection_point.h"
 
+namespace label_document {
+
 struct IPDSymbol : IPDPointText {
   // {17AA9A9D-ACDD-416C-9356-958CFC9E9235}
   static constexpr IID kIid{0x17AA9A9D, 0xACDD, 0x416C,
@@ -58,3 +60,5 @@ class PDSymbol final
 
 // Adds the symbol to the element factory.
 void RegisterSymbolClass();
+
+}  // namespace label_document

@@ -12,6 +12,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 using platform::com::Bstr;
 using platform::com::MemberTable;
 using platform::com::Variant;
@@ -284,3 +286,5 @@ int PDLabel::Draw(HDC hdc, const RECT& labelRect, int zoom) {
 }
 
 void RegisterTextLabelClass() { RegisterElementClass(kElementLabel, &CreateElementObject<PDLabel>); }
+
+}  // namespace label_document

@@ -15,6 +15,8 @@
 #include "label_document/element_object.h"
 #include "label_document/label_settings.h"
 
+namespace label_document {
+
 // The members the text label and the symbol share, beyond the common element members.
 struct IPDPointText : IPDElement {
   virtual HRESULT get_X(LONG* out) = 0;
@@ -296,3 +298,5 @@ class PDLabel final : public PointTextElement<IPDLabel, kPDLabelTable> {
 
 // Adds the text label to the element factory.
 void RegisterTextLabelClass();
+
+}  // namespace label_document

@@ -2,6 +2,8 @@
 
 #include "label_document/barcode/barcode_symbology.h"
 
+namespace label_document {
+
 BarcodePattern EncodeBarcode(int code, const char* value, AnsiString& text, unsigned flags,
                              char startChar, char stopChar) {
   if (value == nullptr) return nullptr;
@@ -27,3 +29,5 @@ BarcodePattern EncodeBarcode(int code, const char* value, AnsiString& text, unsi
     default: return nullptr;
   }
 }
+
+}  // namespace label_document

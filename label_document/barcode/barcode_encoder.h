@@ -4,6 +4,8 @@
 // text alone.
 #include "label_document/barcode/barcode_pattern.h"
 
+namespace label_document {
+
 class AnsiString;
 
 // flags: bits 0-7 the number of optional check characters asked for; this bit appends the
@@ -34,3 +36,5 @@ BarcodePattern EncodeGtin14Plus5(const char* value, AnsiString& text);
 BarcodePattern EncodeUccEan128A(const char* value);
 BarcodePattern EncodeUccEan128B(const char* value);
 BarcodePattern EncodeUccEan128C(const char* value);
+
+}  // namespace label_document

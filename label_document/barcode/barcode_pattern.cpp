@@ -1,5 +1,7 @@
 #include "label_document/barcode/barcode_pattern.h"
 
+namespace label_document {
+
 BarcodeSymbol ClassifyBarcodeSymbol(char symbol) {
   switch (symbol) {
     case '1':
@@ -23,3 +25,5 @@ BarcodeSymbol ClassifyBarcodeSymbol(char symbol) {
       return {};
   }
 }
+
+}  // namespace label_document

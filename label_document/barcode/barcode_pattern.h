@@ -5,6 +5,8 @@
 // Any other symbol is skipped without advancing.
 #include <memory>
 
+namespace label_document {
+
 // A pattern as the encoders hand it out; the holder frees it.
 using BarcodePattern = std::unique_ptr<char[]>;
 
@@ -18,3 +20,5 @@ struct BarcodeSymbol {
 
 // What one pattern symbol draws.
 BarcodeSymbol ClassifyBarcodeSymbol(char symbol);
+
+}  // namespace label_document

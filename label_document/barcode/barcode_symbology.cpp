@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace label_document {
+
 constexpr BarcodeSymbologyRow kBarcodeSymbologyTable[] = {
     {"Custom", 0, 0, 0, 0},
     {"CODE39", 1, 1, 0, 1},
@@ -29,3 +31,5 @@ const BarcodeSymbologyRow* FindBarcodeSymbology(int code) {
   if (code < 0 || code >= kBarcodeSymbologyCount) return nullptr;
   return &kBarcodeSymbologyTable[code];
 }
+
+}  // namespace label_document

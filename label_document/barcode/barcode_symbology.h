@@ -2,6 +2,8 @@
 // The symbologies by Code value, and the table the barcode property page reads.
 #include <cstdint>
 
+namespace label_document {
+
 enum BarcodeSymbology : int {
   kBarcodeCustom = 0,  // no encoder: the value is the module pattern
   kBarcodeCode39 = 1,
@@ -38,3 +40,5 @@ extern const BarcodeSymbologyRow kBarcodeSymbologyTable[kBarcodeSymbologyCount];
 
 // The row of a Code value; null outside 0 to 18.
 const BarcodeSymbologyRow* FindBarcodeSymbology(int code);
+
+}  // namespace label_document

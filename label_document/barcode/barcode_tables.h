@@ -3,6 +3,8 @@
 // module-pattern alphabet of barcode_pattern.h.
 #include <span>
 
+namespace label_document {
+
 // One character of a symbology: found by the character or its alternate.
 struct CharPatternRow {
   char character;
@@ -81,3 +83,5 @@ int FindCode128PairValue(const char* text);
 constexpr int kCode11Rows = 11;
 extern const CharPatternRow kCode11Table[kCode11Rows];
 extern const char kCode11StartStop[];
+
+}  // namespace label_document

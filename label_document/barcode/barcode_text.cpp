@@ -5,6 +5,8 @@
 
 #include "label_document/base/ansi_string.h"
 
+namespace label_document {
+
 void SetBarcodeText(AnsiString& text, const char* s, std::size_t n) {
   // A failed text has no readable buffer to reuse.
   char* buf = nullptr;
@@ -19,3 +21,5 @@ void SetBarcodeText(AnsiString& text, const char* s, std::size_t n) {
   text.SetSelectionStart(-1);
   text.SetSelectionLength(0);
 }
+
+}  // namespace label_document

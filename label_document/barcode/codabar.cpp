@@ -7,6 +7,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 using barcode_tables::Row;
 
 constexpr CharPatternRow kCodabarTable[] = {
@@ -56,3 +58,5 @@ BarcodePattern EncodeCodabar(const char* value, char startChar, char stopChar) {
   out.Add(kCodabarTable[stop].pattern, kCodabarSymbols);
   return out.Finish();
 }
+
+}  // namespace label_document

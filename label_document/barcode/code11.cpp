@@ -10,6 +10,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 namespace {
 // A row from the published wide ("1") and narrow ("0") flags of its elements.
 constexpr CharPatternRow R(char c, const char* wideFlags) {
@@ -104,3 +106,5 @@ BarcodePattern EncodeCode11(const char* value, AnsiString& text, unsigned flags)
   }
   return pattern;
 }
+
+}  // namespace label_document

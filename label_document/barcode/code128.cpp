@@ -9,6 +9,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 namespace {
 // A row from the set A byte, the set B byte and the published element widths.
 constexpr Code128Row C(int setA, int setB, const char* widths) {
@@ -197,3 +199,5 @@ BarcodePattern EncodeCode128C(const char* value) { return EncodeSetC(value, fals
 BarcodePattern EncodeUccEan128A(const char* value) { return EncodeSetAB(value, 0, true); }
 BarcodePattern EncodeUccEan128B(const char* value) { return EncodeSetAB(value, 1, true); }
 BarcodePattern EncodeUccEan128C(const char* value) { return EncodeSetC(value, true); }
+
+}  // namespace label_document

@@ -8,6 +8,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 using barcode_tables::Row;
 
 constexpr CharPatternRow kCode39Table[] = {
@@ -76,3 +78,5 @@ BarcodePattern EncodeCode39(const char* value, AnsiString& text, unsigned flags)
     text.AppendChar(kCode39Table[sum].alternate);
   return pattern;
 }
+
+}  // namespace label_document

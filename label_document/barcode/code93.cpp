@@ -9,6 +9,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 namespace {
 constexpr CharPatternRow R(char c, const char* widths) {
   return barcode_tables::WidthRow(c, widths, 'b', 's');
@@ -148,3 +150,5 @@ BarcodePattern EncodeCode93(const char* value, AnsiString& text, unsigned flags)
   }
   return pattern;
 }
+
+}  // namespace label_document

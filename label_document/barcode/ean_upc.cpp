@@ -9,6 +9,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 constexpr EanDigitRow kEanDigitTable[] = {
     {"0001101", "0100111", "1110010"}, {"0011001", "0110011", "1100110"},
     {"0010011", "0011011", "1101100"}, {"0111101", "0100001", "1000010"},
@@ -262,3 +264,5 @@ BarcodePattern EncodeUpcE(const char* value, AnsiString& text) {
   if (pattern) SetBarcodeText(text, upcE, 8);
   return pattern;
 }
+
+}  // namespace label_document

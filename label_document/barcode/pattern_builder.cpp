@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+namespace label_document {
+
 PatternBuilder::PatternBuilder(std::size_t length) {
   if (length == static_cast<std::size_t>(-1)) {
     failed_ = true;
@@ -22,3 +24,5 @@ BarcodePattern PatternBuilder::Finish() {
   *pos_ = '\0';
   return std::move(buffer_);
 }
+
+}  // namespace label_document

@@ -6,6 +6,8 @@
 
 #include "label_document/barcode/barcode_pattern.h"
 
+namespace label_document {
+
 class PatternBuilder {
  public:
   // Room for length symbols and the NUL.
@@ -36,3 +38,5 @@ class PatternBuilder {
   char* end_ = nullptr;
   bool failed_ = false;
 };
+
+}  // namespace label_document

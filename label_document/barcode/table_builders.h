@@ -7,6 +7,8 @@
 
 #include "label_document/barcode/barcode_tables.h"
 
+namespace label_document {
+
 namespace barcode_tables {
 
 constexpr std::size_t Length(const char* s) {
@@ -106,3 +108,5 @@ constexpr ByteIndex IndexByByte(const CharPatternRow (&table)[N]) {
 inline int IndexOf(const ByteIndex& index, char c) { return index[static_cast<unsigned char>(c)]; }
 
 }  // namespace barcode_tables
+
+}  // namespace label_document

@@ -10,6 +10,8 @@
 #include "label_document/barcode/pattern_builder.h"
 #include "label_document/barcode/table_builders.h"
 
+namespace label_document {
+
 using barcode_tables::Row;
 
 constexpr CharPatternRow k2of5BarTable[] = {
@@ -302,3 +304,5 @@ BarcodePattern EncodeGtin14Plus5(const char* value, AnsiString& text) {
              {" ", 1, 1}});
   return pattern;
 }
+
+}  // namespace label_document

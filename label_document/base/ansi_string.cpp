@@ -13,6 +13,8 @@
 #include "platform/resource/string_table.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 namespace text = platform::text;
@@ -670,3 +672,5 @@ HRESULT ClearVariant(VARIANT* v) {
   }
   return hr;
 }
+
+}  // namespace label_document

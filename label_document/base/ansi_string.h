@@ -13,6 +13,8 @@
 
 struct VARIANT;
 
+namespace label_document {
+
 class AnsiString {
  public:
   // State byte values.
@@ -141,3 +143,5 @@ int ScanInteger(const char* text);
 BSTR AnsiToBstr(const char* text);
 // VariantClear; when that fails the VARIANT becomes VT_ERROR carrying the failure code.
 HRESULT ClearVariant(VARIANT* v);
+
+}  // namespace label_document

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace label_document {
+
 namespace {
 
 constexpr UINT kMinimumBlock = 256;
@@ -80,3 +82,5 @@ UINT ByteBuffer::Consume(UINT n) {
   if (used_ != 0) std::memmove(data_, data_ + removed, used_);
   return removed;
 }
+
+}  // namespace label_document

@@ -3,6 +3,8 @@
 // The block grows in whole steps of `block` bytes; the valid bytes sit at its front.
 #include "platform/com/types.h"
 
+namespace label_document {
+
 class ByteBuffer {
  public:
   // Init(0, 0): a 256-byte block and a limit of 512 bytes.
@@ -47,3 +49,5 @@ class ByteBuffer {
   UINT allocated_ = 0;
   UINT used_ = 0;
 };
+
+}  // namespace label_document

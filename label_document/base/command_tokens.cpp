@@ -6,6 +6,8 @@
 #include "label_document/base/ansi_string.h"
 #include "platform/text/code_page.h"
 
+namespace label_document {
+
 namespace {
 
 // The first separator or the line's NUL at or after p.
@@ -211,3 +213,5 @@ bool UnescapeField(BSTR* text) {
 bool UnescapeField(platform::com::Bstr& text) {
   return OnBstr(text, [](BSTR* slot) { return UnescapeField(slot); });
 }
+
+}  // namespace label_document

@@ -7,6 +7,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/types.h"
 
+namespace label_document {
+
 // False (nothing changed) for a null cursor. When the rest of the line is empty, *out is left as
 // it was and the cursor becomes null. Otherwise *out is freed and becomes the field (possibly
 // ""), and the cursor moves behind the separator, or becomes null at the end of the line.
@@ -29,3 +31,5 @@ bool EscapeField(platform::com::Bstr& text);
 // very end is dropped.
 bool UnescapeField(BSTR* text);
 bool UnescapeField(platform::com::Bstr& text);
+
+}  // namespace label_document

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace label_document {
+
 namespace {
 
 constexpr std::u16string_view kDayNames[7] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
@@ -43,3 +45,5 @@ std::u16string_view FormatLocale::FieldView(const OLECHAR* field, std::size_t ca
   while (n < capacity && field[n] != 0) ++n;
   return {field, n};
 }
+
+}  // namespace label_document

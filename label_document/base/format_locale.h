@@ -8,6 +8,8 @@
 
 #include "platform/com/types.h"
 
+namespace label_document {
+
 class FormatLocale {
  public:
   static constexpr std::size_t kPatternCapacity = 64;
@@ -53,3 +55,5 @@ class FormatLocale {
   static void AssignField(OLECHAR* field, std::size_t capacity, std::u16string_view text);
   static std::u16string_view FieldView(const OLECHAR* field, std::size_t capacity);
 };
+
+}  // namespace label_document

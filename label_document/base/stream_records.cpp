@@ -3,6 +3,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 
+namespace label_document {
+
 namespace {
 
 // Writes all n bytes: a failing write's HRESULT, E_FAIL when fewer bytes were stored.
@@ -139,3 +141,5 @@ int DetectLabelSignature(IStream* stream, int supportedVersion) {
   }
   return 0;
 }
+
+}  // namespace label_document

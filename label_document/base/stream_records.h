@@ -11,6 +11,8 @@
 #include "platform/com/stream.h"
 #include "platform/com/types.h"
 
+namespace label_document {
+
 // The largest record any reader accepts, in bytes after the count.
 constexpr ULONG kMaxRecordBytes = 4096;
 // The format version this system writes and reads.
@@ -39,3 +41,5 @@ HRESULT WriteLabelSignature(IStream* stream, int form, int version);
 // 0 no signature (or a failed or short read), -1 a damaged signature, -2 a version above
 // supportedVersion; E_POINTER (as int) for a null stream.
 int DetectLabelSignature(IStream* stream, int supportedVersion);
+
+}  // namespace label_document

@@ -9,6 +9,8 @@
 
 #include "platform/com/hresult.h"
 
+namespace label_document {
+
 namespace {
 
 enum class Kind {
@@ -804,3 +806,5 @@ bool VariantFormatter::ParseWideDecimal(std::u16string_view text, int* value) {
   *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
   return true;
 }
+
+}  // namespace label_document

@@ -12,6 +12,8 @@
 #include "label_document/base/format_locale.h"
 #include "platform/com/variant.h"
 
+namespace label_document {
+
 class VariantFormatter {
  public:
   static constexpr int kMaxWidth = 502;
@@ -121,3 +123,5 @@ class VariantFormatter {
   // False (value 0) when no digit is found.
   static bool ParseWideDecimal(std::u16string_view text, int* value);
 };
+
+}  // namespace label_document

@@ -12,6 +12,8 @@
 #include "tests/datatree/test_files.h"
 #include "tests/datatree/tree_dump.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace datatree;

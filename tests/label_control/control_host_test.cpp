@@ -19,6 +19,8 @@
 #include "tests/label_control/control_test_registry.h"
 #include "tests/label_control/pindrel_test_support.h"
 
+using namespace label_document;
+
 #ifdef PINDRELCORE_PATH
 
 namespace {

@@ -19,6 +19,8 @@
 #include "platform/resource/string_table.h"
 #include "tests/label_control/control_test_registry.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace label_control;

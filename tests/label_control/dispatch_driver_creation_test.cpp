@@ -8,6 +8,8 @@
 #include "tests/label_control/component/probe_server.h"
 #include "tests/label_control/test_objects.h"
 
+using namespace label_document;
+
 namespace {
 
 using label_control::DispatchDriver;

@@ -12,6 +12,8 @@
 #include "platform/text/code_page.h"
 #include "tests/label_control/test_objects.h"
 
+using namespace label_document;
+
 namespace {
 
 using label_control::DispatchDriver;

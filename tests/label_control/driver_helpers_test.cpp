@@ -10,6 +10,8 @@
 #include "platform/com/error_info.h"
 #include "tests/label_control/test_objects.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace label_control;

@@ -14,6 +14,8 @@
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace label_control;

@@ -23,6 +23,8 @@
 #include "tests/label_control/pindrel_test_support.h"
 #include "tests/platform/net/test_http_server.h"
 
+using namespace label_document;
+
 namespace {
 
 using label_control::Pindrel;

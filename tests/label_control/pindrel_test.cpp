@@ -17,6 +17,8 @@
 #include "tests/label_control/control_test_registry.h"
 #include "tests/label_control/pindrel_test_support.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace pindrel_test;

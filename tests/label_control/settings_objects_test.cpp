@@ -8,6 +8,8 @@
 #include "label_control/pindrel.h"
 #include "tests/label_control/pindrel_test_support.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace pindrel_test;

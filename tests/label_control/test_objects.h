@@ -112,7 +112,7 @@ struct IProbe : IDispatch {
 inline constexpr CLSID kProbeClsid{0x5D3A7E11, 0x42B1, 0x4C77, {0x9E, 0x21, 0x6A, 0x0B, 0x3C, 0x4D, 0x5E, 0x6F}};
 
 inline HRESULT ProbeReportFormatError() {
-  return ::ReportError(kProbeClsid, ::kErrInvalidFormat);
+  return label_document::ReportError(kProbeClsid, label_document::kErrInvalidFormat);
 }
 
 inline constexpr platform::com::MemberEntry kProbeEntries[] = {

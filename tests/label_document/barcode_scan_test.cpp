@@ -25,6 +25,8 @@
 #include "platform/print/printer.h"
 #include "tests/support/label_hosts.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

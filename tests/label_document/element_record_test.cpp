@@ -10,6 +10,8 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/text/code_page.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace label_document;
+
 namespace element_test {
 
 using platform::com::Bstr;
@@ -135,7 +137,7 @@ void TestHost::FireElementSelected(int index) {
 
 HRESULT TestHost::ReportError(unsigned id) {
   events.push_back("error " + std::to_string(id));
-  return ::ReportError(kClsid, id);
+  return label_document::ReportError(kClsid, id);
 }
 
 HRESULT TestHost::ReportErrorText(const OLECHAR* text, HRESULT code) {

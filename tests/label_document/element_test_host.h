@@ -49,7 +49,7 @@ class Raster {
   platform::gdi::ImageDC dc_;
 };
 
-class TestHost : public LabelHost {
+class TestHost : public label_document::LabelHost {
  public:
   // {6A1C2E4F-0B7D-4C59-9E21-3F8A5D6B7C10}: the class errors of the control side report with.
   static constexpr CLSID kClsid{0x6A1C2E4F, 0x0B7D, 0x4C59,
@@ -58,9 +58,9 @@ class TestHost : public LabelHost {
   TestHost();
   ~TestHost() override;
 
-  LabelDocument& Document() { return document_; }
-  LabelSettings& Mutable() { return document_.Settings(); }
-  ElementList& List() { return document_.Elements(); }
+  label_document::LabelDocument& Document() { return document_; }
+  label_document::LabelSettings& Mutable() { return document_.Settings(); }
+  label_document::ElementList& List() { return document_.Elements(); }
   // Creates an element of the type through the list (with defaults); its IDispatch.
   platform::com::ComPtr<IDispatch> Create(LONG type, const char16_t* name = u"");
 
@@ -77,10 +77,14 @@ class TestHost : public LabelHost {
   bool PlacementPoint(POINT* point) const override;
   DWORD TickCount() override { return 4242; }
 
-  SecurityLevel GetSecurityLevel() const override { return ToSecurityLevel(securityLevel); }
+  label_document::SecurityLevel GetSecurityLevel() const override {
+    return label_document::ToSecurityLevel(securityLevel);
+  }
   void SetBindFlags(DWORD flags) override { bindFlags.push_back(flags); }
   void ReloadBindFlags() override { bindFlags.push_back(kSettingBindFlags); }
-  ObjectState GetObjectState() const override { return static_cast<ObjectState>(objectState); }
+  label_document::ObjectState GetObjectState() const override {
+    return static_cast<label_document::ObjectState>(objectState);
+  }
   bool HasDataSource() const override { return hasDataSource; }
   HRESULT ResetDataSource() override;
   HRESULT MoveToNextRecord() override;
@@ -112,7 +116,7 @@ class TestHost : public LabelHost {
   int updatesBeforeTimeout = 0;
 
  private:
-  LabelDocument document_;
+  label_document::LabelDocument document_;
 };
 
 }  // namespace element_test

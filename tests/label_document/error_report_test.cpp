@@ -12,6 +12,8 @@
 #include "platform/registry/registry.h"
 #include "platform/resource/string_table.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

@@ -3,6 +3,8 @@
 #include "label_document/label_element.h"
 #include "platform/gdi/recording_dc.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::gdi::PrimitiveKind;

@@ -13,6 +13,8 @@
 #include "platform/com/property_bag.h"
 #include "platform/com/variant.h"
 
+using namespace label_document;
+
 namespace {
 
 using label_format_test::Bytes;

@@ -10,6 +10,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 
+using namespace label_document;
+
 namespace {
 
 using label_format_test::Bytes;

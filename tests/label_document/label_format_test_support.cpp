@@ -6,6 +6,8 @@
 #include "label_document/base/stream_records.h"
 #include "platform/com/hresult.h"
 
+using namespace label_document;
+
 namespace label_format_test {
 
 using platform::com::Bstr;

@@ -25,7 +25,9 @@ class RecordingHost : public NeutralLabelHost {
 
   void FireDownloadCompleted(int element, bool success) override;
   void FireDebugEvent(const OLECHAR* text) override;
-  void SetObjectState(ObjectState state) override { objectState = static_cast<LONG>(state); }
+  void SetObjectState(label_document::ObjectState state) override {
+    objectState = static_cast<LONG>(state);
+  }
   void SetModified(bool value) override { modified = value; }
   HRESULT ReportErrorText(const OLECHAR* text, HRESULT code) override;
   // Keeps the line; writes the kept lines back on SaveDataSource.
@@ -41,7 +43,7 @@ class RecordingHost : public NeutralLabelHost {
   bool modified = true;
   int downloadsStarted = 0;
   std::u16string srcAtDownload;
-  LabelDocument* document = nullptr;  // for StartLabelDownload
+  label_document::LabelDocument* document = nullptr;  // for StartLabelDownload
   DWORD tick = 4242;
   HRESULT dataLineResult = S_OK;
 };
@@ -85,7 +87,8 @@ std::vector<BYTE> Bytes(std::string_view text);
 // back as one record; a line holding "FAIL" fails to load, "SAVEFAIL" to save, and "TWO"
 // saves an extra line "<line>;2" after it.
 class KeepingElement
-    : public platform::com::ComObject<IDispatch, IElementLink, IElementPersist> {
+    : public platform::com::ComObject<IDispatch, label_document::IElementLink,
+                                      label_document::IElementPersist> {
  public:
   HRESULT GetTypeInfoCount(UINT* count) override;
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -99,7 +102,7 @@ class KeepingElement
   HRESULT Save(IStream* stream) override;
   HRESULT Load(BSTR line) override;
 
-  LabelElement base;
+  label_document::LabelElement base;
   std::u16string line;
   int defaultsCalls = 0;
   bool ownerAtDefaults = false;
@@ -114,9 +117,9 @@ class ElementClassesInstalled {
   ElementClassesInstalled& operator=(const ElementClassesInstalled&) = delete;
 
  private:
-  ElementCreator previous_[6];
+  label_document::ElementCreator previous_[6];
 };
 
-KeepingElement* ElementAt(LabelDocument& doc, int index);
+KeepingElement* ElementAt(label_document::LabelDocument& doc, int index);
 
 }  // namespace label_format_test

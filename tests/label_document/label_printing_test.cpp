@@ -23,6 +23,8 @@
 #include "platform/print/printer.h"
 #include "platform/ui/scripted_answers.h"
 
+using namespace label_document;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 
+using namespace label_document;
+
 namespace {
 
 using label_format_test::U;

@@ -15,6 +15,8 @@
 #include "platform/gdi/recording_dc.h"
 #include "tests/support/label_hosts.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

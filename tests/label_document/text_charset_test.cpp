@@ -23,6 +23,8 @@
 #include "platform/print/printer.h"
 #include "platform/text/code_page.h"
 
+using namespace label_document;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/recording_dc.h"
 
+using namespace label_document;
+
 namespace {
 
 using element_test::GetByName;

@@ -12,7 +12,8 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
 
-class KeptLine : public platform::com::ComObject<IDispatch, IElementLink, IElementPersist> {
+class KeptLine : public platform::com::ComObject<IDispatch, label_document::IElementLink,
+                                                 label_document::IElementPersist> {
  public:
   HRESULT GetTypeInfoCount(UINT* n) override {
     if (n) *n = 0;
@@ -29,20 +30,22 @@ class KeptLine : public platform::com::ComObject<IDispatch, IElementLink, IEleme
     return S_OK;
   }
   HRESULT SetDefaults() override { return S_OK; }
-  HRESULT Save(IStream* stream) override { return WriteLengthPrefixedString(line.Get(), stream); }
+  HRESULT Save(IStream* stream) override {
+    return label_document::WriteLengthPrefixedString(line.Get(), stream);
+  }
   HRESULT Load(BSTR text) override {
     line = platform::com::Bstr(std::u16string_view(text ? text : u"", SysStringLen(text)));
     return S_OK;
   }
 
   // The ElementCreator of the class.
-  static HRESULT Create(IUnknown** object, LabelElement** element) {
+  static HRESULT Create(IUnknown** object, label_document::LabelElement** element) {
     auto* e = new KeptLine();
     *object = static_cast<IDispatch*>(e);
     *element = &e->base;
     return S_OK;
   }
 
-  LabelElement base;
+  label_document::LabelElement base;
   platform::com::Bstr line;
 };

@@ -5,7 +5,7 @@
 
 // Answers every host call neutrally: no names, code page 0, no redraws or events; errors as
 // their HRESULT (0x80040000 + id).
-class NeutralLabelHost : public LabelHost {
+class NeutralLabelHost : public label_document::LabelHost {
  public:
   HRESULT GetElementName(IDispatch*, BSTR*) override { return E_NOTIMPL; }
   HRESULT SetElementName(IDispatch*, BSTR) override { return E_NOTIMPL; }
@@ -39,7 +39,7 @@ class DocumentLabelHost : public NeutralLabelHost {
     return true;
   }
 
-  LabelDocument doc;
+  label_document::LabelDocument doc;
   int redraws = 0;
   bool placing = false;
   POINT placePoint{};  // the click of a point placement

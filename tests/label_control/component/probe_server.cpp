@@ -4,6 +4,8 @@
 #include "platform/com/dispatch/server_module.h"
 #include "tests/label_control/test_objects.h"
 
+using namespace label_document;
+
 namespace {
 
 using namespace platform::com;

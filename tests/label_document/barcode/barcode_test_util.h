@@ -5,7 +5,7 @@
 #include "label_document/barcode/barcode_pattern.h"
 
 // The pattern as a string; "<null>" for a refused value.
-inline std::string PatternText(const BarcodePattern& p) {
+inline std::string PatternText(const label_document::BarcodePattern& p) {
   return p ? std::string(p.get()) : "<null>";
 }
 
@@ -15,10 +15,10 @@ inline std::string RunWidths(const char* pattern) {
   std::string out;
   if (pattern == nullptr) return "<null>";
   int run = 0;
-  BarcodeSymbolKind last = BarcodeSymbolKind::kSkip;
+  label_document::BarcodeSymbolKind last = label_document::BarcodeSymbolKind::kSkip;
   for (const char* p = pattern; *p != '\0'; ++p) {
-    const BarcodeSymbolKind kind = ClassifyBarcodeSymbol(*p).kind;
-    if (kind == BarcodeSymbolKind::kSkip) continue;
+    const label_document::BarcodeSymbolKind kind = label_document::ClassifyBarcodeSymbol(*p).kind;
+    if (kind == label_document::BarcodeSymbolKind::kSkip) continue;
     if (kind != last && run > 0) {
       out += run < 10 ? static_cast<char>('0' + run) : '?';
       run = 0;
@@ -30,4 +30,6 @@ inline std::string RunWidths(const char* pattern) {
   return out;
 }
 
-inline std::string RunWidths(const BarcodePattern& p) { return p ? RunWidths(p.get()) : "<null>"; }
+inline std::string RunWidths(const label_document::BarcodePattern& p) {
+  return p ? RunWidths(p.get()) : "<null>";
+}

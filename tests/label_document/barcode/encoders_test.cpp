@@ -10,6 +10,8 @@
 #include "label_document/base/ansi_string.h"
 #include "tests/label_document/barcode/barcode_test_util.h"
 
+using namespace label_document;
+
 namespace {
 
 std::string Join(std::initializer_list<const char*> parts, const char* gap = "") {

@@ -9,6 +9,8 @@
 #include "label_document/barcode/barcode_tables.h"
 #include "tests/label_document/barcode/barcode_test_util.h"
 
+using namespace label_document;
+
 namespace {
 
 TEST(BarcodeSymbologyTableTest, RowsByCode) {

@@ -14,6 +14,8 @@
 #include "platform/resource/string_table.h"
 #include "platform/text/code_page.h"
 
+using namespace label_document;
+
 namespace {
 
 // The text as std::string; "(null)" when GetText gives null.

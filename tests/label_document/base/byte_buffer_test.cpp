@@ -6,6 +6,8 @@
 #include <numeric>
 #include <vector>
 
+using namespace label_document;
+
 namespace {
 
 struct SetUpCase {

@@ -8,6 +8,8 @@
 
 #include "platform/text/code_page.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Bstr;

@@ -13,6 +13,8 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/hresult.h"
 
+using namespace label_document;
+
 namespace {
 
 using platform::com::Variant;
