@@ -19,30 +19,25 @@ if(TESSARY_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Each library folder: all .cpp files of the folder, include root at the repository top.
+# A library of ours: its sources listed explicitly, include root at the repository top.
+# tessary_library(name SOURCES a.cpp ... DEPS ... PRIVATE_DEPS ...); no SOURCES: headers only.
 function(tessary_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(_sources)
-    add_library(${name} STATIC ${_sources})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
-    # Headers only so far.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 
-# One test executable per test folder: all .cpp files in it.
+# One test executable per test folder, from its listed sources.
 function(tessary_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT _sources)
-    return()
-  endif()
-  add_executable(${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Each test runs in a process of its own, which gives itself a fresh registry directory.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
