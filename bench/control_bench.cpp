@@ -12,7 +12,7 @@
 #include "label_control/control_module.h"
 #include "label_control/pindrel_interfaces.h"
 #include "platform/com/dispatch.h"
-#include "platform/com/dispatch/server_registration.h"
+#include "platform/dispatch/server_registration.h"
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 

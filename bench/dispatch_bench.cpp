@@ -2,7 +2,7 @@
 // once. Items per second are calls per second.
 #include <benchmark/benchmark.h>
 
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // _IPindrelEvents: the control's outgoing dispatch interface, its member table (the type
 // description sinks and the event log read), and the typed firing of its events through the
 // control's one connection point.
-#include "platform/com/dispatch/connection_point.h"
-#include "platform/com/dispatch/member_table.h"
+#include "platform/dispatch/connection_point.h"
+#include "platform/dispatch/member_table.h"
 
 // The event interface as a sink written in C++ implements it; serve it with
 // DispatchImpl<_IPindrelEvents, label_control::kPindrelEventsTable>. Every event arrives as

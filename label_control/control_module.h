@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/dispatch/server_module.h"
+#include "platform/dispatch/server_module.h"
 #include "platform/resource/module.h"
 
 namespace label_control {

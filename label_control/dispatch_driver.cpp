@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 #include "platform/com/error_info.h"
 #include "platform/text/code_page.h"
 

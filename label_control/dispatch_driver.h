@@ -14,7 +14,7 @@
 //
 // Result VARIANTs passed in must be initialised (they are cleared before they are written).
 #include "platform/com/dispatch.h"
-#include "platform/com/dispatch/class_factory.h"
+#include "platform/dispatch/class_factory.h"
 #include "platform/com/safearray.h"
 
 namespace label_control {

@@ -17,7 +17,7 @@
 #include "label_document/shape_element.h"
 #include "label_document/symbol_element.h"
 #include "label_document/text_label.h"
-#include "platform/com/dispatch/enum_variant.h"
+#include "platform/dispatch/enum_variant.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/code_page.h"
 

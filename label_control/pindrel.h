@@ -17,8 +17,8 @@
 #include "label_control/pindrel_interfaces.h"
 #include "label_control/label_transfer.h"
 #include "label_document/label_document.h"
-#include "platform/com/dispatch/connection_point.h"
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/connection_point.h"
+#include "platform/dispatch/dispatch_impl.h"
 #include "platform/com/error_info.h"
 
 namespace label_control {

@@ -1,7 +1,7 @@
 // The class factory's creation function of the control.
 #include "label_control/control_module.h"
 #include "label_control/pindrel.h"
-#include "platform/com/dispatch/class_factory.h"
+#include "platform/dispatch/class_factory.h"
 
 using namespace label_document;
 

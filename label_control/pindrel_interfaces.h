@@ -3,7 +3,7 @@
 // objects (Label, Misc, Page, TextDefaults, Edit), their dispids and member tables, and the
 // container-side interfaces the control answers (persistence, drawing, embedding, safety).
 #include "label_document/element_object.h"
-#include "platform/com/dispatch/member_table.h"
+#include "platform/dispatch/member_table.h"
 #include "platform/com/property_bag.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi_types.h"

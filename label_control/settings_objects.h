@@ -15,7 +15,7 @@
 #include "label_control/pindrel_interfaces.h"
 #include "label_document/element_interfaces.h"
 #include "label_document/label_settings.h"
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 #include "platform/com/error_info.h"
 
 namespace label_control {

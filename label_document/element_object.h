@@ -30,7 +30,7 @@
 #include "label_document/element_record.h"
 #include "label_document/label_element.h"
 #include "platform/com/bstr.h"
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 #include "platform/com/error_info.h"
 #include "platform/com/property_pages.h"
 #include "platform/com/unknown.h"

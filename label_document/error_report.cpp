@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/com/bstr.h"
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 #include "platform/com/error_info.h"
 #include "platform/com/stream.h"
 #include "platform/text/code_page.h"

@@ -4,7 +4,7 @@
 // brush. Element type 3, keyword "SHAPE".
 #include "label_document/element_object.h"
 #include "platform/com/bstr.h"
-#include "platform/com/dispatch/connection_point.h"
+#include "platform/dispatch/connection_point.h"
 
 namespace label_document {
 

@@ -4,7 +4,7 @@
 // (text_label.h) with the character code Symbol in place of the text. It draws whether or not
 // it is attached, and leaves the background mode it set.
 #include "label_document/text_label.h"
-#include "platform/com/dispatch/connection_point.h"
+#include "platform/dispatch/connection_point.h"
 
 namespace label_document {
 

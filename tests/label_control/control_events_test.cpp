@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/com/bstr.h"
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 #include "platform/com/platform_object.h"
 #include "platform/com/variant.h"
 

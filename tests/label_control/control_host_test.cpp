@@ -13,7 +13,7 @@
 
 #include "label_control/control_module.h"
 #include "label_control/label_security.h"
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
 #include "tests/label_control/control_test_registry.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "label_document/error_report.h"
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 #include "platform/resource/string_table.h"
 #include "tests/label_control/control_test_registry.h"
 

@@ -13,7 +13,7 @@
 
 #include "label_control/control_module.h"
 #include "platform/com/dispatch.h"
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 #include "tests/label_control/control_test_registry.h"
 
 #ifdef PINDRELCORE_PATH

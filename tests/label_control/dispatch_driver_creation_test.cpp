@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "label_control/dispatch_driver.h"
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 #include "tests/label_control/component/probe_server.h"
 #include "tests/label_control/test_objects.h"
 

@@ -10,7 +10,7 @@
 
 #include "label_control/control_events.h"
 #include "label_control/control_module.h"
-#include "platform/com/dispatch/server_registration.h"
+#include "platform/dispatch/server_registration.h"
 #include "label_control/pindrel_interfaces.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"

@@ -8,7 +8,7 @@
 
 #include "label_document/error_report.h"
 #include "platform/com/dispatch.h"
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 #include "platform/com/error_info.h"
 #include "platform/registry/registry.h"
 

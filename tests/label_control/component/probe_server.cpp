@@ -1,7 +1,7 @@
 // An in-process server with one creatable class: the probe object of the tests.
 #include "tests/label_control/component/probe_server.h"
 
-#include "platform/com/dispatch/server_module.h"
+#include "platform/dispatch/server_module.h"
 #include "tests/label_control/test_objects.h"
 
 using namespace label_document;

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/dispatch/class_factory.h"
-#include "platform/com/dispatch/server_registration.h"
+#include "platform/dispatch/class_factory.h"
+#include "platform/dispatch/server_registration.h"
 
 namespace platform::com {
 

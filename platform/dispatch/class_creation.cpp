@@ -1,4 +1,4 @@
-#include "platform/com/dispatch/class_creation.h"
+#include "platform/dispatch/class_creation.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 // Registration scripts: what registering writes and what unregistering leaves.
 #include <gtest/gtest.h>
 
-#include "platform/com/dispatch/server_registration.h"
-#include "tests/platform/com/dispatch/dispatch_test_util.h"
-#include "tests/platform/com/dispatch/registry_util.h"
+#include "platform/dispatch/server_registration.h"
+#include "tests/platform/dispatch/dispatch_test_util.h"
+#include "tests/platform/dispatch/registry_util.h"
 
 namespace {
 

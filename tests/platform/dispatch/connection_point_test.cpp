@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/dispatch/connection_point.h"
-#include "tests/platform/com/dispatch/dispatch_test_util.h"
+#include "platform/dispatch/connection_point.h"
+#include "tests/platform/dispatch/dispatch_test_util.h"
 
 namespace {
 

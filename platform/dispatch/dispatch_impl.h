@@ -21,7 +21,7 @@
 // description, help file and context, scode = the member's code); without an EXCEPINFO the
 // member's code is returned and its error info stays for GetErrorInfo. A failure without
 // error info is returned as it is.
-#include "platform/com/dispatch/member_table.h"
+#include "platform/dispatch/member_table.h"
 #include "platform/com/error_info.h"
 
 namespace platform::com {

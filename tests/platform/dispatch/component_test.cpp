@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/dispatch/class_creation.h"
-#include "platform/com/dispatch/connection_point.h"
-#include "platform/com/dispatch/enum_variant.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/dispatch/connection_point.h"
+#include "platform/dispatch/enum_variant.h"
 #include "platform/com/error_info.h"
 #include "platform/com/stream.h"
-#include "tests/platform/com/dispatch/component/test_component.h"
-#include "tests/platform/com/dispatch/dispatch_test_util.h"
-#include "tests/platform/com/dispatch/registry_util.h"
+#include "tests/platform/dispatch/component/test_component.h"
+#include "tests/platform/dispatch/dispatch_test_util.h"
+#include "tests/platform/dispatch/registry_util.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 #include "platform/com/error_info.h"
-#include "tests/platform/com/dispatch/dispatch_test_util.h"
+#include "tests/platform/dispatch/dispatch_test_util.h"
 
 namespace {
 

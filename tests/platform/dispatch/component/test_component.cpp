@@ -1,15 +1,15 @@
 // An in-process server for the tests: one creatable class with a dual interface and an event
 // interface, and one class that is registered without a class factory.
-#include "tests/platform/com/dispatch/component/test_component.h"
+#include "tests/platform/dispatch/component/test_component.h"
 
 #include <cwchar>
 #include <string>
 
-#include "platform/com/dispatch/class_creation.h"
-#include "platform/com/dispatch/connection_point.h"
-#include "platform/com/dispatch/dispatch_impl.h"
-#include "platform/com/dispatch/enum_variant.h"
-#include "platform/com/dispatch/server_module.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/dispatch/connection_point.h"
+#include "platform/dispatch/dispatch_impl.h"
+#include "platform/dispatch/enum_variant.h"
+#include "platform/dispatch/server_module.h"
 #include "platform/com/error_info.h"
 #include "platform/com/stream.h"
 

@@ -1,4 +1,4 @@
-#include "platform/com/dispatch/dispatch_impl.h"
+#include "platform/dispatch/dispatch_impl.h"
 
 #include <cstring>
 #include <new>

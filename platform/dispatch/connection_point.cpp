@@ -1,8 +1,8 @@
-#include "platform/com/dispatch/connection_point.h"
+#include "platform/dispatch/connection_point.h"
 
 #include <algorithm>
 
-#include "platform/com/dispatch/snapshot_enum.h"
+#include "platform/dispatch/snapshot_enum.h"
 
 namespace platform::com {
 namespace {

@@ -12,7 +12,7 @@
 //
 // A server is a shared library exporting the C entry points below. A library stays loaded once
 // it served a class factory, until CoFreeUnusedLibraries finds its DllCanUnloadNow saying S_OK.
-#include "platform/com/dispatch/class_factory.h"
+#include "platform/dispatch/class_factory.h"
 
 // The entry points of an in-process server, exported with C linkage.
 using DllGetClassObjectFunction = HRESULT (*)(REFCLSID clsid, REFIID iid, void** out);

@@ -1,4 +1,4 @@
-#include "platform/com/dispatch/member_table.h"
+#include "platform/dispatch/member_table.h"
 
 namespace platform::com {
 

@@ -1,6 +1,6 @@
-#include "platform/com/dispatch/enum_variant.h"
+#include "platform/dispatch/enum_variant.h"
 
-#include "platform/com/dispatch/snapshot_enum.h"
+#include "platform/dispatch/snapshot_enum.h"
 
 namespace platform::com {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/com/dispatch/server_module.h"
+#include "platform/dispatch/server_module.h"
 
 #include <dlfcn.h>
 

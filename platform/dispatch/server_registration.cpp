@@ -1,4 +1,4 @@
-#include "platform/com/dispatch/server_registration.h"
+#include "platform/dispatch/server_registration.h"
 
 #include <map>
 #include <optional>

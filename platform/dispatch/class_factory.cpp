@@ -1,4 +1,4 @@
-#include "platform/com/dispatch/class_factory.h"
+#include "platform/dispatch/class_factory.h"
 
 namespace platform::com {
 namespace {
