@@ -1,0 +1,381 @@
+// The pixel transforms of Picture.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/image/codecs.h"
+#include "platform/image/picture.h"
+
+namespace platform::image {
+namespace {
+
+int Clamp255(int v) { return std::clamp(v, 0, 255); }
+int Round255(double v) { return Clamp255(static_cast<int>(std::lround(v))); }
+
+// Applies a table to the three colour channels, keeping alpha.
+void MapChannels(std::vector<Pixel>& pixels, const std::array<std::uint8_t, 256>& table) {
+  for (Pixel& p : pixels)
+    p = MakePixel(table[RedOf(p)], table[GreenOf(p)], table[BlueOf(p)], AlphaOf(p));
+}
+
+// The weights of one output position along an axis: the first source index and its weights.
+struct Taps {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+// Bilinear weights when enlarging (pixel centres aligned, edges repeated); when reducing, each
+// source pixel weighs by how much of it the output pixel covers.
+std::vector<Taps> AxisTaps(int from, int to) {
+  std::vector<Taps> taps(static_cast<std::size_t>(to));
+  const double scale = static_cast<double>(from) / to;
+  for (int i = 0; i < to; ++i) {
+    Taps& t = taps[static_cast<std::size_t>(i)];
+    if (scale > 1) {
+      const double a = i * scale, b = (i + 1) * scale;
+      t.first = static_cast<int>(std::floor(a));
+      const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
+      double sum = 0;
+      for (int s = t.first; s <= last; ++s) {
+        const double w = std::min<double>(b, s + 1) - std::max<double>(a, s);
+        t.weights.push_back(static_cast<float>(w));
+        sum += w;
+      }
+      for (float& w : t.weights) w = static_cast<float>(w / sum);
+    } else {
+      const double centre = std::clamp((i + 0.5) * scale - 0.5, 0.0, from - 1.0);
+      t.first = static_cast<int>(std::floor(centre));
+      const double f = centre - t.first;
+      if (t.first + 1 < from && f > 0) t.weights = {static_cast<float>(1 - f), static_cast<float>(f)};
+      else t.weights = {1.0f};
+    }
+  }
+  return taps;
+}
+
+// Alpha, red, green and blue as doubles for the filter passes.
+struct Channels {
+  float c[4];
+};
+
+}  // namespace
+
+bool Picture::Resample(int width, int height, int mode) {
+  if (!Ready()) return false;
+  const std::string problem = detail::SizeProblem(width, height);
+  if (!problem.empty()) return Fail(problem);
+  std::vector<Pixel> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (mode == 0) {
+    for (int y = 0; y < height; ++y) {
+      const int sy = static_cast<int>(static_cast<std::int64_t>(y) * height_ / height);
+      for (int x = 0; x < width; ++x) {
+        const int sx = static_cast<int>(static_cast<std::int64_t>(x) * width_ / width);
+        out[static_cast<std::size_t>(y) * width + x] = At(sx, sy);
+      }
+    }
+  } else {
+    // Two passes, the cheaper one first: the scratch picture is width x height_ when rows go
+    // first, width_ x height when columns do.
+    const std::vector<Taps> tx = AxisTaps(width_, width);
+    const std::vector<Taps> ty = AxisTaps(height_, height);
+    const bool rowsFirst = static_cast<std::int64_t>(width) * height_ <=
+                           static_cast<std::int64_t>(width_) * height;
+    const int midW = rowsFirst ? width : width_, midH = rowsFirst ? height_ : height;
+    std::vector<Channels> mid(static_cast<std::size_t>(midW) * midH);
+    // First pass from the pixels.
+    for (int y = 0; y < midH; ++y) {
+      for (int x = 0; x < midW; ++x) {
+        const Taps& t = rowsFirst ? tx[static_cast<std::size_t>(x)] : ty[static_cast<std::size_t>(y)];
+        Channels acc{{0, 0, 0, 0}};
+        for (std::size_t k = 0; k < t.weights.size(); ++k) {
+          const int s = t.first + static_cast<int>(k);
+          const Pixel p = rowsFirst ? At(s, y) : At(x, s);
+          const float w = t.weights[k];
+          acc.c[0] += w * static_cast<float>(AlphaOf(p));
+          acc.c[1] += w * static_cast<float>(RedOf(p));
+          acc.c[2] += w * static_cast<float>(GreenOf(p));
+          acc.c[3] += w * static_cast<float>(BlueOf(p));
+        }
+        mid[static_cast<std::size_t>(y) * midW + x] = acc;
+      }
+    }
+    // Second pass along the other axis.
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const Taps& t = rowsFirst ? ty[static_cast<std::size_t>(y)] : tx[static_cast<std::size_t>(x)];
+        Channels acc{{0, 0, 0, 0}};
+        for (std::size_t k = 0; k < t.weights.size(); ++k) {
+          const int s = t.first + static_cast<int>(k);
+          const Channels& c = rowsFirst ? mid[static_cast<std::size_t>(s) * midW + x]
+                                        : mid[static_cast<std::size_t>(y) * midW + s];
+          for (int i = 0; i < 4; ++i) acc.c[i] += t.weights[k] * c.c[i];
+        }
+        out[static_cast<std::size_t>(y) * width + x] =
+            MakePixel(Round255(acc.c[1]), Round255(acc.c[2]), Round255(acc.c[3]), Round255(acc.c[0]));
+      }
+    }
+  }
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(out);
+  return Succeed();
+}
+
+bool Picture::Mirror() {
+  if (!Ready()) return false;
+  for (int y = 0; y < height_; ++y) {
+    auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+    std::reverse(row, row + width_);
+  }
+  return Succeed();
+}
+
+bool Picture::Flip() {
+  if (!Ready()) return false;
+  for (int y = 0; y < height_ / 2; ++y) {
+    auto a = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+    auto b = pixels_.begin() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * width_;
+    std::swap_ranges(a, a + width_, b);
+  }
+  return Succeed();
+}
+
+bool Picture::RotateRight() {
+  if (!Ready()) return false;
+  // New size height_ x width_; new (x, y) comes from old (y, height_ - 1 - x).
+  std::vector<Pixel> out(pixels_.size());
+  const int w = height_, h = width_;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = At(y, height_ - 1 - x);
+  width_ = w;
+  height_ = h;
+  pixels_ = std::move(out);
+  return Succeed();
+}
+
+bool Picture::RotateLeft() {
+  if (!Ready()) return false;
+  // New (x, y) comes from old (width_ - 1 - y, x).
+  std::vector<Pixel> out(pixels_.size());
+  const int w = height_, h = width_;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = At(width_ - 1 - y, x);
+  width_ = w;
+  height_ = h;
+  pixels_ = std::move(out);
+  return Succeed();
+}
+
+bool Picture::Rotate180() {
+  if (!Ready()) return false;
+  std::reverse(pixels_.begin(), pixels_.end());
+  return Succeed();
+}
+
+bool Picture::Negative() {
+  if (!Ready()) return false;
+  for (Pixel& p : pixels_) p ^= 0x00FFFFFFu;
+  return Succeed();
+}
+
+bool Picture::Gamma(double factor) {
+  if (!Ready()) return false;
+  if (!(factor > 0) || !std::isfinite(factor)) return Fail("the gamma factor must be above 0");
+  std::array<std::uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(Round255(255.0 * std::pow(i / 255.0, 1.0 / factor)));
+  MapChannels(pixels_, table);
+  return Succeed();
+}
+
+bool Picture::Noise(int level) {
+  if (!Ready()) return false;
+  if (level < 0 || level > 255) return Fail("the noise level must be 0 to 255");
+  std::uint32_t state = 0x2545F491u;  // a fixed xorshift sequence
+  for (Pixel& p : pixels_) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    // Uniform in [-level / 2, level / 2] (integer halves).
+    const int n = static_cast<int>(state % static_cast<std::uint32_t>(level + 1)) - level / 2;
+    p = MakePixel(Clamp255(RedOf(p) + n), Clamp255(GreenOf(p) + n), Clamp255(BlueOf(p) + n),
+                  AlphaOf(p));
+  }
+  return Succeed();
+}
+
+bool Picture::Light(int brightness, int contrast) {
+  if (!Ready()) return false;
+  if (brightness < -255 || brightness > 255) return Fail("the brightness must be -255 to 255");
+  if (contrast < -100 || contrast > 100) return Fail("the contrast must be -100 to 100");
+  std::array<std::uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+        Round255((i - 128) * (100 + contrast) / 100.0 + 128 + brightness));
+  MapChannels(pixels_, table);
+  return Succeed();
+}
+
+namespace {
+
+double HueToChannel(double p, double q, double t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+  if (t < 0.5) return q;
+  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+  return p;
+}
+
+}  // namespace
+
+bool Picture::Colorize(int hue, int saturation, double blend) {
+  if (!Ready()) return false;
+  if (hue < 0 || hue > 255 || saturation < 0 || saturation > 255)
+    return Fail("the hue and saturation must be 0 to 255");
+  if (!(blend >= 0 && blend <= 1)) return Fail("the blend factor must be 0 to 1");
+  const double h = hue / 256.0;
+  const double s = saturation / 255.0;
+  for (Pixel& px : pixels_) {
+    const int r = RedOf(px), g = GreenOf(px), b = BlueOf(px);
+    const double l = (std::max({r, g, b}) + std::min({r, g, b})) / 2.0 / 255.0;
+    const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+    const double p = 2 * l - q;
+    const double cr = 255 * HueToChannel(p, q, h + 1.0 / 3);
+    const double cg = 255 * HueToChannel(p, q, h);
+    const double cb = 255 * HueToChannel(p, q, h - 1.0 / 3);
+    px = MakePixel(Round255(blend * cr + (1 - blend) * r), Round255(blend * cg + (1 - blend) * g),
+                   Round255(blend * cb + (1 - blend) * b), AlphaOf(px));
+  }
+  return Succeed();
+}
+
+bool Picture::ShiftRGB(int r, int g, int b) {
+  if (!Ready()) return false;
+  if (std::abs(r) > 255 || std::abs(g) > 255 || std::abs(b) > 255)
+    return Fail("the channel shifts must be -255 to 255");
+  for (Pixel& p : pixels_)
+    p = MakePixel(Clamp255(RedOf(p) + r), Clamp255(GreenOf(p) + g), Clamp255(BlueOf(p) + b),
+                  AlphaOf(p));
+  return Succeed();
+}
+
+bool Picture::GrayScale() {
+  if (!Ready()) return false;
+  for (Pixel& p : pixels_) {
+    const int v = detail::Grey(p);
+    p = MakePixel(v, v, v, AlphaOf(p));
+  }
+  return Succeed();
+}
+
+bool Picture::Threshold(int level) {
+  if (!Ready()) return false;
+  if (level < 0 || level > 255) return Fail("the threshold must be 0 to 255");
+  for (Pixel& p : pixels_) {
+    const int v = detail::Grey(p) > level ? 255 : 0;
+    p = MakePixel(v, v, v, AlphaOf(p));
+  }
+  return Succeed();
+}
+
+namespace {
+
+// An error-diffusion kernel: weights for the pixels right of the current one on its row
+// (dy 0, dx 1..) and on the rows below (dx -2..2 or wider), divided by the sum.
+struct Spread {
+  int dx, dy, weight;
+};
+struct Kernel {
+  std::vector<Spread> spread;
+  int divisor;
+};
+
+const Kernel& KernelOf(int method) {
+  static const Kernel kFloyd{{{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}}, 16};
+  static const Kernel kBurkes{
+      {{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}}, 32};
+  static const Kernel kStucki{{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},
+                               {2, 1, 2}, {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}},
+                              42};
+  static const Kernel kJarvis{{{1, 0, 7}, {2, 0, 5}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5},
+                               {2, 1, 3}, {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5}, {1, 2, 3}, {2, 2, 1}},
+                              48};
+  static const Kernel kSierra{{{1, 0, 5}, {2, 0, 3}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 5}, {1, 1, 4},
+                               {2, 1, 2}, {-1, 2, 2}, {0, 2, 3}, {1, 2, 2}},
+                              32};
+  static const Kernel kStevenson{{{2, 0, 32},
+                                  {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30}, {3, 1, 16},
+                                  {-2, 2, 12}, {0, 2, 26}, {2, 2, 12},
+                                  {-3, 3, 5}, {-1, 3, 12}, {1, 3, 12}, {3, 3, 5}},
+                                 200};
+  switch (method) {
+    case 2: return kBurkes;
+    case 3: return kStucki;
+    case 4: return kJarvis;
+    case 5: return kSierra;
+    case 6: return kStevenson;
+    default: return kFloyd;
+  }
+}
+
+// Bayer matrix of size n (4 or 8), values 0..n*n-1.
+int BayerValue(int n, int x, int y) {
+  int v = 0;
+  // The finest bit of the position is the most significant digit: [[0, 2], [3, 1]] repeated.
+  for (int bit = 1; bit < n; bit *= 2) {
+    const int qx = (x & bit) ? 1 : 0, qy = (y & bit) ? 1 : 0;
+    v = v * 4 + 2 * (qx ^ qy) + qy;
+  }
+  return v;
+}
+
+}  // namespace
+
+bool Picture::Dither(int method) {
+  if (!Ready()) return false;
+  if (method < 0 || method > 7) return Fail("the dither method must be 0 to 7");
+  auto put = [&](std::size_t i, bool white) {
+    const int v = white ? 255 : 0;
+    pixels_[i] = MakePixel(v, v, v, AlphaOf(pixels_[i]));
+  };
+  if (method == 1 || method == 7) {
+    const int n = method == 1 ? 4 : 8;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+        // Threshold of cell v: (v + 0.5) * 256 / (n * n).
+        const int t = ((2 * BayerValue(n, x % n, y % n) + 1) * 128) / (n * n);
+        put(i, detail::Grey(pixels_[i]) > t);
+      }
+    return Succeed();
+  }
+  const Kernel& k = KernelOf(method);
+  int rows = 1;
+  for (const Spread& s : k.spread) rows = std::max(rows, s.dy + 1);
+  // A ring of rows of accumulated error (in units of 1/divisor).
+  std::vector<std::vector<int>> err(static_cast<std::size_t>(rows),
+                                    std::vector<int>(static_cast<std::size_t>(width_), 0));
+  for (int y = 0; y < height_; ++y) {
+    std::vector<int>& here = err[static_cast<std::size_t>(y % rows)];
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+      const int want = detail::Grey(pixels_[i]) * k.divisor + here[static_cast<std::size_t>(x)];
+      const bool white = want >= 128 * k.divisor;
+      const int e = want - (white ? 255 * k.divisor : 0);
+      put(i, white);
+      for (const Spread& s : k.spread) {
+        const int tx = x + s.dx;
+        if (tx < 0 || tx >= width_ || y + s.dy >= height_) continue;
+        err[static_cast<std::size_t>((y + s.dy) % rows)][static_cast<std::size_t>(tx)] +=
+            e * s.weight / k.divisor;
+      }
+    }
+    std::fill(here.begin(), here.end(), 0);
+  }
+  return Succeed();
+}
+
+}  // namespace platform::image
