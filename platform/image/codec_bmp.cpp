@@ -114,11 +114,16 @@ bool ReadDib(Bytes dib, bool icon, std::int64_t pixelOffset, Raster& out, std::s
   if (start > dib.size()) return (error = "the pixel data is missing", false);
   const Bytes bits = dib.subspan(start);
 
+  // Uncompressed bits must all be there before the picture is made.
+  const std::size_t stride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
+  const bool rle = compression == kRle4 || compression == kRle8;
+  if (!rle && bits.size() / stride < static_cast<std::size_t>(height))
+    return (error = "the pixel data is cut short", false);
   if (!Allocate(out, width, height, error)) return false;
   const int w = out.width, hgt = out.height;
   auto rowOf = [&](int fileRow) { return topDown ? fileRow : hgt - 1 - fileRow; };
 
-  if (compression == kRle4 || compression == kRle8) {
+  if (rle) {
     std::fill(out.pixels.begin(), out.pixels.end(), palette[0]);
     std::size_t i = 0;
     int x = 0, row = 0;
@@ -161,9 +166,6 @@ bool ReadDib(Bytes dib, bool icon, std::int64_t pixelOffset, Raster& out, std::s
     return true;
   }
 
-  const std::size_t stride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
-  if (bits.size() / stride < static_cast<std::size_t>(hgt))
-    return (error = "the pixel data is cut short", false);
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
   bool anyAlpha = false;
   for (int r = 0; r < hgt; ++r) {

@@ -46,6 +46,15 @@ void OnProgress(j_common_ptr info) {
   }
 }
 
+// Runs libjpeg calls; an error inside jumps back here and gives false. The calls in `steps`
+// must own nothing with a destructor (the jump would skip it).
+template <class Steps>
+bool Guarded(ErrorManager& errors, Steps steps) {
+  if (setjmp(errors.jump)) return false;
+  steps();
+  return true;
+}
+
 }  // namespace
 
 bool DecodeJpeg(Bytes in, Raster& out, std::string& error) {
@@ -57,48 +66,51 @@ bool DecodeJpeg(Bytes in, Raster& out, std::string& error) {
   errors.base.error_exit = OnError;
   errors.base.emit_message = OnMessage;
   jpeg_create_decompress(&info);
-  // Nothing below allocates with new or owns a destructor; a longjmp skips only plain data.
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&info);
-    error = errors.message;
-    return false;
-  }
   progress.progress_monitor = OnProgress;
   info.progress = &progress;
   info.mem->max_memory_to_use = 512L * 1024 * 1024;
-  jpeg_mem_src(&info, in.data(), static_cast<unsigned long>(in.size()));
-  jpeg_read_header(&info, TRUE);
-  // No object with a destructor may live across a libjpeg call (a longjmp would skip it).
-  if (!SizeProblem(info.image_width, info.image_height).empty()) {
-    jpeg_destroy_decompress(&info);
+  bool cmyk = false;
+  bool ok = Guarded(errors, [&] {
+    jpeg_mem_src(&info, in.data(), static_cast<unsigned long>(in.size()));
+    jpeg_read_header(&info, TRUE);
+  });
+  if (ok) {
     error = SizeProblem(info.image_width, info.image_height);
-    return false;
+    ok = error.empty();
+    if (!ok) errors.message[0] = 0;
   }
-  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_start_decompress(&info);
-  // out.pixels is sized before any libjpeg call that may jump, so the jump leaks nothing: the
-  // vector is destroyed by the caller's scope either way.
-  if (!Allocate(out, info.output_width, info.output_height, error)) {
-    jpeg_destroy_decompress(&info);
-    return false;
+  if (ok) {
+    cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    ok = Guarded(errors, [&] { jpeg_start_decompress(&info); });
   }
-  while (info.output_scanline < info.output_height) {
-    auto* row = reinterpret_cast<JSAMPROW>(&out.pixels[static_cast<std::size_t>(info.output_scanline) * out.width]);
-    jpeg_read_scanlines(&info, &row, 1);
-    if (cmyk) {
-      // Adobe writes inverted CMYK: the stored values are the light left by each ink.
-      Pixel* p = &out.pixels[static_cast<std::size_t>(info.output_scanline - 1) * out.width];
-      const std::uint8_t* b = reinterpret_cast<const std::uint8_t*>(p);
-      for (int x = 0; x < out.width; ++x) {
-        const int c = b[4 * x], m = b[4 * x + 1], yl = b[4 * x + 2], k = b[4 * x + 3];
-        p[x] = MakePixel(c * k / 255, m * k / 255, yl * k / 255);
+  if (ok && !Allocate(out, info.output_width, info.output_height, error)) {
+    ok = false;
+    errors.message[0] = 0;
+  }
+  if (ok) {
+    Pixel* pixels = out.pixels.data();
+    const int width = out.width;
+    ok = Guarded(errors, [&] {
+      while (info.output_scanline < info.output_height) {
+        Pixel* line = pixels + static_cast<std::size_t>(info.output_scanline) * width;
+        auto* row = reinterpret_cast<JSAMPROW>(line);
+        jpeg_read_scanlines(&info, &row, 1);
+        if (cmyk) {
+          // Adobe writes inverted CMYK: the stored values are the light left by each ink.
+          const std::uint8_t* b = reinterpret_cast<const std::uint8_t*>(line);
+          for (int x = 0; x < width; ++x) {
+            const int c = b[4 * x], m = b[4 * x + 1], yl = b[4 * x + 2], k = b[4 * x + 3];
+            line[x] = MakePixel(c * k / 255, m * k / 255, yl * k / 255);
+          }
+        }
       }
-    }
+      jpeg_finish_decompress(&info);
+    });
   }
-  jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return true;
+  if (!ok && errors.message[0]) error = errors.message;
+  return ok;
 }
 
 bool EncodeJpeg(const Raster& in, int quality, std::vector<std::uint8_t>& out, std::string& error) {
@@ -111,30 +123,28 @@ bool EncodeJpeg(const Raster& in, int quality, std::vector<std::uint8_t>& out, s
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_create_compress(&info);
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    error = errors.message;
-    return false;
-  }
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(in.width);
-  info.image_height = static_cast<JDIMENSION>(in.height);
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPROW>(
-        reinterpret_cast<const JSAMPLE*>(&in.pixels[static_cast<std::size_t>(info.next_scanline) * in.width]));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
+  const Pixel* pixels = in.pixels.data();
+  const bool ok = Guarded(errors, [&] {
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(in.width);
+    info.image_height = static_cast<JDIMENSION>(in.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+      auto* row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(
+          pixels + static_cast<std::size_t>(info.next_scanline) * info.image_width));
+      jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+  });
   jpeg_destroy_compress(&info);
-  out.assign(buffer, buffer + size);
+  if (ok) out.assign(buffer, buffer + size);
+  else error = errors.message;
   std::free(buffer);
-  return true;
+  return ok;
 }
 
 }  // namespace platform::image::detail

@@ -65,8 +65,15 @@ bool DecodeTga(Bytes in, Raster& out, std::string& error) {
       map.push_back(TgaPixel(in.data() + cursor + entry * i, mapDepth, false, (descriptor & 15) > 0));
     cursor += entry * mapLength;
   }
-  if (!Allocate(out, width, height, error)) return false;
+  const std::string problem = SizeProblem(width, height);
+  if (!problem.empty()) return (error = problem, false);
+  // Enough data for the pixels (a run packet gives at most 128) before the picture is made.
   const std::size_t bytes = static_cast<std::size_t>(depth + 7) / 8;
+  const std::size_t left = in.size() - std::min(in.size(), cursor);
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (rle ? left / (1 + bytes) * 128 + 128 < pixels : left / bytes < pixels)
+    return (error = kShort, false);
+  if (!Allocate(out, width, height, error)) return false;
   const int alphaBits = descriptor & 15;
   auto toPixel = [&](const std::uint8_t* p) -> Pixel {
     if (base == 1) {
@@ -154,6 +161,10 @@ bool DecodePcx(Bytes in, Raster& out, std::string& error) {
   if (!problem.empty()) return (error = problem, false);
   if (bytesPerLine * 8 < static_cast<std::size_t>(width) * bpp)
     return (error = "the PCX line length is too short for its width", false);
+  // Two bytes of a run give at most 63: a file far too short is refused before the picture is
+  // made.
+  const std::size_t needed = bytesPerLine * static_cast<std::size_t>(planes) * static_cast<std::size_t>(height);
+  if ((in.size() - 128) / 2 * 63 + 63 < needed) return (error = kShort, false);
   if (!Allocate(out, width, height, error)) return false;
 
   std::array<Pixel, 256> palette{};
