@@ -12,6 +12,8 @@ namespace {
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
 int Round255(double v) { return Clamp255(static_cast<int>(std::lround(v))); }
+// For the filter sums, which stay within 0..255 give or take float error: halves round up.
+int RoundSum(float v) { return Clamp255(static_cast<int>(v + 0.5f)); }
 
 // Applies a table to the three colour channels, keeping alpha.
 void MapChannels(std::vector<Pixel>& pixels, const std::array<std::uint8_t, 256>& table) {
@@ -112,7 +114,7 @@ bool Picture::Resample(int width, int height, int mode) {
           for (int i = 0; i < 4; ++i) acc.c[i] += t.weights[k] * c.c[i];
         }
         out[static_cast<std::size_t>(y) * width + x] =
-            MakePixel(Round255(acc.c[1]), Round255(acc.c[2]), Round255(acc.c[3]), Round255(acc.c[0]));
+            MakePixel(RoundSum(acc.c[1]), RoundSum(acc.c[2]), RoundSum(acc.c[3]), RoundSum(acc.c[0]));
       }
     }
   }
@@ -337,43 +339,46 @@ int BayerValue(int n, int x, int y) {
 bool Picture::Dither(int method) {
   if (!Ready()) return false;
   if (method < 0 || method > 7) return Fail("the dither method must be 0 to 7");
-  auto put = [&](std::size_t i, bool white) {
-    const int v = white ? 255 : 0;
-    pixels_[i] = MakePixel(v, v, v, AlphaOf(pixels_[i]));
-  };
   if (method == 1 || method == 7) {
     const int n = method == 1 ? 4 : 8;
+    // Threshold of cell v: (v + 0.5) * 256 / (n * n).
+    int cell[8][8];
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) cell[y][x] = ((2 * BayerValue(n, x, y) + 1) * 128) / (n * n);
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-        // Threshold of cell v: (v + 0.5) * 256 / (n * n).
-        const int t = ((2 * BayerValue(n, x % n, y % n) + 1) * 128) / (n * n);
-        put(i, detail::Grey(pixels_[i]) > t);
+        const int t = cell[y % n][x % n];
+        const int v = detail::Grey(pixels_[i]) > t ? 255 : 0;
+        pixels_[i] = MakePixel(v, v, v, AlphaOf(pixels_[i]));
       }
     return Succeed();
   }
   const Kernel& k = KernelOf(method);
-  int rows = 1;
-  for (const Spread& s : k.spread) rows = std::max(rows, s.dy + 1);
-  // A ring of rows of accumulated error (in units of 1/divisor).
-  std::vector<std::vector<int>> err(static_cast<std::size_t>(rows),
-                                    std::vector<int>(static_cast<std::size_t>(width_), 0));
+  int rows = 1, reach = 0;
+  for (const Spread& sp : k.spread) {
+    rows = std::max(rows, sp.dy + 1);
+    reach = std::max(reach, std::abs(sp.dx));
+  }
+  // A ring of rows of spread error, in units of 1 / divisor, padded by the kernel's reach so
+  // no tap needs a bounds check; error spread past the edges is dropped.
+  const std::size_t padded = static_cast<std::size_t>(width_ + 2 * reach);
+  std::vector<int> ring(static_cast<std::size_t>(rows) * padded, 0);
+  std::vector<int*> line(static_cast<std::size_t>(rows));
   for (int y = 0; y < height_; ++y) {
-    std::vector<int>& here = err[static_cast<std::size_t>(y % rows)];
+    for (int r = 0; r < rows; ++r)
+      line[static_cast<std::size_t>(r)] = &ring[static_cast<std::size_t>((y + r) % rows) * padded + reach];
+    int* here = line[0];
+    Pixel* row = &pixels_[static_cast<std::size_t>(y) * width_];
     for (int x = 0; x < width_; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-      const int want = detail::Grey(pixels_[i]) * k.divisor + here[static_cast<std::size_t>(x)];
-      const bool white = want >= 128 * k.divisor;
-      const int e = want - (white ? 255 * k.divisor : 0);
-      put(i, white);
-      for (const Spread& s : k.spread) {
-        const int tx = x + s.dx;
-        if (tx < 0 || tx >= width_ || y + s.dy >= height_) continue;
-        err[static_cast<std::size_t>((y + s.dy) % rows)][static_cast<std::size_t>(tx)] +=
-            e * s.weight / k.divisor;
-      }
+      const int want = detail::Grey(row[x]) + here[x] / k.divisor;
+      const bool white = want >= 128;
+      const int e = want - (white ? 255 : 0);
+      const int v = white ? 255 : 0;
+      row[x] = MakePixel(v, v, v, AlphaOf(row[x]));
+      for (const Spread& sp : k.spread) line[static_cast<std::size_t>(sp.dy)][x + sp.dx] += e * sp.weight;
     }
-    std::fill(here.begin(), here.end(), 0);
+    std::fill(here - reach, here - reach + padded, 0);
   }
   return Succeed();
 }
