@@ -26,7 +26,7 @@ enum class PrimitiveKind {
   kFillRect,
   kText,      // TextOut
   kDrawText,  // DrawText, with its laid-out lines
-  kBits,      // StretchBits: the rectangle, the picture's size and pixels
+  kBits,      // StretchBits: the rectangle, the picture's size and pixels (not rasterised)
   kStartDoc,
   kStartPage,
   kEndPage,

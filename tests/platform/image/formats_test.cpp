@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "platform/image/picture.h"
 #include "tests/platform/image/image_test_support.h"
@@ -523,4 +524,179 @@ TEST(ImageLimits, PicturesAndResamplesBeyondTheCapAreRefused) {
   EXPECT_FALSE(p.Resample(-5, 4));
   EXPECT_EQ(p.Width(), 4);
   EXPECT_EQ(p.Height(), 4);
+}
+
+namespace {
+
+Bytes TgaHeader(int type, int width, int height, int depth, int descriptor, int mapLength = 0,
+                int mapDepth = 0) {
+  Bytes b(18, 0);
+  b[1] = mapLength > 0 ? 1 : 0;
+  b[2] = static_cast<std::uint8_t>(type);
+  PutLe16At(b, 5, static_cast<unsigned>(mapLength));
+  b[7] = static_cast<std::uint8_t>(mapDepth);
+  PutLe16At(b, 12, static_cast<unsigned>(width));
+  PutLe16At(b, 14, static_cast<unsigned>(height));
+  b[16] = static_cast<std::uint8_t>(depth);
+  b[17] = static_cast<std::uint8_t>(descriptor);
+  return b;
+}
+
+Bytes PcxHeader(int width, int bpp, int planes, int bytesPerLine) {
+  Bytes b(128, 0);
+  b[0] = 0x0A, b[1] = 5, b[2] = 1, b[3] = static_cast<std::uint8_t>(bpp);
+  PutLe16At(b, 8, static_cast<unsigned>(width - 1));
+  b[65] = static_cast<std::uint8_t>(planes);
+  PutLe16At(b, 66, static_cast<unsigned>(bytesPerLine));
+  return b;
+}
+
+// An icon directory over the given images (each: width, height, bytes).
+Bytes Icon(const std::vector<std::tuple<int, int, Bytes>>& images) {
+  Bytes b;
+  Le16(b, 0);
+  Le16(b, 1);
+  Le16(b, static_cast<unsigned>(images.size()));
+  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (const auto& [w, h, bytes] : images) {
+    Append(b, {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(h & 0xFF), 0, 0});
+    Le16(b, 1);
+    Le16(b, 32);
+    Le32(b, static_cast<std::uint32_t>(bytes.size()));
+    Le32(b, offset);
+    offset += static_cast<std::uint32_t>(bytes.size());
+  }
+  for (const auto& image : images) Append(b, std::get<2>(image));
+  return b;
+}
+
+}  // namespace
+
+TEST(ImageDecode, LessCommonLayoutsOfTheSmallFormats) {
+  const Pixel clearRed = kRed & 0x00FFFFFFu;
+  struct Case {
+    const char* name;
+    int type;
+    Bytes bytes;
+    std::vector<Pixel> pixels;  // one row
+  };
+  std::vector<Case> cases;
+  {
+    // RLE4: a run of four alternating 1 and 2, then the end.
+    Bytes b = BmpHeaders(4, 1, 4, 2, 3, 4);
+    Append(b, {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0});
+    Append(b, {4, 0x12, 0, 1});
+    cases.push_back({"BMP RLE4", kImageBmp, b, {kRed, kGreen, kRed, kGreen}});
+  }
+  {
+    // 32-bit whose alpha bytes are all 0: no alpha.
+    Bytes b = BmpHeaders(2, 1, 32, 0, 0, 8);
+    Append(b, {3, 2, 1, 0, 6, 5, 4, 0});
+    cases.push_back({"BMP 32-bit without alpha", kImageBmp, b, {MakePixel(1, 2, 3), MakePixel(4, 5, 6)}});
+  }
+  {
+    Bytes b = BmpHeaders(2, 1, 32, 0, 0, 8);
+    Append(b, {3, 2, 1, 0, 6, 5, 4, 128});
+    cases.push_back({"BMP 32-bit with alpha", kImageBmp, b, {MakePixel(1, 2, 3, 0), MakePixel(4, 5, 6, 128)}});
+  }
+  {
+    // Colour-mapped, top row first: indexes 1, 0 into (blue, green, red) entries.
+    Bytes b = TgaHeader(1, 2, 1, 8, 0x20, 2, 24);
+    Append(b, {0, 0, 255, 0, 255, 0, 1, 0});
+    cases.push_back({"TGA colour-mapped", kImageTga, b, {kGreen, kRed}});
+  }
+  {
+    // 16-bit with one alpha bit: red without, then red with the bit.
+    Bytes b = TgaHeader(2, 2, 1, 16, 0x21);
+    Append(b, {0x00, 0x7C, 0x00, 0xFC});
+    cases.push_back({"TGA 16-bit alpha bit", kImageTga, b, {clearRed, kRed}});
+  }
+  {
+    // Grey, stored right to left.
+    Bytes b = TgaHeader(3, 2, 1, 8, 0x30);
+    Append(b, {10, 20});
+    cases.push_back({"TGA grey right to left", kImageTga, b, {MakePixel(20, 20, 20), MakePixel(10, 10, 10)}});
+  }
+  {
+    // 1-bit mono, 9 pixels: white, black, ... and the ninth white.
+    Bytes b = PcxHeader(9, 1, 1, 2);
+    Append(b, {0xAA, 0x80});
+    std::vector<Pixel> want;
+    for (int x = 0; x < 9; ++x) want.push_back(x % 2 == 0 ? kWhite : kBlack);
+    cases.push_back({"PCX mono", kImagePcx, b, want});
+  }
+  {
+    // 16 colours in four bit planes, colours from the header palette: pixel 0 has planes 0 and
+    // 1 (index 3), pixel 1 plane 2 (index 4).
+    Bytes b = PcxHeader(2, 1, 4, 2);
+    b[16 + 9] = 10, b[16 + 10] = 20, b[16 + 11] = 30;   // entry 3
+    b[16 + 12] = 40, b[16 + 13] = 50, b[16 + 14] = 60;  // entry 4
+    Append(b, {0x80, 0, 0x80, 0, 0x40, 0, 0, 0});
+    cases.push_back({"PCX 16 colours", kImagePcx, b, {MakePixel(10, 20, 30), MakePixel(40, 50, 60)}});
+  }
+  {
+    // An icon holding a PNG image, and one whose larger image wins.
+    Bytes png = Encoded(Make(2, 1, {kRed, clearRed}), kImagePng);
+    cases.push_back({"ICO with PNG", kImageIco, Icon({{2, 1, png}}), {kRed, clearRed}});
+    Bytes small = Encoded(Make(1, 1, {kBlue}), kImagePng);
+    Bytes large = Encoded(Make(3, 1, {kGreen, kGreen, kBlue}), kImagePng);
+    cases.push_back({"ICO largest image", kImageIco, Icon({{1, 1, small}, {3, 1, large}}), {kGreen, kGreen, kBlue}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p;
+    ASSERT_TRUE(p.Decode(c.bytes, c.type)) << p.LastError();
+    ASSERT_EQ(p.Height(), 1);
+    EXPECT_EQ(p.Pixels(), c.pixels);
+  }
+}
+
+TEST(ImageDecode, InterlacedGifRowsLandInTheirPasses) {
+  // Our file with the interlace flag set: its five stored rows are then rows 0, 4, 2, 1, 3.
+  std::vector<Pixel> px;
+  const Pixel rows[5] = {kRed, kGreen, kBlue, kWhite, kBlack};
+  for (Pixel r : rows) px.insert(px.end(), 2, r);
+  Bytes gif = Encoded(Make(2, 5, px), kImageGif);
+  const std::size_t image = Find(gif, {0x2C, 0, 0, 0, 0});
+  gif.at(image + 9) |= 0x40;
+  const Picture p = Decoded(gif, kImageGif);
+  ASSERT_EQ(p.Height(), 5);
+  const Pixel want[5] = {kRed, kWhite, kBlue, kBlack, kGreen};
+  for (int y = 0; y < 5; ++y) EXPECT_EQ(p.At(1, y), want[y]) << y;
+}
+
+TEST(ImageDecode, CorruptHeadersAreRefusedWithTheirReason) {
+  struct Case {
+    int type;
+    Bytes bytes;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {kImageBmp, Text("BX"), "BMP: not a BMP file"},
+      {kImageBmp, BmpHeaders(2, 2, 7, 0, 0, 0), "BMP: unsupported bit depth 7"},
+      {kImageBmp, BmpHeaders(2, 2, 24, 1, 0, 0), "BMP: RLE8 needs 8 bits per pixel"},
+      {kImageBmp, BmpHeaders(0, 2, 24, 0, 0, 0), "BMP: the picture size 0 x 2 has no area"},
+      {kImageIco, Bytes{0, 0, 1, 0, 0, 0}, "ICO: the icon holds no image"},
+      {kImageIco, Icon({{1, 1, Bytes(4, 0)}}), "ICO: the bitmap header is cut short"},
+      {kImageTga, TgaHeader(2, 1, 1, 12, 0), "TGA: unsupported TGA depth 12"},
+      {kImageTga, TgaHeader(5, 1, 1, 24, 0), "TGA: not a TGA file or an unsupported TGA type"},
+      {kImagePcx, PcxHeader(4, 2, 1, 2), "PCX: unsupported PCX layout 2 bits x 1 planes"},
+      {kImagePcx, PcxHeader(40, 8, 1, 4), "PCX: the PCX line length is too short for its width"},
+      {kImageWbmp, Bytes{1, 0, 1, 1, 0}, "WBMP: not a type 0 WBMP file"},
+      {kImagePgx, Text("PG XY + 8 1 1\n "), "PGX: the byte order must be ML or LM"},
+      {kImagePgx, Text("PG ML + 40 1 1\n    "), "PGX: unsupported PGX depth 40"},
+      {kImageGif, Text("GIF89a"), "GIF: "},
+      {kImageJpeg, Bytes{0xFF, 0xD8, 0xFF, 0xC0}, "JPEG: "},
+      {kImagePng, Text("not a png at all"), "PNG: "},
+      {kImageTiff, Text("II*\0garbage"), "TIFF: "},
+      {kImageJp2, Bytes(20, 0), "JP2: not a JP2 file"},
+      {kImageJpc, Encoded(Colours(2, 2), kImageJp2), "JPC: not a JPEG 2000 codestream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Picture p;
+    EXPECT_FALSE(p.Decode(c.bytes, c.type));
+    EXPECT_EQ(p.LastError().rfind(c.error, 0), 0u) << p.LastError();
+    EXPECT_GT(p.LastError().size(), std::string(FormatName(c.type)).size() + 2) << p.LastError();
+  }
 }
