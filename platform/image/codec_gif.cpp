@@ -43,6 +43,47 @@ struct Closer {
   }
 };
 
+// Maps the picture onto a reduced palette with Floyd-Steinberg error diffusion, so gradients
+// do not band. Nearest colours are cached by their 5-bit-per-channel value.
+void RemapWithDiffusion(const Raster& in, const std::vector<GifColorType>& palette,
+                        std::vector<GifByteType>& indexes) {
+  std::vector<int> cache(1 << 15, -1);
+  auto nearest = [&](int r, int g, int b) {
+    const int key = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    int& hit = cache[static_cast<std::size_t>(key)];
+    if (hit >= 0) return hit;
+    long best = -1;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      const long dr = palette[i].Red - r, dg = palette[i].Green - g, db = palette[i].Blue - b;
+      const long d = dr * dr + dg * dg + db * db;
+      if (best < 0 || d < best) best = d, hit = static_cast<int>(i);
+    }
+    return hit;
+  };
+  const std::size_t w = static_cast<std::size_t>(in.width);
+  // Error of this row and the next, three channels, one pixel of margin each side.
+  std::vector<int> now(3 * (w + 2), 0), next(3 * (w + 2), 0);
+  for (int y = 0; y < in.height; ++y) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const Pixel p = in.At(static_cast<int>(x), y);
+      int want[3] = {RedOf(p), GreenOf(p), BlueOf(p)};
+      for (int c = 0; c < 3; ++c) want[c] = std::clamp(want[c] + now[3 * (x + 1) + c] / 16, 0, 255);
+      const int index = nearest(want[0], want[1], want[2]);
+      indexes[static_cast<std::size_t>(y) * w + x] = static_cast<GifByteType>(index);
+      const GifColorType& got = palette[static_cast<std::size_t>(index)];
+      const int e[3] = {want[0] - got.Red, want[1] - got.Green, want[2] - got.Blue};
+      for (int c = 0; c < 3; ++c) {
+        now[3 * (x + 2) + c] += 7 * e[c];
+        next[3 * x + c] += 3 * e[c];
+        next[3 * (x + 1) + c] += 5 * e[c];
+        next[3 * (x + 2) + c] += e[c];
+      }
+    }
+    now.swap(next);
+    std::fill(next.begin(), next.end(), 0);
+  }
+}
+
 }  // namespace
 
 bool DecodeGif(Bytes in, Raster& out, std::string& error) {
@@ -140,6 +181,7 @@ bool EncodeGif(const Raster& in, std::vector<std::uint8_t>& out, std::string& er
                           r.data(), g.data(), b.data(), indexes.data(), palette.data()) == GIF_ERROR)
       return (error = "cannot reduce the picture to 256 colours", false);
     palette.resize(static_cast<std::size_t>(size));
+    RemapWithDiffusion(in, palette, indexes);
     for (std::size_t i = 0; i < n; ++i)
       if (AlphaOf(in.pixels[i]) < 128) indexes[i] = static_cast<GifByteType>(palette.size());
   }
