@@ -1,11 +1,20 @@
-// Drawing pictures into device contexts.
+// Drawing pictures into device contexts: the recording context, raster images and the PDF
+// printer.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "platform/gdi/bitmap_bits.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_image_dc.h"
 #include "platform/gdi/recording_dc.h"
 #include "platform/image/picture.h"
+#include "platform/print/printer.h"
 #include "tests/platform/image/image_test_support.h"
 
 using namespace image_test;
@@ -111,4 +120,72 @@ TEST(ImageDraw, NothingToDrawFails) {
   EXPECT_TRUE(dc.Primitives().empty());
   const platform::gdi::BitmapBits none{};
   EXPECT_FALSE(StretchBits(&dc, 0, 0, 5, 5, none));
+}
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A picture printed to the PDF printer lands where it was drawn.
+TEST(ImageDraw, PrintedPicturesReadBackFromThePdf) {
+  if (Shell("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler-utils not installed";
+  namespace fs = std::filesystem;
+  std::string dir = (fs::temp_directory_path() / "tessary-image-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string pdf = dir + "/out.pdf";
+  std::unique_ptr<platform::print::Printer> printer =
+      platform::print::OpenPrinter(std::u16string(u"pdf:") + std::u16string(pdf.begin(), pdf.end()));
+  ASSERT_NE(printer, nullptr);
+  ASSERT_TRUE(printer->SetPaperSize(1016, 1524));  // 4 x 6 inches
+  HDC hdc = printer->CreateDC();
+  ASSERT_NE(hdc, nullptr);
+  DOCINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = "picture";
+  ASSERT_GT(StartDocA(hdc, &info), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  // Two inches square, one inch from the left and top edges (y up in MM_LOENGLISH).
+  SetMapMode(hdc, MM_LOENGLISH);
+  Picture p = Quad();
+  EXPECT_TRUE(p.Draw(hdc, RECT{100, -100, 300, -300})) << p.LastError();
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(EndDoc(hdc), 0);
+  DeleteDC(hdc);
+
+  // At 72 dpi the quarters are one inch (72 pixels) each, starting at (72, 72).
+  Shell("pdftoppm -r 72 -singlefile '" + pdf + "' '" + dir + "/page' 2>/dev/null");
+  std::ifstream in(dir + "/page.ppm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();
+  ASSERT_EQ(magic, "P6");
+  ASSERT_EQ(width, 288);
+  ASSERT_EQ(height, 432);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  auto at = [&](int x, int y) {
+    const unsigned char* c = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return MakePixel(c[0], c[1], c[2]);
+  };
+  const struct {
+    int x, y;
+    Pixel colour;
+  } probes[] = {{108, 108, kRed}, {180, 108, kGreen}, {108, 180, kBlue}, {180, 180, kBlack},
+                {36, 36, MakePixel(255, 255, 255)}, {250, 250, MakePixel(255, 255, 255)}};
+  // The PDF printer prints in grey (Qt's default colour mode), so the greys are compared.
+  auto grey = [](Pixel c) { return (299 * RedOf(c) + 587 * GreenOf(c) + 114 * BlueOf(c)) / 1000; };
+  for (const auto& probe : probes)
+    EXPECT_NEAR(grey(at(probe.x, probe.y)), grey(probe.colour), 8) << probe.x << "," << probe.y;
+  fs::remove_all(dir);
 }

@@ -570,9 +570,40 @@ Bytes Icon(const std::vector<std::tuple<int, int, Bytes>>& images) {
   return b;
 }
 
+// A little-endian TIFF of one strip: IFD entries (tag, type, count, value) then extra data
+// (colour map) and the pixel bytes. Offsets: the IFD at 8, extra data after it, pixels last.
+Bytes Tiff(int width, int photometric, int bits, const Bytes& pixels, const std::vector<unsigned>& colourMap = {}) {
+  struct Entry {
+    unsigned tag, type;
+    std::uint32_t count, value;
+  };
+  const int entries = colourMap.empty() ? 9 : 10;
+  const std::uint32_t extra = 8 + 2 + 12 * entries + 4;
+  const std::uint32_t pixelsAt = extra + static_cast<std::uint32_t>(2 * colourMap.size());
+  std::vector<Entry> e = {{256, 3, 1, static_cast<std::uint32_t>(width)}, {257, 3, 1, 1},
+                          {258, 3, 1, static_cast<std::uint32_t>(bits)}, {259, 3, 1, 1},
+                          {262, 3, 1, static_cast<std::uint32_t>(photometric)}, {273, 4, 1, pixelsAt},
+                          {277, 3, 1, 1}, {278, 3, 1, 1},
+                          {279, 4, 1, static_cast<std::uint32_t>(pixels.size())}};
+  if (!colourMap.empty()) e.push_back({320, 3, static_cast<std::uint32_t>(colourMap.size()), extra});
+  Bytes b = {'I', 'I', 42, 0};
+  Le32(b, 8);
+  Le16(b, static_cast<unsigned>(e.size()));
+  for (const Entry& x : e) {
+    Le16(b, x.tag);
+    Le16(b, x.type);
+    Le32(b, x.count);
+    Le32(b, x.value);
+  }
+  Le32(b, 0);
+  for (unsigned v : colourMap) Le16(b, v);
+  Append(b, pixels);
+  return b;
+}
+
 }  // namespace
 
-TEST(ImageDecode, LessCommonLayoutsOfTheSmallFormats) {
+TEST(ImageDecode, LessCommonLayouts) {
   const Pixel clearRed = kRed & 0x00FFFFFFu;
   struct Case {
     const char* name;
@@ -642,6 +673,10 @@ TEST(ImageDecode, LessCommonLayoutsOfTheSmallFormats) {
     Bytes large = Encoded(Make(3, 1, {kGreen, kGreen, kBlue}), kImagePng);
     cases.push_back({"ICO largest image", kImageIco, Icon({{1, 1, small}, {3, 1, large}}), {kGreen, kGreen, kBlue}});
   }
+  // TIFF layouts other than the ones we write: 8-bit grey, 1-bit with a colour map.
+  cases.push_back({"TIFF grey", kImageTiff, Tiff(2, 1, 8, {0, 200}), {kBlack, MakePixel(200, 200, 200)}});
+  cases.push_back({"TIFF palette", kImageTiff,
+                   Tiff(2, 3, 1, {0x40}, {0xFFFF, 0, 0, 0xFFFF, 0, 0}), {kRed, kGreen}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Picture p;
