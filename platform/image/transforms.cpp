@@ -77,44 +77,49 @@ bool Picture::Resample(int width, int height, int mode) {
       }
     }
   } else {
-    // Two passes, the cheaper one first: the scratch picture is width x height_ when rows go
-    // first, width_ x height when columns do.
+    // Rows are resampled to the new width as the output rows need them, and the output rows
+    // are made from those: only the few source rows an output row covers are kept, so the
+    // scratch memory stays small whatever the sizes.
     const std::vector<Taps> tx = AxisTaps(width_, width);
     const std::vector<Taps> ty = AxisTaps(height_, height);
-    const bool rowsFirst = static_cast<std::int64_t>(width) * height_ <=
-                           static_cast<std::int64_t>(width_) * height;
-    const int midW = rowsFirst ? width : width_, midH = rowsFirst ? height_ : height;
-    std::vector<Channels> mid(static_cast<std::size_t>(midW) * midH);
-    // First pass from the pixels.
-    for (int y = 0; y < midH; ++y) {
-      for (int x = 0; x < midW; ++x) {
-        const Taps& t = rowsFirst ? tx[static_cast<std::size_t>(x)] : ty[static_cast<std::size_t>(y)];
+    std::size_t window = 1;
+    for (const Taps& t : ty) window = std::max(window, t.weights.size());
+    std::vector<Channels> rows(window * static_cast<std::size_t>(width));
+    std::vector<int> held(window, -1);  // the source row each slot holds
+    auto sourceRow = [&](int s) -> const Channels* {
+      const std::size_t slot = static_cast<std::size_t>(s) % window;
+      Channels* row = &rows[slot * static_cast<std::size_t>(width)];
+      if (held[slot] == s) return row;
+      held[slot] = s;
+      const Pixel* in = &pixels_[static_cast<std::size_t>(s) * width_];
+      for (int x = 0; x < width; ++x) {
+        const Taps& t = tx[static_cast<std::size_t>(x)];
         Channels acc{{0, 0, 0, 0}};
         for (std::size_t k = 0; k < t.weights.size(); ++k) {
-          const int s = t.first + static_cast<int>(k);
-          const Pixel p = rowsFirst ? At(s, y) : At(x, s);
+          const Pixel p = in[t.first + static_cast<int>(k)];
           const float w = t.weights[k];
           acc.c[0] += w * static_cast<float>(AlphaOf(p));
           acc.c[1] += w * static_cast<float>(RedOf(p));
           acc.c[2] += w * static_cast<float>(GreenOf(p));
           acc.c[3] += w * static_cast<float>(BlueOf(p));
         }
-        mid[static_cast<std::size_t>(y) * midW + x] = acc;
+        row[x] = acc;
       }
-    }
-    // Second pass along the other axis.
+      return row;
+    };
+    std::vector<const Channels*> taps(window);
     for (int y = 0; y < height; ++y) {
+      const Taps& t = ty[static_cast<std::size_t>(y)];
+      // The rows an output row needs are consecutive and fit the window together.
+      for (std::size_t k = 0; k < t.weights.size(); ++k) taps[k] = sourceRow(t.first + static_cast<int>(k));
+      Pixel* dest = &out[static_cast<std::size_t>(y) * width];
       for (int x = 0; x < width; ++x) {
-        const Taps& t = rowsFirst ? ty[static_cast<std::size_t>(y)] : tx[static_cast<std::size_t>(x)];
         Channels acc{{0, 0, 0, 0}};
         for (std::size_t k = 0; k < t.weights.size(); ++k) {
-          const int s = t.first + static_cast<int>(k);
-          const Channels& c = rowsFirst ? mid[static_cast<std::size_t>(s) * midW + x]
-                                        : mid[static_cast<std::size_t>(y) * midW + s];
+          const Channels& c = taps[k][x];
           for (int i = 0; i < 4; ++i) acc.c[i] += t.weights[k] * c.c[i];
         }
-        out[static_cast<std::size_t>(y) * width + x] =
-            MakePixel(RoundSum(acc.c[1]), RoundSum(acc.c[2]), RoundSum(acc.c[3]), RoundSum(acc.c[0]));
+        dest[x] = MakePixel(RoundSum(acc.c[1]), RoundSum(acc.c[2]), RoundSum(acc.c[3]), RoundSum(acc.c[0]));
       }
     }
   }

@@ -70,6 +70,13 @@ TEST(ImageTransform, ResamplingInterpolatesAndAverages) {
       {"2 x 2 to 1 x 1", Make(2, 2, {Grey(0), Grey(40), Grey(80), Grey(120)}), 1, 1, {Grey(60)}},
       {"column 1 x 2 to 1 x 4", Make(1, 2, {Grey(0), Grey(255)}), 1, 4,
        {Grey(0), Grey(64), Grey(191), Grey(255)}},
+      // 4 x 4 to 2 x 2: each output pixel is the mean of its 2 x 2 block.
+      {"4 x 4 to 2 x 2",
+       Make(4, 4, {Grey(0), Grey(8), Grey(100), Grey(104),
+                   Grey(16), Grey(24), Grey(108), Grey(112),
+                   Grey(200), Grey(200), Grey(40), Grey(0),
+                   Grey(200), Grey(204), Grey(0), Grey(0)}),
+       2, 2, {Grey(12), Grey(106), Grey(201), Grey(10)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +85,17 @@ TEST(ImageTransform, ResamplingInterpolatesAndAverages) {
     EXPECT_EQ(p.Width(), c.width);
     EXPECT_EQ(p.Height(), c.height);
     EXPECT_EQ(p.Pixels(), c.pixels);
+  }
+}
+
+TEST(ImageTransform, ResamplingKeepsAFlatPictureFlatAtAnySize) {
+  const Pixel colour = MakePixel(37, 140, 251, 90);
+  const std::pair<int, int> sizes[] = {{3, 11}, {13, 2}, {1, 1}, {40, 40}, {7, 5}, {2, 19}};
+  for (auto [w, h] : sizes) {
+    Picture p;
+    ASSERT_TRUE(p.Create(7, 5, colour));
+    ASSERT_TRUE(p.Resample(w, h)) << p.LastError();
+    EXPECT_EQ(p.Pixels(), std::vector<Pixel>(static_cast<std::size_t>(w) * h, colour)) << w << " x " << h;
   }
 }
 
