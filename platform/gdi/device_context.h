@@ -20,6 +20,8 @@
 
 namespace platform::gdi {
 
+struct BitmapBits;
+
 // What GetDeviceCaps answers.
 struct DeviceCaps {
   int technology = DT_RASDISPLAY;
@@ -108,6 +110,8 @@ class DeviceContext {
   bool Ellipse(int left, int top, int right, int bottom);
   bool RoundRect(int left, int top, int right, int bottom, int width, int height);
   bool FillRect(const RECT& rect, HBRUSH brush);
+  // A picture in memory stretched into a rectangle (platform/gdi/bitmap_bits.h).
+  bool StretchBits(const RECT& rect, const BitmapBits& bits);
   bool TextOut(int x, int y, std::u16string_view text);
   SIZE TextExtent(std::u16string_view text);
   TEXTMETRICW TextMetrics();
@@ -154,6 +158,8 @@ class DeviceContext {
   virtual TEXTMETRICW MeasureFont() = 0;
   // A laid-out DrawText; by default each line through PaintText.
   virtual void PaintTextBlock(const TextBlock& block);
+  // A picture stretched into a logical rectangle; by default nothing is drawn.
+  virtual void PaintBits(const RECT& rect, const BitmapBits& bits);
   // Print job steps; false (or SP_ERROR) refuses.
   virtual int BeginDocument(std::u16string_view name);
   virtual bool BeginPage();

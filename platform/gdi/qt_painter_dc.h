@@ -59,6 +59,7 @@ class QtPainterDC : public DeviceContext {
   void PaintEllipse(const RECT& rect) override;
   void PaintRoundRect(const RECT& rect, int width, int height) override;
   void PaintFillRect(const RECT& rect, HBRUSH brush) override;
+  void PaintBits(const RECT& rect, const BitmapBits& bits) override;  // qt_painter_bits.cpp
   void PaintText(POINT origin, std::u16string_view text) override;
   SIZE MeasureText(std::u16string_view text) override;
   TEXTMETRICW MeasureFont() override;

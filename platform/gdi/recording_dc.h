@@ -6,6 +6,7 @@
 //
 // Text metrics are fixed: a font of lfHeight h (logical units; 0 counts as 12) has cells |h|
 // high and every UTF-16 unit is (|h| + 1) / 2 wide. Text is logged but not rasterised.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ enum class PrimitiveKind {
   kFillRect,
   kText,      // TextOut
   kDrawText,  // DrawText, with its laid-out lines
+  kBits,      // StretchBits: the rectangle, the picture's size and pixels (not rasterised)
   kStartDoc,
   kStartPage,
   kEndPage,
@@ -56,6 +58,8 @@ struct Primitive {
   std::u16string text;         // text, DrawText text (prefixes processed), document name
   UINT format = 0;             // DrawText format
   std::vector<TextLine> lines;  // DrawText lines
+  SIZE bitsSize{};                     // StretchBits picture size
+  std::vector<std::uint32_t> bits;     // StretchBits pixels (0xAARRGGBB, top row first)
   RecordedState state{};
 };
 
@@ -79,6 +83,7 @@ class RecordingDC final : public DeviceContext {
   void PaintEllipse(const RECT& rect) override;
   void PaintRoundRect(const RECT& rect, int width, int height) override;
   void PaintFillRect(const RECT& rect, HBRUSH brush) override;
+  void PaintBits(const RECT& rect, const BitmapBits& bits) override;  // bitmap_bits.cpp
   void PaintText(POINT origin, std::u16string_view text) override;
   SIZE MeasureText(std::u16string_view text) override;
   TEXTMETRICW MeasureFont() override;
