@@ -33,6 +33,9 @@ void QtPainterDC::PaintBits(const RECT& rect, const BitmapBits& bits) {
   p->save();
   p->resetTransform();
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // PDF output keeps the exact pixels: Qt would otherwise write JPEG, whose chroma averaging
+  // turns the colours of small pictures brown or grey.
+  p->setRenderHint(QPainter::LosslessImageRendering, true);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->setClipping(false);
   if (clip) p->setClipRect(*clip);

@@ -183,9 +183,12 @@ TEST(ImageDraw, PrintedPicturesReadBackFromThePdf) {
     Pixel colour;
   } probes[] = {{108, 108, kRed}, {180, 108, kGreen}, {108, 180, kBlue}, {180, 180, kBlack},
                 {36, 36, MakePixel(255, 255, 255)}, {250, 250, MakePixel(255, 255, 255)}};
-  // The PDF printer prints in grey (Qt's default colour mode), so the greys are compared.
-  auto grey = [](Pixel c) { return (299 * RedOf(c) + 587 * GreenOf(c) + 114 * BlueOf(c)) / 1000; };
-  for (const auto& probe : probes)
-    EXPECT_NEAR(grey(at(probe.x, probe.y)), grey(probe.colour), 8) << probe.x << "," << probe.y;
+  // The picture goes into the PDF without loss: each quarter keeps its colour.
+  for (const auto& probe : probes) {
+    const Pixel got = at(probe.x, probe.y);
+    EXPECT_NEAR(RedOf(got), RedOf(probe.colour), 8) << probe.x << "," << probe.y;
+    EXPECT_NEAR(GreenOf(got), GreenOf(probe.colour), 8) << probe.x << "," << probe.y;
+    EXPECT_NEAR(BlueOf(got), BlueOf(probe.colour), 8) << probe.x << "," << probe.y;
+  }
   fs::remove_all(dir);
 }
