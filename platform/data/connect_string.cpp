@@ -136,7 +136,7 @@ bool ParseConnectString(std::u16string_view text, std::vector<ConnectKey>* keys,
 std::u16string FormatConnectKey(std::u16string_view name, std::u16string_view value) {
   bool braces = !value.empty() && (value.front() == u' ' || value.back() == u' ');
   for (char16_t c : value)
-    if (c == u';' || c == u'{' || c == u'}' || c == u'=') braces = true;
+    if (c == u';' || c == u'{' || c == u'}') braces = true;
   std::u16string out(name);
   out += u'=';
   if (!braces) {
@@ -226,21 +226,31 @@ bool TranslateConnectString(std::u16string_view text, std::u16string_view userId
     }
   }
 
+  auto missingFile = [](const std::u16string& path) {
+    std::error_code ec;
+    return !std::filesystem::is_regular_file(std::filesystem::path(com::Utf16ToUtf8(path)), ec);
+  };
+  if (kind == DriverKind::Access) {
+    std::u16string file = ValueOf(odbc, u"DBQ");
+    if (file.empty()) return Refuse(error, u"The connect string names no DBQ database file.");
+    if (missingFile(file)) return Refuse(error, u"The database file \"" + file + u"\" does not exist.");
+  }
+
   std::u16string database;
   if (kind == DriverKind::Sqlite) {
     database = ValueOf(odbc, u"Database");
     if (database.empty()) return Refuse(error, u"The connect string names no SQLite Database file.");
     const bool uri = StartsWith(database, u"file:");
-    if (database != u":memory:" && !uri) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(std::filesystem::path(com::Utf16ToUtf8(database)), ec))
-        return Refuse(error, u"The database file \"" + database + u"\" does not exist.");
-    }
+    if (database != u":memory:" && !uri && missingFile(database))
+      return Refuse(error, u"The database file \"" + database + u"\" does not exist.");
     if (readOnly && !uri && database != u":memory:") {
+      // A read-only URI never creates the file; the driver's NoCreat check would take the URI
+      // for a path, so it is left out.
       for (ConnectKey& k : odbc)
         if (Same(k.name, u"Database")) k.value = ReadOnlySqliteUri(database);
+    } else if (!uri && FindKey(odbc, u"NoCreat") == nullptr) {
+      odbc.push_back({u"NoCreat", u"1"});
     }
-    if (FindKey(odbc, u"NoCreat") == nullptr) odbc.push_back({u"NoCreat", u"1"});
   }
 
   std::u16string out;
