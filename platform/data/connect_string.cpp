@@ -251,6 +251,12 @@ bool TranslateConnectString(std::u16string_view text, std::u16string_view userId
     } else if (!uri && FindKey(odbc, u"NoCreat") == nullptr) {
       odbc.push_back({u"NoCreat", u"1"});
     }
+    // Rows stepped one by one instead of the whole result read at once.
+    if (FindKey(odbc, u"StepAPI") == nullptr) odbc.push_back({u"StepAPI", u"1"});
+  }
+  if (kind == DriverKind::Postgres) {
+    // Rows fetched through a cursor in blocks instead of the whole result read at once.
+    if (FindKey(odbc, u"UseDeclareFetch") == nullptr) odbc.push_back({u"UseDeclareFetch", u"1"});
   }
 
   std::u16string out;

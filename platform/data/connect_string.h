@@ -40,7 +40,10 @@ inline constexpr const char16_t* kAccessDriverName = u"MDBTools";
 //  - refused keys: LoadExt (SQLite extensions), FILEDSN and SAVEFILE, and a Driver given as a
 //    path to a library: all of them make the driver manager or the driver load or write files
 //    the connect string names;
-//  - SQLite: a missing database file is an error (never created: NoCreat=1 unless given).
+//  - a missing SQLite or Access database file is an error (SQLite's is never created: NoCreat=1
+//    unless given);
+//  - results are read row by row, not whole, so memory stays flat in the number of records:
+//    SQLite's StepAPI=1 and PostgreSQL's UseDeclareFetch=1 unless given.
 bool TranslateConnectString(std::u16string_view text, std::u16string_view userId,
                             std::u16string_view password, bool readOnly, OdbcTarget* target,
                             std::u16string* error);

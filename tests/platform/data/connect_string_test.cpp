@@ -37,11 +37,11 @@ TEST_F(ConnectStringTest, TranslatesEveryForm) {
   };
   const Case cases[] = {
       {u"Driver=SQLite3;Database=" + file_, u"", u"", true,
-       u"Driver=SQLite3;Database=file:" + file_ + u"?mode=ro;", DriverKind::Sqlite},
+       u"Driver=SQLite3;Database=file:" + file_ + u"?mode=ro;StepAPI=1;", DriverKind::Sqlite},
       {u"Driver={SQLite3};Database=" + file_ + u";", u"", u"", false,
-       u"Driver=SQLite3;Database=" + file_ + u";NoCreat=1;", DriverKind::Sqlite},
-      {u"Driver=SQLite3 ODBC Driver;Database=" + file_, u"", u"", false,
-       u"Driver=SQLite3;Database=" + file_ + u";NoCreat=1;", DriverKind::Sqlite},
+       u"Driver=SQLite3;Database=" + file_ + u";NoCreat=1;StepAPI=1;", DriverKind::Sqlite},
+      {u"Driver=SQLite3 ODBC Driver;Database=" + file_ + u";NoCreat=0;StepAPI=0", u"", u"", false,
+       u"Driver=SQLite3;Database=" + file_ + u";NoCreat=0;StepAPI=0;", DriverKind::Sqlite},
       {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + mdb_ + u";", u"", u"", true,
        u"Driver=MDBTools;DBQ=" + mdb_ + u";", DriverKind::Access},
       {u"Provider=Microsoft.Jet.OLEDB.3.51; Data Source=" + mdb_ + u";", u"", u"", true,
@@ -56,10 +56,11 @@ TEST_F(ConnectStringTest, TranslatesEveryForm) {
        u"", true, u"DSN=labels;UID=a;PWD=b;", DriverKind::Other},
       {u"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=shop", u"clerk",
        u"a;b}c", true,
-       u"Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=5432;Database=shop;UID=clerk;PWD={a;b}}c};",
+       u"Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=5432;Database=shop;UseDeclareFetch=1;"
+       u"UID=clerk;PWD={a;b}}c};",
        DriverKind::Postgres},
       {u"Driver=PostgreSQL ANSI;Server=db; Database = 'it''s' ", u"", u"", true,
-       u"Driver=PostgreSQL ANSI;Server=db;Database=it's;", DriverKind::Postgres},
+       u"Driver=PostgreSQL ANSI;Server=db;Database=it's;UseDeclareFetch=1;", DriverKind::Postgres},
   };
   for (const Case& c : cases) {
     OdbcTarget target;
@@ -79,7 +80,7 @@ TEST_F(ConnectStringTest, ReadOnlyUriEscapesTheCharactersUrisReserve) {
   ASSERT_TRUE(TranslateConnectString(u"Driver=SQLite3;Database=" + odd, u"", u"", true, &target, &error));
   std::u16string dir = Utf8ToUtf16(dir_.Path().string());
   EXPECT_EQ(Utf16ToUtf8(target.connectString),
-            Utf16ToUtf8(u"Driver=SQLite3;Database=file:" + dir + u"/50%25 off%3F%231.db?mode=ro;"));
+            Utf16ToUtf8(u"Driver=SQLite3;Database=file:" + dir + u"/50%25 off%3F%231.db?mode=ro;StepAPI=1;"));
 }
 
 TEST_F(ConnectStringTest, RefusesWithAClearMessage) {
