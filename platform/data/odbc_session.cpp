@@ -233,12 +233,12 @@ bool ParseCurrency(std::string_view text, std::int64_t* out) {
   for (char c : text) {
     if (c >= '0' && c <= '9') {
       digits = true;
-      if (point && decimals == 4) {
-        if (!roundUp && decimals == 4 && c >= '5') roundUp = true;
-        decimals = 5;  // further digits are dropped
+      if (point && decimals >= 4) {
+        // The fifth decimal rounds; later ones are dropped.
+        if (decimals == 4) roundUp = c >= '5';
+        decimals = 5;
         continue;
       }
-      if (point && decimals > 4) continue;
       if (units > (INT64_MAX - 9) / 10) return false;
       units = units * 10 + (c - '0');
       if (point) ++decimals;

@@ -57,6 +57,7 @@ TEST_F(SqliteTest, EveryMappedTypeGivesItsAdoTypeSizeAndValue) {
       {"NUMERIC(10,2)", "5.75", 5, 8, VT_R8, "5.75"},
       {"CURRENCY", "4.5", 6, 8, VT_CY, "4.5"},
       {"MONEY", "'1234.5678'", 6, 8, VT_CY, "1234.5678"},
+      {"MONEY", "'-$1,000.123456'", 6, 8, VT_CY, "-1000.1235"},
       {"VARCHAR(20)", "'h\xc3\xa9llo \xe2\x82\xac'", 202, 20, VT_BSTR, "h\xc3\xa9llo \xe2\x82\xac"},
       {"TEXT", "'long text'", 203, 1073741823, VT_BSTR, "long text"},
       {"BOOLEAN", "1", 11, 2, VT_BOOL, "-1"},
@@ -93,8 +94,8 @@ TEST_F(SqliteTest, EveryMappedTypeGivesItsAdoTypeSizeAndValue) {
   }
   // Exact numbers behind the texts: currency in ten-thousandths, dates as automation dates.
   EXPECT_EQ(ReadField(rs.Get(), Variant::I4(8)).value.cyVal.int64, 12345678);
-  EXPECT_DOUBLE_EQ(ReadField(rs.Get(), Variant::I4(13)).value.date, 45293.0 + 11045.0 / 86400.0);
-  EXPECT_DOUBLE_EQ(ReadField(rs.Get(), Variant::I4(16)).value.date, (13 * 3600 + 14 * 60 + 15) / 86400.0);
+  EXPECT_DOUBLE_EQ(ReadField(rs.Get(), Variant::I4(14)).value.date, 45293.0 + 11045.0 / 86400.0);
+  EXPECT_DOUBLE_EQ(ReadField(rs.Get(), Variant::I4(17)).value.date, (13 * 3600 + 14 * 60 + 15) / 86400.0);
 }
 
 TEST_F(SqliteTest, NullColumnsAreNullValuesOfDescribedColumns) {
