@@ -1,0 +1,358 @@
+// "ADODB.Connection" over SQLite files, the embedded default: types, values and NULLs as the
+// data source reads them, navigation at both ends, failures with the driver's message, the
+// refused connect-string keys and read-only connections.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/platform/data/ado_test_support.h"
+
+namespace ado_test {
+namespace {
+
+using platform::com::Utf8ToUtf16;
+using platform::data::kAdoErrItemNotFound;
+using platform::data::kAdoErrNoCurrentRecord;
+using platform::data::kAdoErrObjectClosed;
+using platform::data::kAdoErrObjectOpen;
+
+class SqliteTest : public AdoTest {
+ protected:
+  void SetUp() override {
+    AdoTest::SetUp();
+    file_ = dir_.Path() / "labels.db";
+  }
+  std::u16string ConnectString() const {
+    return u"Driver=SQLite3;Database=" + Utf8ToUtf16(file_.string());
+  }
+  // A connection as the data source opens it (read-only, the default).
+  ComPtr<IDispatch> OpenDefault() {
+    ComPtr<IDispatch> connection = NewConnection();
+    Outcome opened = Open(connection.Get(), ConnectString());
+    EXPECT_EQ(opened.hr, S_OK) << Narrow(opened.source) << ": " << Narrow(opened.description);
+    return connection;
+  }
+
+  TempDir dir_;
+  std::filesystem::path file_;
+};
+
+TEST_F(SqliteTest, EveryMappedTypeGivesItsAdoTypeSizeAndValue) {
+  struct Case {
+    const char* declared;
+    const char* literal;
+    LONG type;
+    LONG definedSize;
+    VARTYPE vt;
+    const char* text;  // the value converted to text
+  };
+  const Case cases[] = {
+      {"INTEGER", "42", 3, 4, VT_I4, "42"},
+      {"INT", "-2147483648", 3, 4, VT_I4, "-2147483648"},
+      {"SMALLINT", "-7", 2, 2, VT_I2, "-7"},
+      {"BIGINT", "9000000000", 20, 8, VT_I8, "9000000000"},
+      {"DOUBLE", "2.5", 5, 8, VT_R8, "2.5"},
+      {"FLOAT", "-0.125", 5, 8, VT_R8, "-0.125"},
+      {"NUMERIC(10,2)", "5.75", 5, 8, VT_R8, "5.75"},
+      {"CURRENCY", "4.5", 6, 8, VT_CY, "4.5"},
+      {"MONEY", "'1234.5678'", 6, 8, VT_CY, "1234.5678"},
+      {"MONEY", "'-$1,000.123456'", 6, 8, VT_CY, "-1000.1235"},
+      {"VARCHAR(20)", "'h\xc3\xa9llo \xe2\x82\xac'", 202, 20, VT_BSTR, "h\xc3\xa9llo \xe2\x82\xac"},
+      {"TEXT", "'long text'", 203, 1073741823, VT_BSTR, "long text"},
+      {"BOOLEAN", "1", 11, 2, VT_BOOL, "-1"},
+      {"BIT", "0", 11, 2, VT_BOOL, "0"},
+      {"DATETIME", "'2024-01-02 03:04:05'", 135, 16, VT_DATE, "2024-01-02 03:04:05"},
+      {"TIMESTAMP", "'1999-12-31 23:59:59'", 135, 16, VT_DATE, "1999-12-31 23:59:59"},
+      {"DATE", "'2024-02-29'", 133, 6, VT_DATE, "2024-02-29"},
+      {"TIME", "'13:14:15'", 134, 6, VT_DATE, "13:14:15"},
+      // SQLite keeps any integer in any column: a value wider than the type stays whole.
+      {"INTEGER", "9000000000", 3, 4, VT_I8, "9000000000"},
+  };
+  std::string create = "CREATE TABLE t(", insert = "INSERT INTO t VALUES(";
+  int i = 0;
+  for (const Case& c : cases) {
+    create += (i ? ", c" : "c") + std::to_string(i) + " " + c.declared;
+    insert += (i ? ", " : "") + std::string(c.literal);
+    ++i;
+  }
+  SqliteRun(file_, create + "); " + insert + ");");
+
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT * FROM t"));
+  ASSERT_EQ(FieldCount(rs.Get()), static_cast<LONG>(std::size(cases)));
+  i = 0;
+  for (const Case& c : cases) {
+    FieldView f = ReadField(rs.Get(), Variant::I4(i));
+    EXPECT_EQ(Narrow(f.name), "c" + std::to_string(i)) << c.declared;
+    EXPECT_EQ(f.type, c.type) << c.declared;
+    EXPECT_EQ(f.definedSize, c.definedSize) << c.declared;
+    EXPECT_EQ(f.valueHr, S_OK) << c.declared;
+    EXPECT_EQ(f.value.vt, c.vt) << c.declared;
+    EXPECT_EQ(Narrow(TextOf(f.value)), c.text) << c.declared;
+    ++i;
+  }
+  // Exact numbers behind the texts: currency in ten-thousandths, dates as automation dates.
+  EXPECT_EQ(ReadField(rs.Get(), Variant::I4(8)).value.cyVal.int64, 12345678);
+  EXPECT_DOUBLE_EQ(ReadField(rs.Get(), Variant::I4(14)).value.date, 45293.0 + 11045.0 / 86400.0);
+  EXPECT_DOUBLE_EQ(ReadField(rs.Get(), Variant::I4(17)).value.date, (13 * 3600 + 14 * 60 + 15) / 86400.0);
+}
+
+TEST_F(SqliteTest, NullColumnsAreNullValuesOfDescribedColumns) {
+  SqliteRun(file_, "CREATE TABLE t(i INTEGER, s VARCHAR(8), d DATETIME, m CURRENCY, b BOOLEAN, x TEXT);"
+                   "INSERT INTO t VALUES(NULL, NULL, NULL, NULL, NULL, NULL);"
+                   "INSERT INTO t VALUES(1, '', '2024-01-02 00:00:00', 0, 0, '');");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT * FROM t ORDER BY i IS NOT NULL"));
+  const LONG types[] = {3, 202, 135, 6, 11, 203};
+  for (LONG i = 0; i < 6; ++i) {
+    FieldView f = ReadField(rs.Get(), Variant::I4(i));
+    EXPECT_EQ(f.valueHr, S_OK);
+    EXPECT_EQ(f.value.vt, VT_NULL) << i;
+    EXPECT_EQ(f.type, types[i]) << i;
+  }
+  ASSERT_EQ(Method(rs.Get(), u"MoveNext").hr, S_OK);
+  // An empty text and zeros are values, not NULL.
+  for (LONG i = 0; i < 6; ++i) EXPECT_NE(ReadField(rs.Get(), Variant::I4(i)).value.vt, VT_NULL) << i;
+}
+
+TEST_F(SqliteTest, TextsKeepEveryCharacterHoweverLong) {
+  std::string longText;
+  for (int i = 0; i < 3000; ++i) longText += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" + std::to_string(i % 10);
+  SqliteRun(file_, "CREATE TABLE t(x TEXT); INSERT INTO t VALUES('" + longText + "');");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT x FROM t"));
+  FieldView f = ReadField(rs.Get(), Variant::I4(0));
+  ASSERT_EQ(f.value.vt, VT_BSTR);
+  EXPECT_EQ(SysStringLen(f.value.bstrVal), 3000u * 5u);  // é € and a surrogate pair, one digit
+  EXPECT_EQ(Narrow(TextOf(f.value)), longText);
+}
+
+TEST_F(SqliteTest, FieldsAnswerByIndexAndByNameWithoutRegardToCase) {
+  SqliteRun(file_, "CREATE TABLE t(Price DOUBLE, Name VARCHAR(10)); INSERT INTO t VALUES(9.5, 'tea');");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT Price, Name FROM t"));
+  EXPECT_EQ(Narrow(TextOf(ReadField(rs.Get(), Variant::Str(u"NAME")).value)), "tea");
+  EXPECT_EQ(Narrow(TextOf(ReadField(rs.Get(), Variant::I2(1)).value)), "tea");
+  EXPECT_EQ(Narrow(TextOf(ReadField(rs.Get(), Variant::R8(0.0)).value)), "9.5");
+  // The recordset's default member is its Fields.
+  Variant fields;
+  ASSERT_EQ(dispatch_test::Call(rs.Get(), DISPID_VALUE, DISPATCH_PROPERTYGET, {}, &fields), S_OK);
+  ASSERT_EQ(fields.vt, VT_DISPATCH);
+  for (Variant bad : {Variant::I4(2), Variant::I4(-1), Variant::Str(u"Nome"), Variant::Null()}) {
+    Outcome item = Get(fields.pdispVal, u"Item", {bad});
+    EXPECT_EQ(item.hr, kAdoErrItemNotFound);
+    EXPECT_EQ(Narrow(item.description),
+              "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+  }
+}
+
+TEST_F(SqliteTest, NavigationFollowsAdoAtBothEnds) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(2); INSERT INTO t VALUES(3);"
+                   "INSERT INTO t VALUES(1);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT n FROM t ORDER BY n"));
+  CheckNavigationOverThreeRecords(rs.Get());
+}
+
+TEST_F(SqliteTest, AnEmptyResultIsBothBofAndEof) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER, s TEXT);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT n, s FROM t"));
+  CheckEmptyRecordset(rs.Get(), 2);
+}
+
+TEST_F(SqliteTest, LongResultsMoveBackAndForthWithTheRightRecords) {
+  // More records than the recordset keeps behind the current one: going back far runs the
+  // query again and counts forward.
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                   "FROM c WHERE x < 3000) INSERT INTO t SELECT x FROM c;");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT n FROM t ORDER BY n"));
+  ASSERT_EQ(Method(rs.Get(), u"MoveLast").hr, S_OK);
+  EXPECT_EQ(CurrentText(rs.Get()), "3000");
+  for (int n = 2999; n >= 1500; --n) {
+    ASSERT_EQ(Method(rs.Get(), u"MovePrevious").hr, S_OK);
+    ASSERT_EQ(CurrentText(rs.Get()), std::to_string(n));
+  }
+  ASSERT_EQ(Method(rs.Get(), u"MoveFirst").hr, S_OK);
+  EXPECT_EQ(CurrentText(rs.Get()), "1");
+  for (int n = 2; n <= 3000; ++n) {
+    ASSERT_EQ(Method(rs.Get(), u"MoveNext").hr, S_OK);
+    ASSERT_EQ(CurrentText(rs.Get()), std::to_string(n));
+  }
+  ASSERT_EQ(Method(rs.Get(), u"MoveNext").hr, S_OK);
+  EXPECT_EQ(Flags(rs.Get()), "-/EOF");
+}
+
+TEST_F(SqliteTest, FailingQueriesGiveTheDriversMessage) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  struct Case {
+    const char16_t* sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u"SELECT * FROM missing_table", "no such table: missing_table"},
+      {u"SELEKT 1", "syntax error"},
+      {u"SELECT 1; DELETE FROM t", "only one SQL statement allowed"},
+      {u"", "not an error"},
+  };
+  for (const Case& c : cases) {
+    Outcome executed = Execute(connection.Get(), c.sql);
+    if (std::string(c.message) == "not an error") {
+      // An empty command is the driver's call; it must not crash or hang.
+      continue;
+    }
+    EXPECT_EQ(executed.hr, E_FAIL) << Narrow(c.sql);
+    EXPECT_EQ(executed.source, u"SQLite3");
+    EXPECT_NE(Narrow(executed.description).find(c.message), std::string::npos)
+        << Narrow(c.sql) << " gave: " << Narrow(executed.description);
+    EXPECT_EQ(executed.result.vt, VT_EMPTY);
+  }
+  // The connection is still usable afterwards.
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t"));
+  EXPECT_EQ(CurrentText(rs.Get()), "0");
+}
+
+TEST_F(SqliteTest, FailingConnectionsGiveAClearMessageAndStayClosed) {
+  std::ofstream(dir_.Path() / "not-a-database.db") << "this is not a database file, just text\n";
+  struct Case {
+    std::u16string connect;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u"Driver=SQLite3;Database=" + Utf8ToUtf16((dir_.Path() / "missing.db").string()), "does not exist"},
+      {u"DSN=tessary_no_such_dsn", "Data source name not found"},
+      {u"Driver=Tessary No Such Driver;Database=x", "Can't open lib"},
+      {u"Driver=SQLite3;Database=" + file_.u16string() + u";LoadExt=/tmp/evil.so",
+       "LoadExt is not allowed"},
+      {u"Provider=Nothing.Here.1;Data Source=x", "is not available"},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> connection = NewConnection();
+    Outcome opened = Open(connection.Get(), c.connect);
+    EXPECT_EQ(opened.hr, E_FAIL) << Narrow(c.connect);
+    EXPECT_FALSE(opened.source.empty());
+    EXPECT_NE(Narrow(opened.description).find(c.message), std::string::npos)
+        << Narrow(c.connect) << " gave: " << Narrow(opened.description);
+    EXPECT_EQ(Get(connection.Get(), u"State").result.lVal, 0);
+    EXPECT_EQ(Execute(connection.Get(), u"SELECT 1").hr, kAdoErrObjectClosed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "missing.db"));
+  // A file that is not a database opens (SQLite reads lazily) and fails at the first query.
+  ComPtr<IDispatch> connection = NewConnection();
+  ASSERT_EQ(Open(connection.Get(), u"Driver=SQLite3;Database=" +
+                                       Utf8ToUtf16((dir_.Path() / "not-a-database.db").string())).hr,
+            S_OK);
+  Outcome executed = Execute(connection.Get(), u"SELECT 1 FROM sqlite_master");
+  EXPECT_EQ(executed.hr, E_FAIL);
+  EXPECT_NE(Narrow(executed.description).find("not a database"), std::string::npos)
+      << Narrow(executed.description);
+}
+
+TEST_F(SqliteTest, ConnectionsAreReadOnlyUnlessAskedOtherwise) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(1);");
+  ComPtr<IDispatch> reader = NewConnection();
+  EXPECT_EQ(Get(reader.Get(), u"Mode").result.lVal, platform::data::adModeRead);
+  ASSERT_EQ(Open(reader.Get(), ConnectString()).hr, S_OK);
+  for (const char16_t* write : {u"DELETE FROM t", u"INSERT INTO t VALUES(2)", u"CREATE TABLE u(x)",
+                                u"PRAGMA query_only = 0"}) {
+    Outcome executed = Execute(reader.Get(), write);
+    if (std::u16string_view(write).starts_with(u"PRAGMA")) continue;  // may pass; writes still fail
+    EXPECT_EQ(executed.hr, E_FAIL) << Narrow(write);
+    EXPECT_NE(Narrow(executed.description).find("readonly"), std::string::npos)
+        << Narrow(write) << " gave: " << Narrow(executed.description);
+  }
+  EXPECT_EQ(Execute(reader.Get(), u"DELETE FROM t").hr, E_FAIL);
+  EXPECT_EQ(SqliteCount(file_, "t"), 1);
+
+  // adModeReadWrite writes; a statement without rows gives an empty recordset and its count.
+  ComPtr<IDispatch> writer = NewConnection();
+  ASSERT_EQ(Open(writer.Get(), ConnectString(), u"", u"", platform::data::adModeReadWrite).hr, S_OK);
+  // RecordsAffected by reference, as a script passes a variable.
+  LONG affected = -5;
+  Variant byRef;
+  byRef.vt = VT_BYREF | VT_I4;
+  byRef.plVal = &affected;
+  Variant result;
+  EXCEPINFO excep{};
+  ASSERT_EQ(dispatch_test::CallByName(writer.Get(), u"Execute", DISPATCH_METHOD,
+                                      {Variant::Str(u"INSERT INTO t VALUES(2), (3)"), byRef,
+                                       Variant::I4(-1)},
+                                      &result, &excep),
+            S_OK);
+  EXPECT_EQ(affected, 2);
+  ASSERT_EQ(result.vt, VT_DISPATCH);
+  CheckEmptyRecordset(result.pdispVal, 0);
+  EXPECT_EQ(SqliteCount(file_, "t"), 3);
+}
+
+TEST_F(SqliteTest, DataSourceNamesComeFromUnixOdbc) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(7);");
+  const std::filesystem::path ini = dir_.Path() / "odbc.ini";
+  std::ofstream(ini) << "[tessary_labels]\nDriver=SQLite3\nDatabase=" << file_.string() << "\n";
+  ::setenv("ODBCINI", ini.c_str(), 1);
+  ComPtr<IDispatch> connection = NewConnection();
+  Outcome opened = Open(connection.Get(), u"DSN=tessary_labels");
+  ASSERT_EQ(opened.hr, S_OK) << Narrow(opened.description);
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT n FROM t"));
+  EXPECT_EQ(CurrentText(rs.Get()), "7");
+  // Read-only reaches a data source too: the session refuses writes.
+  Outcome deleted = Execute(connection.Get(), u"DELETE FROM t");
+  EXPECT_EQ(deleted.hr, E_FAIL);
+  EXPECT_EQ(deleted.source, u"DSN tessary_labels");
+  EXPECT_EQ(SqliteCount(file_, "t"), 1);
+  ::unsetenv("ODBCINI");
+}
+
+TEST_F(SqliteTest, AccessConnectStringsReachTheMdbToolsDriver) {
+  // No Access file can be written here; a file that is not one shows that the Jet form reached
+  // the MDBTools driver and that its failure comes back cleanly. A missing file is refused first.
+  const std::filesystem::path fake = dir_.Path() / "stock.mdb";
+  std::ofstream(fake) << std::string(4096, 'x');
+  for (const std::u16string& connect :
+       {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fake.u16string() + u";",
+        u"DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + fake.u16string() + u";"}) {
+    ComPtr<IDispatch> connection = NewConnection();
+    Outcome opened = Open(connection.Get(), connect);
+    EXPECT_NE(opened.hr, S_OK) << Narrow(connect);
+    EXPECT_EQ(opened.source, u"MDBTools");
+    EXPECT_FALSE(opened.description.empty());
+  }
+  ComPtr<IDispatch> connection = NewConnection();
+  Outcome opened = Open(connection.Get(), u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" +
+                                              (dir_.Path() / "missing.mdb").u16string());
+  EXPECT_NE(Narrow(opened.description).find("does not exist"), std::string::npos)
+      << Narrow(opened.description);
+}
+
+TEST_F(SqliteTest, ConnectionStateRulesFollowAdo) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");
+  ComPtr<IDispatch> connection = NewConnection();
+  EXPECT_EQ(Get(connection.Get(), u"ConnectionTimeout").result.lVal, 15);
+  EXPECT_EQ(Get(connection.Get(), u"CommandTimeout").result.lVal, 30);
+  EXPECT_EQ(Put(connection.Get(), u"CommandTimeout", Variant::I4(-1)).hr, E_INVALIDARG);
+  EXPECT_EQ(Method(connection.Get(), u"Close").hr, kAdoErrObjectClosed);
+
+  // The connect string may come from the property (the default member) with Open's missing.
+  ASSERT_EQ(Put(connection.Get(), u"ConnectionString", Variant::Str(ConnectString())).hr, S_OK);
+  ASSERT_EQ(Method(connection.Get(), u"Open").hr, S_OK);
+  Variant text;
+  ASSERT_EQ(dispatch_test::Call(connection.Get(), DISPID_VALUE, DISPATCH_PROPERTYGET, {}, &text), S_OK);
+  EXPECT_EQ(dispatch_test::Text(text), ConnectString());
+  EXPECT_EQ(Get(connection.Get(), u"State").result.lVal, 1);
+  EXPECT_EQ(Open(connection.Get(), ConnectString()).hr, kAdoErrObjectOpen);
+  EXPECT_EQ(Put(connection.Get(), u"Mode", Variant::I4(3)).hr, kAdoErrObjectOpen);
+
+  // A recordset outlives its connection's Close and release.
+  ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT n FROM t ORDER BY n"));
+  EXPECT_EQ(Method(connection.Get(), u"Close").hr, S_OK);
+  connection.Reset();
+  EXPECT_EQ(CurrentText(rs.Get()), "1");
+  EXPECT_EQ(Method(rs.Get(), u"MoveNext").hr, S_OK);
+  EXPECT_EQ(CurrentText(rs.Get()), "2");
+}
+
+}  // namespace
+}  // namespace ado_test
