@@ -1,6 +1,5 @@
 #include "installer/element_io.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gelf.h>
@@ -19,11 +18,15 @@
 #include <vector>
 
 #include "datatree/section.h"
+#include "installer/file_dir.h"
+#include "installer/folder_map.h"
+#include "installer/install_path.h"
+#include "platform/fs/file_copy.h"
+#include "platform/fs/zone_identifier.h"
 
 namespace installer::element_io {
 namespace {
 
-constexpr const char* kZoneAttribute = "user.Zone.Identifier";
 constexpr const char* kVersionNote = ".note.tessary.version";
 
 // Closes a descriptor on every path out.
@@ -52,24 +55,6 @@ int ErrorFromErrno(int e) {
     default:
       return e ? 1000 + e : 1000;
   }
-}
-
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-void SyncDirectory(const std::string& directory) {
-  Fd d(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.fd >= 0) ::fsync(d.fd);
 }
 
 // The version note's four words as one number; false when the file has none.
@@ -114,72 +99,20 @@ bool ReadVersion(const std::string& path, std::uint64_t* version) {
   return found;
 }
 
-std::string SystemDataFolder() {
-  std::string base;
-  if (const char* root = std::getenv("TESSARY_INSTALL_ROOT"); root && *root) base = root;
-  if (::geteuid() == 0) return base + "/var/lib/tessary/system";
-  const char* home = std::getenv("HOME");
-  return base + (home && *home && base.empty() ? std::string(home) : std::string()) +
-         "/.local/share/tessary/system";
-}
-
-bool RemoveTreeAt(int parent, const char* name) {
-  struct stat st {};
-  if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-  if (!S_ISDIR(st.st_mode)) return ::unlinkat(parent, name, 0) == 0;
-  int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return false;
-  }
-  bool ok = true;
-  std::vector<std::string> names;
-  while (dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
-  }
-  for (const auto& child : names)
-    if (!RemoveTreeAt(::dirfd(dir), child.c_str())) ok = false;
-  ::closedir(dir);
-  if (ok && ::unlinkat(parent, name, AT_REMOVEDIR) != 0) ok = false;
-  return ok;
-}
+std::string SystemDataFolder() { return FolderPath(Folder::kWindows); }
 
 }  // namespace
 
 std::string LocalPath(const std::string& text) {
-  std::string path = text;
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (path.size() >= 2 && path[1] == ':') return {};
-  if (path.size() >= 2 && path[0] == '/' && path[1] == '/') return {};
+  std::string path;
+  if (!ReadConfigPath(text, &path)) return {};
   return path;
 }
 
 std::string LexicalAbsolute(const std::string& text) {
   std::string path = LocalPath(text);
   if (path.empty() || path[0] != '/') return {};
-  std::vector<std::string_view> parts;
-  std::string_view rest(path);
-  while (!rest.empty()) {
-    std::size_t slash = rest.find('/');
-    std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out;
-  for (auto part : parts) {
-    out += '/';
-    out += part;
-  }
-  if (out.empty()) out = "/";
+  std::string out = installer::LexicalAbsolute(path);
   if (out.size() >= PATH_MAX) return {};
   return out;
 }
@@ -224,68 +157,24 @@ bool PathExists(const std::string& path) {
   return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
-bool IsLocked(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.fd < 0) return false;
-  if (::flock(fd.fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-  ::flock(fd.fd, LOCK_UN);
-  return false;
-}
+bool IsLocked(const std::string& path) { return platform::fs::IsFileLocked(path); }
 
 int CopyFileReplacing(const std::string& src, const std::string& dst) {
-  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (in.fd < 0) return ErrorFromErrno(errno);
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0) return ErrorFromErrno(errno);
+  if (::stat(src.c_str(), &st) != 0) return ErrorFromErrno(errno);
   if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
-  struct stat existing {};
-  if (::stat(dst.c_str(), &existing) == 0) {
-    if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return kErrorAccessDenied;
-    if (S_ISDIR(existing.st_mode)) return kErrorAccessDenied;
-    if (IsLocked(dst)) return kErrorSharingViolation;
+  if (DirectoryExists(dst)) return kErrorAccessDenied;
+  switch (platform::fs::CopyFileReplacing(src, dst, false)) {
+    case platform::fs::CopyResult::kDone:
+      return 0;
+    case platform::fs::CopyResult::kLocked:
+      return kErrorSharingViolation;
+    case platform::fs::CopyResult::kSame:
+    case platform::fs::CopyResult::kExists:
+      return kErrorAccessDenied;
+    default:
+      return ErrorFromErrno(errno);
   }
-  std::string directory = ParentDirectory(dst);
-  std::string temp = TempFileName(directory, "." + dst.substr(directory.size() + 1) + ".copy");
-  if (temp.empty()) return ErrorFromErrno(errno);
-  Fd out(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
-  if (out.fd < 0) {
-    int e = errno;
-    ::unlink(temp.c_str());
-    return ErrorFromErrno(e);
-  }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    if (!WriteAll(out.fd, buffer.data(), static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
-  }
-  int e = errno;
-  if (ok) {
-    ::fchmod(out.fd, st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.fd, times);
-    ok = ::fsync(out.fd) == 0;
-    e = errno;
-  }
-  if (ok && ::rename(temp.c_str(), dst.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return ErrorFromErrno(e);
-  }
-  SyncDirectory(directory);
-  return 0;
 }
 
 void ClearReadOnly(const std::string& path) {
@@ -322,13 +211,7 @@ bool CreateDirectorySequentially(const std::string& path) {
 bool RemoveDirectoryTree(const std::string& path) {
   std::string full = LexicalAbsolute(path);
   if (full.empty() || full == "/") return false;
-  std::string parent = ParentDirectory(full);
-  Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0) return false;
-  struct stat st {};
-  std::string name = full.substr(parent == "/" ? 1 : parent.size() + 1);
-  if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  return RemoveTreeAt(dir.fd, name.c_str());
+  return DeleteDirectoryTree(full, true);
 }
 
 std::string TempFileName(const std::string& directory, const std::string& prefix) {
@@ -369,12 +252,8 @@ bool ScheduleDeleteAtRestart(const std::string& path) { return AddPending("delet
 
 bool SetZoneIdentifier(const std::string& path, int zone) {
   if (zone < 0 || !FileExists(path)) return false;
-  if (zone == 0) {
-    if (::removexattr(path.c_str(), kZoneAttribute) == 0) return true;
-    return errno == ENODATA;
-  }
-  std::string value = "[ZoneTransfer]\nZoneId=" + std::to_string(zone) + "\n";
-  return ::setxattr(path.c_str(), kZoneAttribute, value.data(), value.size(), 0) == 0;
+  if (zone == 0) return platform::fs::RemoveZoneIdentifier(path) == platform::fs::ZoneResult::kDone;
+  return platform::fs::WriteZoneIdentifier(path, zone) == platform::fs::ZoneResult::kDone;
 }
 
 std::string GetShortPathOrCopy(const std::string& path) { return path; }
