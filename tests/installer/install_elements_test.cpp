@@ -195,6 +195,38 @@ TEST_F(FileElementTest, LastWriteTimesDecideWhenVersionsCannot) {
   }
 }
 
+#if defined(TEST_VERSION_1_PATH) && defined(TEST_VERSION_2_PATH)
+TEST_F(FileElementTest, VersionNotesDecideBeforeTimes) {
+  struct Case {
+    const char* installed;
+    const char* package;
+    int compare;
+    bool replaced;
+  } cases[] = {{TEST_VERSION_2_PATH, TEST_VERSION_1_PATH, installer::kInstalledNewer, false},
+               {TEST_VERSION_1_PATH, TEST_VERSION_2_PATH, installer::kInstalledOlder, true},
+               {TEST_VERSION_2_PATH, TEST_VERSION_2_PATH, installer::kInstalledSame, false}};
+  for (const auto& c : cases) {
+    Section files("FILES");
+    Section* s = AddElement(&files, "lib.so", cls::kInstallTarget, root_.Pkg(), root_.App());
+    s->AddInt("UseFileTime", 1, nullptr);  // never reached: the versions decide
+    s->AddInt("CommonShared", 1, nullptr);
+    Resolve(&files);
+    fs::copy_file(c.installed, root_.App("lib.so"), fs::copy_options::overwrite_existing);
+    fs::copy_file(c.package, root_.Pkg("lib.so"), fs::copy_options::overwrite_existing);
+    SetTime(root_.App("lib.so"), c.replaced ? 2000000000 : 1000000000);  // times say the opposite
+    SetTime(root_.Pkg("lib.so"), 1500000000);
+    io::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, root_.App("lib.so"));
+    RunInstall(&files, "lib.so", &installer_);
+    auto* e = IInstallElement::Of(files.SectionByName("lib.so"))->Element();
+    EXPECT_EQ(e->LastCompareResult(), c.compare) << c.installed;
+    EXPECT_EQ(ReadFile(root_.App("lib.so")), ReadFile(c.replaced ? c.package : c.installed));
+    // A copy that was there before this package counts twice.
+    EXPECT_EQ(Counter(kSharedDlls, root_.App("lib.so")), c.replaced ? 1u : 2u);
+  }
+  EXPECT_TRUE(installer_.dialog.queries.empty());
+}
+#endif
+
 TEST_F(FileElementTest, UndecidableFilesAskAndNoToAllSkipsTheRest) {
   WriteFile(root_.Pkg("b.bin"), "b new");
   Element("tool.bin");
@@ -546,6 +578,35 @@ TEST_F(SubdirTest, TimeRulesDecidePerFile) {
         << c.useFileTime << " " << c.installedTime;
   }
 }
+
+#if defined(TEST_VERSION_1_PATH) && defined(TEST_VERSION_2_PATH)
+TEST_F(SubdirTest, UseFileVersionKeepsOnlyNewerFiles) {
+  struct Case {
+    const char* installed;
+    const char* package;
+    bool replaced;
+  } cases[] = {{TEST_VERSION_2_PATH, TEST_VERSION_1_PATH, false},
+               {TEST_VERSION_1_PATH, TEST_VERSION_2_PATH, true},
+               {TEST_VERSION_2_PATH, TEST_VERSION_2_PATH, true}};  // same version: copied again
+  for (const auto& c : cases) {
+    Section files("FILES");
+    Section* s = AddElement(&files, "tree", cls::kInstallSubdir, root_.Pkg(), root_.App());
+    s->AddInt("UseFileVersion", 1, nullptr);
+    s->AddInt("LogEachFile", 1, nullptr);
+    Resolve(&files);
+    fs::create_directories(root_.App("tree"));
+    fs::copy_file(c.installed, root_.App("tree/lib.so"), fs::copy_options::overwrite_existing);
+    fs::copy_file(c.package, root_.Pkg("tree/lib.so"), fs::copy_options::overwrite_existing);
+    installer_.answerForAll = installer::kAnswerYesToAll;
+    RunInstall(&files, "tree", &installer_);
+    EXPECT_EQ(ReadFile(root_.App("tree/lib.so")), ReadFile(c.replaced ? c.package : c.installed));
+    EXPECT_EQ(recorder_.HasLine("  Skipped file copy because the existing file is a newer version: " +
+                                root_.Pkg("tree/lib.so") + " --> " + root_.App("tree/lib.so")),
+              !c.replaced);
+    recorder_.log.clear();
+  }
+}
+#endif
 
 TEST_F(SubdirTest, AWholeTreeRemovalNeverFollowsLinks) {
   WriteFile(root_.Dir() + "/precious/data.txt", "keep");
