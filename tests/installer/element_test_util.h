@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -188,6 +190,41 @@ class TempRoot {
 
  private:
   std::string dir_;
+};
+
+// Another process holding an exclusive flock on a file while it lives.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(done_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      int fd = ::open(path.c_str(), O_RDONLY);
+      char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(done_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    locked_ = child_ > 0 && ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~LockHolder() {
+    if (child_ > 0) {
+      (void)!::write(done_[1], "x", 1);
+      ::waitpid(child_, nullptr, 0);
+    }
+    ::close(done_[0]);
+    ::close(done_[1]);
+  }
+  bool Locked() const { return locked_; }
+
+ private:
+  pid_t child_ = -1;
+  int done_[2] = {-1, -1};
+  bool locked_ = false;
 };
 
 }  // namespace element_test

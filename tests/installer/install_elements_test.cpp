@@ -249,24 +249,12 @@ TEST_F(FileElementTest, ALockedDestinationIsReplacedAtTheNextRestart) {
   Element()->AddInt("UseFileTime", 1, nullptr);
   SetTime(root_.App("tool.bin"), 1000000000);
   Resolve(&files_);
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int fd = ::open(root_.App("tool.bin").c_str(), O_RDONLY);
-    char c = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
+  int registered = 0;
+  {
+    LockHolder lock(root_.App("tool.bin"));
+    ASSERT_TRUE(lock.Locked());
+    registered = RunInstall(&files_, "tool.bin", &installer_);
   }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  int registered = RunInstall(&files_, "tool.bin", &installer_);
-  (void)!::write(done[1], "x", 1);
-  ::waitpid(child, nullptr, 0);
 
   EXPECT_EQ(registered, installer::kElementAtRestart);
   EXPECT_EQ(ReadFile(root_.App("tool.bin")), "in use");
@@ -287,6 +275,80 @@ TEST_F(FileElementTest, ALockedDestinationIsReplacedAtTheNextRestart) {
   std::string temp = op->ValueListByName("From")->GetString();
   EXPECT_EQ(temp.rfind(root_.Dir() + "/tmp/tool.bin", 0), 0u) << temp;
   EXPECT_EQ(ReadFile(temp), "new contents");
+}
+
+TEST_F(FileElementTest, ThePostponedRunRegistersAndRecordsTheFile) {
+  Element()->AddInt("CommonShared", 1, nullptr);
+  Resolve(&files_);
+  WriteFile(root_.App("tool.bin"), "in use");
+  {
+    LockHolder lock(root_.App("tool.bin"));
+    ASSERT_TRUE(lock.Locked());
+    ASSERT_EQ(RunInstall(&files_, "tool.bin", &installer_), installer::kElementAtRestart);
+  }
+  EXPECT_EQ(Counter(kSharedDlls, root_.App("tool.bin")), 0u);
+  // The restart: the pending replacement runs, then PostSetup.cfg is bound again.
+  Section pending(io::PendingOperationsPath().c_str(), 0);
+  ASSERT_TRUE(pending.Load());
+  Section* op = pending.SectionByName("OPERATIONS")->SectionAt(1);
+  fs::rename(op->ValueListByName("From")->GetString(), op->ValueListByName("To")->GetString());
+  auto postSetup = SavedAndLoaded(&installer_.postponed, root_.App("PostSetup.cfg"));
+  Section* files = postSetup->SectionByName("FILES");
+  Resolve(files);
+  IInstallElement* e = IInstallElement::Of(files->SectionByName("tool.bin"));
+  ASSERT_NE(e, nullptr);
+  Recorder later;
+  TestInstaller second(&later, root_.App());
+  e->SetInstaller(&second);
+  e->LoadPostponedState();
+  EXPECT_EQ(e->Register(), installer::kElementDone);
+  e->WriteUninstallInfo();
+  EXPECT_EQ(ReadFile(root_.App("tool.bin")), "new contents");
+  // Counted once by the postponed run (the first run's compare result 4 is restored).
+  EXPECT_EQ(e->Element()->LastCompareResult(), installer::kCannotTell);
+  EXPECT_EQ(Counter(kSharedDlls, root_.App("tool.bin")), 1u);
+  Section* entry = second.uninstallInfo.SectionByName("tool.bin");
+  EXPECT_EQ(std::string(entry->ValueListByName("location")->GetString()), root_.App("tool.bin"));
+  EXPECT_EQ(entry->ValueListByName("CommonShared")->GetInt(), 1);
+}
+
+TEST_F(FileElementTest, AnUnknownUsageAsksAndNoToAllKeepsTheRest) {
+  WriteFile(root_.Pkg("b.bin"), "b");
+  Element("tool.bin")->AddInt("CommonShared", 1, nullptr);
+  Element("b.bin")->AddInt("CommonShared", 1, nullptr);
+  Resolve(&files_);
+  RunInstall(&files_, "tool.bin", &installer_);
+  RunInstall(&files_, "b.bin", &installer_);
+  io::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, root_.App("tool.bin"));
+  io::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, root_.App("b.bin"));
+  auto info = SavedAndLoaded(&installer_.uninstallInfo, root_.App("u.tsq"));
+  uninstaller_.dialog.answers = {installer::QueryAnswer::kNoToAll};
+  Resolve(info.get());
+  for (const char* name : {"tool.bin", "b.bin"}) {
+    IUninstallElement* e = IUninstallElement::Of(info->SectionByName(name));
+    e->SetUninstaller(&uninstaller_);
+    EXPECT_EQ(e->Uninstall(), installer::kElementDone) << name;
+  }
+  ASSERT_EQ(uninstaller_.dialog.queries.size(), 1u);
+  EXPECT_EQ(uninstaller_.dialog.queries[0], "Is tool.bin still needed by other programs?");
+  EXPECT_TRUE(fs::exists(root_.App("tool.bin")));
+  EXPECT_TRUE(fs::exists(root_.App("b.bin")));
+}
+
+TEST_F(FileElementTest, TheUninstallInformationReadsAsTsqText) {
+  Element()->AddInt("DONTUninstall", 1, nullptr);
+  Resolve(&files_);
+  RunInstall(&files_, "tool.bin", &installer_);
+  Section file(root_.App("u.tsq").c_str(), 0);
+  file.Merge(&installer_.uninstallInfo, 0);
+  ASSERT_TRUE(file.Save());
+  EXPECT_EQ(ReadFile(root_.App("u.tsq")),
+            "{ tool.bin: (ZEPInstBase.UninstallTarget)\r\n"
+            "    (string)location=" + root_.App("tool.bin") + "\r\n"
+            "    (int)COMUnregister=0\r\n"
+            "    (int)CommonShared=0\r\n"
+            "    (int)DONTUninstall=1\r\n"
+            "} tool.bin;\r\n");
 }
 
 TEST_F(FileElementTest, SharedCounterRisesOnInstallAndFallsOnUninstall) {
@@ -367,25 +429,13 @@ TEST_F(FileElementTest, ALockedFileIsDeletedAtTheNextRestart) {
   Element();
   Resolve(&files_);
   RunInstall(&files_, "tool.bin", &installer_);
-  int fd = -1;
-  pid_t child = 0;
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  child = ::fork();
-  if (child == 0) {
-    fd = ::open(root_.App("tool.bin").c_str(), O_RDONLY);
-    char c = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
   auto info = SavedAndLoaded(&installer_.uninstallInfo, root_.App("u.tsq"));
-  int r = RunUninstall(info.get(), "tool.bin", &uninstaller_);
-  (void)!::write(done[1], "x", 1);
-  ::waitpid(child, nullptr, 0);
+  int r = 0;
+  {
+    LockHolder lock(root_.App("tool.bin"));
+    ASSERT_TRUE(lock.Locked());
+    r = RunUninstall(info.get(), "tool.bin", &uninstaller_);
+  }
   EXPECT_EQ(r, installer::kElementDone);
   EXPECT_TRUE(fs::exists(root_.App("tool.bin")));
   EXPECT_TRUE(recorder_.HasLine("File " + root_.App("tool.bin") + " registered for post deletion"));
@@ -481,6 +531,26 @@ TEST_F(FileElementTest, ComServersRegisterThroughTheirCopyAndUnregisterOnUninsta
   EXPECT_TRUE(recorder_.HasLine("File " + root_.App("component.so") + " unregistered"));
 }
 
+#ifdef TEST_FAILING_SERVER_PATH
+TEST_F(FileElementTest, AFailingUnregistrationKeepsTheFile) {
+  fs::copy_file(TEST_FAILING_SERVER_PATH, root_.Pkg("failing.so"));
+  Section* s = AddElement(&files_, "failing.so", cls::kInstallTarget, root_.Pkg(), root_.App());
+  s->AddInt("COMRegister", 1, nullptr);
+  Resolve(&files_);
+  EXPECT_EQ(RunInstall(&files_, "failing.so", &installer_), installer::kElementDone) << recorder_.All();
+  auto info = SavedAndLoaded(&installer_.uninstallInfo, root_.App("u.tsq"));
+  EXPECT_EQ(RunUninstall(info.get(), "failing.so", &uninstaller_), installer::kElementAtRestart);
+  const std::string path = root_.App("failing.so");
+  EXPECT_TRUE(recorder_.HasLine("Unregister COM library: Register/unregister procedure of file " + path +
+                                " failed - HRESULT = 80004005."))
+      << recorder_.All();
+  EXPECT_TRUE(recorder_.HasLine("File " + path + " unregistered"));
+  EXPECT_TRUE(fs::exists(path));
+  ASSERT_EQ(uninstaller_.dialog.errors.size(), 1u);
+  EXPECT_EQ(uninstaller_.dialog.errors[0], "Cannot unregister failing.so");
+}
+#endif
+
 TEST_F(FileElementTest, AFileThatIsNoServerFailsRegistration) {
   Section* s = Element();
   s->AddInt("COMRegister", 1, nullptr);
@@ -536,6 +606,42 @@ TEST_F(SubdirTest, ATreeIsCopiedListedInnerFirstAndRemovedAgain) {
   EXPECT_TRUE(fs::exists(t + "/a/user.txt"));
   EXPECT_TRUE(recorder_.HasLine("Cannot remove directory: " + t + "/a"));
   EXPECT_TRUE(recorder_.HasLine("Cannot remove directory (probably modified/not empty): " + t));
+}
+
+TEST_F(SubdirTest, ALockedFileInTheTreeWaitsForTheRestart) {
+  WriteFile(root_.App("tree/top.txt"), "in use");
+  AddElement(&files_, "tree", cls::kInstallSubdir, root_.Pkg(), root_.App());
+  Resolve(&files_);
+  installer_.answerForAll = installer::kAnswerYesToAll;
+  int registered = 0;
+  {
+    LockHolder lock(root_.App("tree/top.txt"));
+    ASSERT_TRUE(lock.Locked());
+    registered = RunInstall(&files_, "tree", &installer_);
+  }
+  EXPECT_EQ(registered, installer::kElementDone);  // trees register also when waiting
+  EXPECT_EQ(ReadFile(root_.App("tree/top.txt")), "in use");
+  EXPECT_EQ(ReadFile(root_.App("tree/a/a.txt")), "a");
+  EXPECT_TRUE(recorder_.HasLine("Postponed install for file tree")) << recorder_.All();
+  EXPECT_EQ(recorder_.reboots, 1);
+  Section* items = installer_.uninstallInfo.SectionByName("tree")->SectionByName("ITEMLIST");
+  EXPECT_EQ(Values(items, "File").size(), 4u);
+  Section pending(io::PendingOperationsPath().c_str(), 0);
+  ASSERT_TRUE(pending.Load());
+  EXPECT_EQ(std::string(pending.SectionByName("OPERATIONS")->SectionAt(1)->ValueListByName("To")->GetString()),
+            root_.App("tree/top.txt"));
+}
+
+TEST_F(SubdirTest, NoToTheTreeQuestionCopiesNothingButRecordsTheTree) {
+  fs::create_directories(root_.App("tree"));
+  AddElement(&files_, "tree", cls::kInstallSubdir, root_.Pkg(), root_.App());
+  Resolve(&files_);
+  installer_.dialog.answers = {installer::QueryAnswer::kNo};
+  RunInstall(&files_, "tree", &installer_);
+  EXPECT_FALSE(fs::exists(root_.App("tree/top.txt")));
+  Section* entry = installer_.uninstallInfo.SectionByName("tree");
+  EXPECT_EQ(std::string(entry->ValueListByName("location")->GetString()), root_.App("tree"));
+  EXPECT_TRUE(entry->SectionByName("ITEMLIST")->IsNull());
 }
 
 TEST_F(SubdirTest, TheProgressBarWrapsAfterAHundred) {
