@@ -13,6 +13,7 @@
 #include "datatree/section.h"
 #include "installer/folder_map.h"
 #include "installer/install_log.h"
+#include "platform/fs/file_copy.h"
 
 namespace installer {
 
@@ -130,6 +131,28 @@ bool ScheduleAtRestart(const std::string& source, const std::string& target) {
   std::vector<PendingOperation> operations = Read(file);
   operations.push_back({source, target, CurrentBootId()});
   return Write(file, operations);
+}
+
+bool ScheduleReplaceAtRestart(const std::string& source, const std::string& target,
+                              std::string* staged) {
+  if (target.empty() || target[0] != '/' || target.back() == '/') return false;
+  const std::size_t slash = target.find_last_of('/');
+  std::string copy;
+  for (int n = 0;; ++n) {
+    copy = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".restart" +
+           std::to_string(n);
+    struct stat info;
+    if (lstat(copy.c_str(), &info) != 0) break;
+    if (n > 1000) return false;
+  }
+  if (platform::fs::CopyFileReplacing(source, copy, true) != platform::fs::CopyResult::kDone)
+    return false;
+  if (!ScheduleAtRestart(copy, target)) {
+    unlink(copy.c_str());
+    return false;
+  }
+  if (staged) *staged = copy;
+  return true;
 }
 
 std::vector<PendingOperation> PendingOperations() {

@@ -21,6 +21,11 @@ std::string PendingOperationsFile();
 // deleted then). Both must be absolute. False when the file cannot be written.
 bool ScheduleAtRestart(const std::string& source, const std::string& target);
 
+// A replacement of a target in use: source is copied beside the target (a hidden staged file,
+// named in *staged, may be null) and renamed over it at the next restart.
+bool ScheduleReplaceAtRestart(const std::string& source, const std::string& target,
+                              std::string* staged);
+
 std::vector<PendingOperation> PendingOperations();
 
 // Runs the operations scheduled in an earlier boot (every one with allBoots) and removes them

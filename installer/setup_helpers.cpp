@@ -16,6 +16,7 @@
 #include "datatree/section.h"
 #include "installer/file_dir.h"
 #include "installer/file_version.h"
+#include "installer/folder_map.h"
 #include "installer/install_log.h"
 #include "installer/install_path.h"
 #include "installer/pending_operations.h"
@@ -164,7 +165,8 @@ void GetModuleDirectory(std::string* directory, std::string* fileName, std::stri
 bool RemoveDirectoryTree(const std::string& path) {
   std::string own = LexicalAbsolute(path);
   struct stat info;
-  if (own == "/" || lstat(own.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (IsProtectedFolder(own) || lstat(own.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return false;
   FileDir dir;
   if (!dir.SetPath(own.c_str())) return false;
   bool ok = true;

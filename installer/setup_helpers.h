@@ -46,7 +46,8 @@ bool CreateDirectorySequentially(const std::string& path);
 void GetModuleDirectory(std::string* directory, std::string* fileName, std::string* fullPath);
 
 // Deletes the files of the tree and removes every directory that becomes empty; links are
-// removed as links. True when every file of the top directory and the directory itself went.
+// removed as links; protected folders (folder_map.h) are refused. True when every file of
+// the top directory and the directory itself went.
 bool RemoveDirectoryTree(const std::string& path);
 
 // An Internet shortcut: a .desktop file of Type=Link at exactly linkFile.

@@ -161,10 +161,10 @@ TEST_F(SetupHelpersTest, ALockedDestinationIsReplacedWhenThePendingOperationsRun
             platform::fs::CopyResult::kLocked);
   EXPECT_EQ(ReadFile(target), "old");
   // The copy waits beside the target for the restart.
-  std::string staged = target + ".pending";
-  ASSERT_EQ(platform::fs::CopyFileReplacing(source, staged, false),
-            platform::fs::CopyResult::kDone);
-  ASSERT_TRUE(ScheduleAtRestart(staged, target));
+  std::string staged;
+  ASSERT_TRUE(ScheduleReplaceAtRestart(source, target, &staged));
+  EXPECT_EQ(staged, root / "opt/app/.lib.so.restart0");
+  EXPECT_EQ(ReadFile(staged), "new");
   std::string stale = root.Write("opt/app/stale.dat", "x");
   ASSERT_TRUE(ScheduleAtRestart(stale, ""));
   EXPECT_EQ(PendingOperationsFile(), FolderPath(Folder::kWindows) + "/pending-operations");
