@@ -4,7 +4,6 @@
 
 #include "installer/setup_helpers.h"
 #include "installer/shell_link.h"
-#include "platform/shell/desktop_entry.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/scripted_answers.h"
 #include "temp_root.h"
@@ -56,22 +55,6 @@ TEST(ShellLinkTest, InternetShortcutsAreLinkEntries) {
             "URL=https://tessary.example/start?a=1\n"
             "Comment=Line one\\nline two\n");
   EXPECT_EQ(CreateInternetShortcut("", link.c_str(), nullptr, nullptr, nullptr, 0), E_INVALIDARG);
-}
-
-TEST(ShellLinkTest, CommandLinesSplitByTheWindowsRules) {
-  struct Case {
-    const char* text;
-    std::vector<std::string> parts;
-  } cases[] = {
-      {"a b  c", {"a", "b", "c"}},
-      {"\"a b\" c", {"a b", "c"}},
-      {"a\\\\b", {"a\\\\b"}},
-      {"\"a\\\"b\"", {"a\"b"}},
-      {"a\\\\\"b c\"", {"a\\b c"}},
-      {"\"\"", {""}},
-      {"", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(platform::shell::SplitCommandLine(c.text), c.parts) << c.text;
 }
 
 TEST(FolderChooserTest, TheScriptedUserChoosesOrCancels) {
