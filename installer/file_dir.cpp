@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "installer/folder_map.h"
 #include "installer/install_path.h"
 #include "platform/fs/file_copy.h"
 
@@ -422,7 +423,7 @@ FileObject FileObject::MoveToDirectory(const FileDir& target) {
 
 bool DeleteDirectoryTree(const std::string& path, bool resetAttributes) {
   std::string own = LexicalAbsolute(WithoutTrailingSlash(path));
-  if (own.empty() || own == "/") return false;
+  if (own.empty() || IsProtectedFolder(own)) return false;
   struct stat info;
   if (lstat(own.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   FileDir dir;

@@ -141,8 +141,9 @@ class FileObject {
   std::string path_;
 };
 
-// Deletes the directory and everything below it. Links are removed as links; "/" and anything
-// that is not a real directory are refused. resetAttributes clears read-only on the entries of
+// Deletes the directory and everything below it. Links are removed as links; a protected
+// folder (folder_map.h: "/", the home and the map's folders) and anything that is not a real
+// directory are refused. resetAttributes clears read-only on the entries of
 // the top level and on the subdirectories first. True when every deletion succeeded.
 bool DeleteDirectoryTree(const std::string& path, bool resetAttributes);
 

@@ -154,4 +154,21 @@ std::string GetSpecialFolderPath(int csidl) {
   }
 }
 
+bool IsProtectedFolder(std::string_view path) {
+  std::string text(path);
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  if (text.empty() || text == "/") return true;
+  const std::string root = InstallRoot();
+  if (!root.empty() && text == root) return true;
+  if (text == UserHomes(root).home || text == InvokingUserHome(root)) return true;
+  for (int f = static_cast<int>(Folder::kProgramFiles); f <= static_cast<int>(Folder::kFavorites);
+       ++f) {
+    for (bool allUsers : {false, true}) {
+      std::string folder = FolderPath(static_cast<Folder>(f), allUsers);
+      if (!folder.empty() && folder == text) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace installer

@@ -62,4 +62,8 @@ bool FolderForMacro(std::string_view macro, Folder* folder);
 // The COMMON_ numbers give the all-users column.
 std::string GetSpecialFolderPath(int csidl);
 
+// True for "/", the install root, the home directory and every folder of the map (both
+// columns): none of them is ever deleted.
+bool IsProtectedFolder(std::string_view path);
+
 }  // namespace installer

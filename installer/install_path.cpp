@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "installer/folder_map.h"
 #include "platform/fs/full_path.h"
 
 namespace installer {
@@ -69,6 +70,15 @@ bool ResolveUnder(std::string_view folder, std::string_view path, std::string* o
   std::string base = LexicalAbsolute(folder);
   std::string resolved = LexicalAbsolute(local, base);
   if (resolved.size() >= PATH_MAX || !IsWithin(resolved, base)) return false;
+  *out = std::move(resolved);
+  return true;
+}
+
+bool ResolveForDelete(std::string_view folder, std::string_view path, std::string* out) {
+  std::string resolved;
+  if (!ResolveUnder(folder, path, &resolved)) return false;
+  if (!IsStrictlyBelow(resolved, LexicalAbsolute(folder)) || IsProtectedFolder(resolved))
+    return false;
   *out = std::move(resolved);
   return true;
 }

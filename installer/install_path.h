@@ -24,4 +24,8 @@ bool IsStrictlyBelow(std::string_view path, std::string_view folder);
 // local path, is longer than PATH_MAX or leaves the folder.
 bool ResolveUnder(std::string_view folder, std::string_view path, std::string* out);
 
+// ResolveUnder for a deletion: the path must also lie strictly below folder and must not be a
+// protected folder (folder_map.h).
+bool ResolveForDelete(std::string_view folder, std::string_view path, std::string* out);
+
 }  // namespace installer

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -60,10 +61,11 @@ CopyResult CopyFileReplacing(const std::string& source, const std::string& targe
       return CopyResult::kLocked;
     }
   }
+  static std::atomic<unsigned> counter{0};
   std::string temp = DirectoryOf(target) + "/." +
                      target.substr(target.find_last_of('/') + 1) + ".tmp" +
-                     std::to_string(getpid());
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+                     std::to_string(getpid()) + "_" + std::to_string(counter++);
+  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (out < 0) {
     close(in);
     return CopyResult::kFailed;

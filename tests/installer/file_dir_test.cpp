@@ -7,6 +7,7 @@
 
 #include "installer/delimiter_matcher.h"
 #include "installer/file_dir.h"
+#include "installer/text_file_buffer.h"
 #include "temp_root.h"
 
 namespace {
@@ -113,6 +114,11 @@ TEST(FileDirTest, TreeDeletionRemovesNestedTreesAndStopsAtReadOnlyFiles) {
   EXPECT_EQ(FileDir(root / "r").DeleteTree(false), 0);
   EXPECT_FALSE(Exists(root / "r"));
   EXPECT_FALSE(DeleteDirectoryTree("/", true));
+  // A folder of the folder map is never deleted, even when it is empty.
+  std::string programs = root.MakeDir("opt");
+  EXPECT_FALSE(DeleteDirectoryTree(programs, true));
+  EXPECT_EQ(FileDir(programs).DeleteTree(true), 5);
+  EXPECT_TRUE(Exists(programs));
 }
 
 TEST(FileDirTest, TreeDeletionNeverFollowsSymbolicLinks) {
@@ -208,6 +214,26 @@ TEST(DelimiterMatcherTest, RunsForwardAndBackward) {
   label_document::AnsiString selected = SelectMatch("ab/c", DelimiterMatcher("/"));
   EXPECT_EQ(selected.GetSelectionStart(), 2);
   EXPECT_EQ(selected.GetSelectionLength(), 1);
+}
+
+TEST(TextFileBufferTest, AWholeFileWithItsNul) {
+  TempRoot root;
+  std::string file = root.Write("readme.txt", "0123456789");
+  TextFileBuffer buffer(0, 0);
+  ASSERT_TRUE(buffer.ReadFile(file.c_str()));
+  EXPECT_EQ(buffer.GetSize(), 11u);
+  EXPECT_EQ(buffer.GetData()[10], 0);
+  EXPECT_STREQ(buffer.Text(), "0123456789");
+  EXPECT_FALSE(buffer.ReadFile(root.Write("empty", "").c_str()));
+  EXPECT_EQ(buffer.GetSize(), 0u);
+  EXPECT_FALSE(buffer.ReadFile((root / "missing").c_str()));
+  // Past the buffer's limit the file is refused, never cut.
+  EXPECT_FALSE(buffer.ReadFile(root.Write("big", std::string(4096, 'x')).c_str()));
+  EXPECT_EQ(buffer.GetSize(), 0u);
+  TextFileBuffer large(8192, 1024);
+  EXPECT_TRUE(large.ReadFile((root / "big").c_str()));
+  EXPECT_EQ(large.GetSize(), 4097u);
+  EXPECT_FALSE(large.ReadFileBesideModule("no-such-file-beside-the-program", nullptr));
 }
 
 }  // namespace

@@ -81,4 +81,30 @@ TEST(InstallPathTest, PathsOutsideTheirFolderOrNotLocalAreRefused) {
   EXPECT_TRUE(IsStrictlyBelow("/base/app/x", "/base/app"));
 }
 
+TEST(InstallPathTest, DeletesStayBelowTheirFolderAndSpareTheMapsFolders) {
+  installer_test::TempRoot root;
+  const std::string programs = FolderPath(Folder::kProgramFiles);
+  struct Case {
+    std::string folder;
+    const char* path;
+    bool ok;
+  } cases[] = {
+      {programs, "App", true},
+      {programs, "App/../../x", false},
+      {programs, "", false},
+      {programs, ".", false},
+      {programs, "common", false},  // COMMONFILES itself
+      {root.path(), "opt", false},
+      {root.path(), "home", false},
+      {"/", "", false},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(ResolveForDelete(c.folder, c.path, &out), c.ok) << c.folder << " " << c.path;
+  }
+  EXPECT_TRUE(IsProtectedFolder(FolderPath(Folder::kWindows, false) + "/"));
+  EXPECT_TRUE(IsProtectedFolder("/"));
+  EXPECT_FALSE(IsProtectedFolder(programs + "/App"));
+}
+
 }  // namespace
