@@ -2,10 +2,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,29 +14,15 @@
 #include <vector>
 
 #include "datatree/section.h"
-#include "installer/file_dir.h"
 #include "installer/file_version.h"
-#include "installer/folder_map.h"
 #include "installer/install_path.h"
 #include "installer/pending_operations.h"
 #include "installer/setup_helpers.h"
 #include "platform/fs/file_copy.h"
-#include "platform/fs/zone_identifier.h"
 
 namespace installer::element_io {
 namespace {
 
-
-// Closes a descriptor on every path out.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
 
 int ErrorFromErrno(int e) {
   switch (e) {
@@ -160,18 +144,6 @@ bool RemoveDirectoryTree(const std::string& path) {
   if (full.empty() || full == "/") return false;
   return installer::RemoveDirectoryTree(full);
 }
-
-std::string TempFileName(const std::string& directory, const std::string& prefix) {
-  std::string pattern = JoinPath(directory, prefix + ".XXXXXX");
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  int fd = ::mkstemp(buffer.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return buffer.data();
-}
-
-std::string PendingOperationsPath() { return PendingOperationsFile(); }
 
 bool ScheduleReplaceAtRestart(const std::string& source, const std::string& target,
                               std::string* staged) {

@@ -52,8 +52,6 @@ bool RemoveEmptyDirectory(const std::string& path);
 bool CreateDirectorySequentially(const std::string& path);
 // Deletes the tree below and with path; links are removed as links, never entered.
 bool RemoveDirectoryTree(const std::string& path);
-// A fresh name in directory starting with prefix; "" on failure.
-std::string TempFileName(const std::string& directory, const std::string& prefix);
 
 // Restart-time work, kept in the pending-operations file of the system-data folder. A
 // replacement copies source beside target now (the staged copy, named in *staged) and renames
@@ -61,8 +59,6 @@ std::string TempFileName(const std::string& directory, const std::string& prefix
 bool ScheduleReplaceAtRestart(const std::string& source, const std::string& target,
                               std::string* staged);
 bool ScheduleDeleteAtRestart(const std::string& path);
-// Path of the pending-operations file.
-std::string PendingOperationsPath();
 
 // Zone identifier: zone < 0 leaves it, 0 removes it, otherwise sets it. False when nothing
 // was changed (no extended attributes here, or the file is missing).
