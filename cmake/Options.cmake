@@ -52,3 +52,11 @@ function(tessary_fuzz name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY TESSARY_FUZZ_TARGETS ${name})
 endfunction()
+
+# Gives a shipped binary its version note (".note.tessary.version", the project's version), which
+# the installer compares before replacing an installed copy.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version_note.c.in
+               ${CMAKE_BINARY_DIR}/generated/version_note.c @ONLY)
+function(tessary_version_note target)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/version_note.c)
+endfunction()

@@ -29,6 +29,13 @@ TEST(FileVersionTest, VersionsComeFromTheElfNoteInBothForms) {
   EXPECT_FALSE(GetFileVersion(root.path(), &words));
 }
 
+// The binaries this system ships carry the project's version.
+TEST(FileVersionTest, ShippedBinariesCarryTheProjectVersion) {
+  FileVersionWords words{};
+  ASSERT_TRUE(GetFileVersion(TESSARY_PINDRELCORE_PATH, &words));
+  EXPECT_EQ(words, (FileVersionWords{TESSARY_VERSION_WORDS}));
+}
+
 TEST(FileVersionTest, CompareVersionsByTheFirstDifferingWord) {
   TempRoot root;
   std::string plain = root.Write("plain", "x");
