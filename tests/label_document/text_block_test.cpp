@@ -644,6 +644,62 @@ TEST_F(TextBlockTest, TrackingMovesAndResizesTheRectangle) {
   }
 }
 
+TEST_F(TextBlockTest, PublishedMembersAndInterfaces) {
+  PDText* t = Create();
+  IDispatch* d = t->Self();
+  const std::pair<const char16_t*, DISPID> members[] = {
+      {u"X", 100},          {u"Y", 101},           {u"FontFace", 109},   {u"FontSize", 110},
+      {u"Bold", 111},       {u"Itallic", 112},     {u"Underline", 113},  {u"Orientation", 114},
+      {u"Color", 115},      {u"HAlignment", 1},    {u"VAlignment", 2},   {u"Charset", 116},
+      {u"Text", 0},         {u"Transparent", 3},   {u"Dst", 4},          {u"PostResult", 5},
+      {u"PostParams", 6},   {u"PostVerb", 7},      {u"PostData", 8},     {u"DisableConnectivity", 9},
+      {u"Reload", 10},      {u"Src", 130},         {u"ObjectState", 129}, {u"BkColor", 117},
+      {u"Width", 118},      {u"Height", 119},      {u"ElementType", 107}, {u"Name", 102},
+      {u"Pindrel", 106},    {u"Hidden", 103},      {u"Locked", 104},     {u"Selected", 105},
+      {u"ShowProperties", 320}, {u"CodePage", 108}, {u"PropInfo", 128},  {u"Index", 131},
+      {u"Href", 133},
+  };
+  for (const auto& [name, dispid] : members) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = -99;
+    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << Utf8(name);
+    EXPECT_EQ(id, dispid) << Utf8(name);
+  }
+  // The read-only members have no put.
+  for (const char16_t* name : {u"PostResult", u"ObjectState", u"ElementType"}) {
+    Variant v = Variant::I4(1);
+    EXPECT_NE(element_test::PutByName(d, name, v), S_OK) << Utf8(name);
+  }
+  // Text is the default member.
+  Variant value;
+  DISPPARAMS none{};
+  ASSERT_EQ(d->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr),
+            S_OK);
+  EXPECT_EQ(Utf8(std::u16string_view(value.bstrVal, SysStringLen(value.bstrVal))),
+            "Text element 1");
+
+  VARIANT v;
+  ASSERT_EQ(t->get_PropInfo(19, 0, &v), S_OK);
+  EXPECT_EQ(Bstr::Adopt(v.bstrVal).Utf8(), "Transparent");
+  ASSERT_EQ(t->get_PropInfo(1, 0, &v), S_OK);
+  EXPECT_EQ(Bstr::Adopt(v.bstrVal).Utf8(), "Src");
+  EXPECT_EQ(t->get_PropInfo(20, 0, &v), S_FALSE);
+  CAUUID pages{};
+  ASSERT_EQ(t->GetPages(&pages), S_OK);
+  ASSERT_EQ(pages.cElems, 7u);
+  EXPECT_EQ(pages.pElems[1], element_pages::kImgSize);
+  EXPECT_EQ(pages.pElems[5], element_pages::kSrcDst);
+  CoTaskMemFree(pages.pElems);
+  EXPECT_EQ(t->InterfaceSupportsErrorInfo(IPDText::kIid), S_OK);
+  EXPECT_EQ(t->InterfaceSupportsErrorInfo(IPersistStreamInit::kIid), S_FALSE);
+  for (const IID& iid : {IPersistStreamInit::kIid, IPersist::kIid,
+                         IConnectionPointContainer::kIid, IElementLink::kIid,
+                         IElementPersist::kIid, ISpecifyPropertyPages::kIid}) {
+    ComPtr<IUnknown> p;
+    EXPECT_EQ(d->QueryInterface(iid, p.PutVoid()), S_OK);
+  }
+}
+
 // TEXT lines in a whole label, saved in every stream form and loaded back, byte for byte.
 TEST_F(TextBlockTest, TextLinesRoundTripInEveryStreamForm) {
   DocumentLabelHost a;
