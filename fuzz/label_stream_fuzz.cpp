@@ -15,6 +15,7 @@
 #include "label_document/label_host.h"
 #include "label_document/shape_element.h"
 #include "label_document/symbol_element.h"
+#include "label_document/text_block.h"
 #include "label_document/text_label.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The real element classes; the types without one yet keep their lines.
     for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, KeptLine::Create);
     RegisterTextLabelClass();
+    RegisterTextBlockClass();
     RegisterSymbolClass();
     RegisterShapeClasses();
     RegisterBarcodeClasses();
