@@ -12,6 +12,8 @@
 #include "platform/com/platform_object.h"
 #include "platform/com/stream_copy.h"
 #include "platform/net/url_tools.h"
+#include "label_document/element_transfer.h"
+#include "label_document/transfer_rules.h"
 #include "platform/text/code_page.h"
 
 using namespace label_document;
@@ -23,39 +25,6 @@ using platform::com::ComPtr;
 using platform::com::Variant;
 
 namespace {
-
-// Percent-encoding of values placed into upload URLs, as UTF-8.
-void AppendPercent(std::u16string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += u'%';
-  out += static_cast<char16_t>(kHex[byte >> 4]);
-  out += static_cast<char16_t>(kHex[byte & 0xF]);
-}
-
-// Everything but the unreserved characters.
-std::u16string PercentEncodeValue(std::u16string_view value) {
-  std::u16string out;
-  for (unsigned char c : platform::com::Utf16ToUtf8(value)) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.' || c == '~')
-      out += static_cast<char16_t>(c);
-    else
-      AppendPercent(out, c);
-  }
-  return out;
-}
-
-// Query text that keeps its own separators: spaces, controls, '#' and non-ASCII bytes encoded.
-std::u16string PercentEncodeQuery(std::u16string_view query) {
-  std::u16string out;
-  for (unsigned char c : platform::com::Utf16ToUtf8(query)) {
-    if (c <= 0x20 || c >= 0x7F || c == '#')
-      AppendPercent(out, c);
-    else
-      out += static_cast<char16_t>(c);
-  }
-  return out;
-}
 
 // The stream a downloaded label collects in: blocks of a fixed size, so that growing it never
 // copies what it holds (a growing single block would for a moment hold the body twice).
@@ -151,20 +120,6 @@ class BlockStream final : public platform::com::PlatformObject<IStream> {
 };
 
 std::size_t labelDownloadLimit = kLabelDownloadLimit;
-
-bool IsNetworkScheme(const std::u16string& scheme) {
-  return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
-}
-
-// Whether an address is reached over the network.
-bool UsesNetwork(std::u16string_view url) { return IsNetworkScheme(platform::net::UrlScheme(url)); }
-
-// Whether a label that came from the network may go on to the address: one over the network,
-// or a relative one (it resolves against the network address).
-bool MayFollowFromNetwork(std::u16string_view url) {
-  const std::u16string scheme = platform::net::UrlScheme(url);
-  return scheme.empty() || IsNetworkScheme(scheme);
-}
 
 }  // namespace
 
@@ -401,10 +356,7 @@ BOOL ControlTransfers::CheckUploadCallback(UrlTransfer* /*transfer*/, LPCOLESTR 
 void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG length) {
   if (UrlTransferId(transfer) != uploadId_) return;
   if (data != nullptr) {
-    const char* bytes = reinterpret_cast<const char*>(data);
-    reply_ += platform::text::ToWide(
-        std::string_view(bytes, strnlen(bytes, static_cast<std::size_t>(length))),
-        platform::text::CP_ACP);
+    AppendReplyChunk(reply_, data, static_cast<std::size_t>(length));
     return;
   }
   ComPtr<IUnknown> keep(control_.Identity());
@@ -413,25 +365,16 @@ void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG
   if (FAILED(result)) {
     control_.Events().FireOnPostCompleted(-1, false);
   } else {
-    const unsigned codePage = control_.TextCodePage();
-    const std::string reply = platform::text::FromWide(reply_, codePage);
-    if (reply.size() >= 2 && (reply[0] == 'O' || reply[0] == 'o') &&
-        (reply[1] == 'K' || reply[1] == 'k')) {
-      const std::size_t lineEnd = reply.find('\n');
-      std::string line = lineEnd == std::string::npos ? std::string() : reply.substr(0, lineEnd);
-      line = line.size() >= 2 ? line.substr(2) : std::string();
-      const std::size_t first = line.find_first_not_of(" \r\n");
-      const std::size_t last = line.find_last_not_of(" \r\n");
-      line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-      if (!line.empty()) {
-        const std::u16string next = platform::text::ToWide(line, codePage);
-        if (UsesNetwork(Transfer().src.View()) && !MayFollowFromNetwork(next)) {
+    const UploadReply reply = ReadUploadReply(reply_, control_.TextCodePage());
+    if (reply.accepted) {
+      if (!reply.nextSrc.empty()) {
+        if (!MayFollow(Transfer().src.View(), reply.nextSrc)) {
           const std::u16string text =
               u"Pindrel upload reply names a Src that does not use the network; a label from "
-              u"the network keeps its Src. Refused:" + next;
+              u"the network keeps its Src. Refused:" + reply.nextSrc;
           control_.Events().FireOnDebugEvent(text.c_str());
         } else {
-          Transfer().src = Bstr(std::u16string_view(next));
+          Transfer().src = Bstr(std::u16string_view(reply.nextSrc));
         }
       }
       postResult_ = 4;
@@ -446,6 +389,124 @@ void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG
   text += reply_;
   reply_.clear();
   control_.Events().FireOnDebugEvent(text.c_str());
+}
+
+// ---- Element content transfers
+
+// The owner of one element transfer: it keeps the element alive while the transfer runs and
+// passes the transfer's callbacks to the element's sink. The control is reached only during the
+// start (the security check); later callbacks need only the element.
+struct IElementTransferLink : IUnknown {
+  // {6B0F4C52-93D1-4E7A-8C35-2A1D7E90B6F4}
+  static constexpr IID kIid{0x6B0F4C52, 0x93D1, 0x4E7A,
+                            {0x8C, 0x35, 0x2A, 0x1D, 0x7E, 0x90, 0xB6, 0xF4}};
+  using Base = IUnknown;
+
+ protected:
+  ~IElementTransferLink() = default;
+};
+
+class ElementTransferLink final : public platform::com::PlatformObject<IElementTransferLink> {
+ public:
+  ElementTransferLink(ControlTransfers* control, ElementTransferSink* sink, IUnknown* element,
+                      bool upload)
+      : control_(control), sink_(sink), element_(element), upload_(upload) {}
+
+  UrlTransferOwner Owner() {
+    UrlTransferOwner owner;
+    owner.owner = this;
+    owner.ownerUnknown = static_cast<IElementTransferLink*>(this);
+    owner.data = upload_ ? &UrlTransferDataThunk<ElementTransferLink, &ElementTransferLink::OnUpload>
+                         : &UrlTransferDataThunk<ElementTransferLink, &ElementTransferLink::OnDownload>;
+    owner.security = &UrlTransferSecurityThunk<ElementTransferLink, &ElementTransferLink::Check>;
+    return owner;
+  }
+  // The start is over: the control is not reached any more.
+  void Started() { control_ = nullptr; }
+  const std::u16string& Refused() const { return refused_; }
+
+ private:
+  void OnDownload(UrlTransfer* transfer, const BYTE* data, LONG length) {
+    const LONG id = UrlTransferId(transfer);
+    if (data != nullptr) {
+      if (!sink_->OnElementDownloadChunk(id, data, static_cast<std::size_t>(length)))
+        AbortUrlTransfer(transfer);
+      return;
+    }
+    sink_->OnElementDownloadEnd(id, static_cast<HRESULT>(length), UrlTransferMimeType(transfer));
+  }
+  void OnUpload(UrlTransfer* transfer, const BYTE* data, LONG length) {
+    const LONG id = UrlTransferId(transfer);
+    if (data != nullptr)
+      sink_->OnElementUploadChunk(id, data, static_cast<std::size_t>(length));
+    else
+      sink_->OnElementUploadEnd(id, static_cast<HRESULT>(length));
+  }
+  BOOL Check(UrlTransfer* /*transfer*/, LPCOLESTR url, BOOL noNetwork, LPCOLESTR domain) {
+    BOOL allowed = FALSE;
+    if (control_ != nullptr) {
+      if (upload_)
+        allowed = control_->control_.CheckUploadTarget(!noNetwork, url, domain) == S_OK;
+      else
+        allowed = !(noNetwork && UsesNetwork(control_->Transfer().src.View()));
+    }
+    if (!allowed) refused_ = url != nullptr ? url : u"";
+    return allowed;
+  }
+
+  ControlTransfers* control_;
+  ElementTransferSink* sink_;
+  ComPtr<IUnknown> element_;
+  bool upload_;
+  std::u16string refused_;
+};
+
+HRESULT ControlTransfers::StartElementDownload(const ElementDownloadRequest& element) {
+  if (element.sink == nullptr || element.url == nullptr) return E_INVALIDARG;
+  ComPtr<ElementTransferLink> link = ComPtr<ElementTransferLink>::Adopt(
+      new (std::nothrow) ElementTransferLink(this, element.sink, element.element, false));
+  if (!link) return E_OUTOFMEMORY;
+  const Bstr base = Transfer().src;
+  UrlDownloadRequest request;
+  request.owner = link->Owner();
+  request.transferId = element.transferId;
+  request.url = element.url;
+  request.container = control_.ClientSite();
+  request.mode = kResolveAgainstBase;
+  request.baseUrl = base.Get();
+  request.bindFlags = element.bindFlags == ElementTransfer::kControlBindFlags ? control_.BindFlags()
+                                                                               : element.bindFlags;
+  const HRESULT hr = StartUrlDownload(request);
+  link->Started();
+  if (hr == S_FALSE && element.refused != nullptr) *element.refused = link->Refused();
+  return hr;
+}
+
+HRESULT ControlTransfers::StartElementUpload(const ElementUploadRequest& element) {
+  if (element.sink == nullptr || element.url == nullptr) return E_INVALIDARG;
+  ComPtr<ElementTransferLink> link = ComPtr<ElementTransferLink>::Adopt(
+      new (std::nothrow) ElementTransferLink(this, element.sink, element.element, true));
+  if (!link) return E_OUTOFMEMORY;
+  const Bstr base = Transfer().src;
+  UrlUploadRequest request;
+  request.owner = link->Owner();
+  request.transferId = element.transferId;
+  request.url = element.url;
+  request.verb = element.verb;
+  if (element.body != nullptr) {
+    const HRESULT hr = VariantCopy(&request.body, element.body);
+    if (FAILED(hr)) return hr;
+  }
+  request.container = control_.ClientSite();
+  request.mode = kResolveAgainstBase;
+  request.baseUrl = base.Get();
+  request.formFlag = false;
+  request.codePage = element.codePage;
+  const HRESULT hr = StartUrlUpload(request);
+  VariantClear(&request.body);
+  link->Started();
+  if (hr == S_FALSE && element.refused != nullptr) *element.refused = link->Refused();
+  return hr;
 }
 
 HRESULT ControlTransfers::GetDst(BSTR* out) const { return CopyOut(Transfer().dst, out); }

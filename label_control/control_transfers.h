@@ -11,6 +11,11 @@
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 
+namespace label_document {
+struct ElementDownloadRequest;
+struct ElementUploadRequest;
+}  // namespace label_document
+
 namespace label_control {
 
 class Pindrel;
@@ -45,7 +50,15 @@ class ControlTransfers {
   // The lowest of the control's own PostResult and that of every element that has one.
   HRESULT GetPostResult(LONG* out) const;
 
+  // The content transfers of elements (LabelHost::StartElementDownload, StartElementUpload):
+  // the same URL transfer, container, base Src and security check as the label's own. A label
+  // whose Src uses the network may not download element contents from an address that uses no
+  // network; both answer S_FALSE for a refused address and name it in *request.refused.
+  HRESULT StartElementDownload(const label_document::ElementDownloadRequest& request);
+  HRESULT StartElementUpload(const label_document::ElementUploadRequest& request);
+
  private:
+  friend class ElementTransferLink;
   // The control's Src, Dst, PostParams and PostVerb.
   label_document::TransferSettings& Transfer() const;
   UrlTransferOwner TransferOwner();

@@ -16,6 +16,7 @@
 #include "label_document/label_printing.h"
 #include "label_document/shape_element.h"
 #include "label_document/symbol_element.h"
+#include "label_document/text_block.h"
 #include "label_document/text_label.h"
 #include "platform/dispatch/enum_variant.h"
 #include "platform/gdi/gdi.h"
@@ -136,6 +137,7 @@ void DrawRulerTicks(HDC hdc, const RECT& box, bool horizontal, int units, int zo
 void RegisterElementClasses() {
   static const bool registered = [] {
     RegisterTextLabelClass();
+    RegisterTextBlockClass();
     RegisterSymbolClass();
     RegisterShapeClasses();
     RegisterBarcodeClasses();

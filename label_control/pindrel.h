@@ -195,6 +195,15 @@ class Pindrel final
   DWORD SystemColor(int index) override;
   HRESULT GetControlDispatch(IDispatch** out) override;
   void FireElementChanged(int index) override { events_.FireOnElementChanged(index); }
+  HRESULT StartElementDownload(const label_document::ElementDownloadRequest& request) override {
+    return transfers_.StartElementDownload(request);
+  }
+  HRESULT StartElementUpload(const label_document::ElementUploadRequest& request) override {
+    return transfers_.StartElementUpload(request);
+  }
+  void FirePostCompleted(int element, bool success) override {
+    events_.FireOnPostCompleted(element, success);
+  }
   HRESULT ShowPropertyFrame(IUnknown* object, const char* caption) override;
   label_document::SecurityLevel GetSecurityLevel() const override {
     return label_document::ToSecurityLevel(SecurityLevelValue());

@@ -11,6 +11,8 @@
 namespace label_document {
 
 class FormatLocale;
+struct ElementDownloadRequest;
+struct ElementUploadRequest;
 
 // ObjectState: how far the label (or an element, or the data source) has loaded. The lowest
 // state over the parts is the label's.
@@ -79,6 +81,16 @@ class LabelHost {
     if (out != nullptr) *out = nullptr;
     return E_NOTIMPL;
   }
+  // Element content transfers (element_transfer.h), run like the label's own. S_FALSE: the
+  // address was refused (named in *request.refused) and no callback follows.
+  virtual HRESULT StartElementDownload(const ElementDownloadRequest& /*request*/) {
+    return E_NOTIMPL;
+  }
+  virtual HRESULT StartElementUpload(const ElementUploadRequest& /*request*/) {
+    return E_NOTIMPL;
+  }
+  // OnPostCompleted: element index (-1 the label itself) and the outcome.
+  virtual void FirePostCompleted(int /*element*/, bool /*success*/) {}
   // OnElementChanged with the element's index.
   virtual void FireElementChanged(int /*index*/) {}
   // Opens the modal property frame on object with the caption (ANSI); the frame's result.
