@@ -22,6 +22,7 @@ namespace label_document {
 namespace {
 
 using platform::com::Bstr;
+using platform::com::ComPtr;
 using platform::com::DispGet;
 using platform::com::DispMethod;
 using platform::com::DispProperty;
@@ -179,7 +180,10 @@ void ImageTransform::ClearBefore(int stage) {
   if (stage > kDither) dither = off.dither;
 }
 
-PDImage::PDImage() : ElementObject(kClsid, kElementImage, kTrackerFlags, kPropRows, kPages) {}
+PDImage::PDImage()
+    : ElementObject(kClsid, kElementImage, kTrackerFlags, kPropRows, kPages),
+      transfer_(*this, Self(), *this, kImageDownloadLimit, ObjectState::kError,
+                ObjectState::kDataNotUsable) {}
 
 PDImage::~PDImage() = default;
 
@@ -225,6 +229,12 @@ HRESULT PDImage::SetDefaults() {
   SetCodePage(s.textDefaults.codePage);
   p.sizeAdjust = kStretch;
   p.imageType = 0;
+  return S_OK;
+}
+
+HRESULT PDImage::Detach() {
+  transfer_.Abandon();
+  SetOwner(nullptr);
   return S_OK;
 }
 
@@ -432,7 +442,7 @@ HRESULT PDImage::put_Src(BSTR value) {
   HRESULT hr = CopyText(props_.src, value);
   if (FAILED(hr)) return hr;
   if (props_.disableConnectivity || props_.src.Length() == 0) return S_OK;
-  return StartDownload(0);
+  return StartDownload(ElementTransfer::kControlBindFlags);
 }
 
 HRESULT PDImage::Reload() {
@@ -442,11 +452,10 @@ HRESULT PDImage::Reload() {
   return StartDownload(kReloadBindFlags);
 }
 
+// The picture stays until the download ends: a failed download keeps it.
 HRESULT PDImage::StartDownload(DWORD bindFlags) {
-  (void)bindFlags;
-  ++downloadId_;
-  props_.objectState = static_cast<LONG>(ObjectState::kError);
-  return E_NOTIMPL;
+  Changed();
+  return transfer_.Download(props_.src.View(), bindFlags);
 }
 
 ObjectState PDImage::OnContentDownloaded(std::string_view bytes, std::u16string_view mimeType) {
@@ -491,15 +500,60 @@ HRESULT PDImage::put_Dst(BSTR value) {
   return S_OK;
 }
 
+bool PDImage::EncodePicture(std::vector<std::uint8_t>& out, std::string& error) {
+  if (picture_->Encode(static_cast<int>(props_.imageType), out)) return true;
+  error = picture_->LastError();
+  return false;
+}
+
 HRESULT PDImage::PostData() {
   if (IsDetached()) return E_UNEXPECTED;
   if (props_.dst.Length() == 0 || picture_ == nullptr) return S_OK;
-  std::vector<std::uint8_t> encoded;
-  if (!picture_->Encode(static_cast<int>(props_.imageType), encoded)) {
-    return label_document::ReportError(ClassId(), picture_->LastError().c_str());
+  ComPtr<IStream> body;
+  {
+    std::vector<std::uint8_t> encoded;
+    std::string error;
+    if (!EncodePicture(encoded, error)) return label_document::ReportError(ClassId(), error.c_str());
+    HRESULT hr = platform::com::CreateMemoryStream(body.Put());
+    if (FAILED(hr)) return hr;
+    ULONG written = 0;
+    hr = body->Write(encoded.data(), static_cast<ULONG>(encoded.size()), &written);
+    if (FAILED(hr)) return hr;
+    if (written != encoded.size()) return E_OUTOFMEMORY;
+    hr = body->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    if (FAILED(hr)) return hr;
   }
-  props_.postResult = 2;
-  return E_NOTIMPL;
+  VARIANT stream;
+  VariantInit(&stream);
+  stream.vt = VT_UNKNOWN;
+  stream.punkVal = body.Get();
+  const std::u16string extra =
+      u"ImageType=" + platform::text::ToWide(std::to_string(props_.imageType), platform::text::CP_ACP) +
+      u"&";
+  return transfer_.Upload(props_.dst.View(), props_.postParams.View(), props_.postVerb.View(),
+                          stream, extra);
+}
+
+void PDImage::OnSourceFromReply(std::u16string_view src) { props_.src = Bstr(src); }
+
+// ---- IPersistStreamInit
+
+HRESULT PDImage::GetClassID(CLSID* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = kClsid;
+  return S_OK;
+}
+
+HRESULT PDImage::Save(IStream* stream, BOOL) {
+  if (stream == nullptr) return E_POINTER;
+  if (picture_ == nullptr) return E_FAIL;
+  std::vector<std::uint8_t> encoded;
+  std::string error;
+  if (!EncodePicture(encoded, error)) return E_FAIL;
+  ULONG written = 0;
+  const HRESULT hr = stream->Write(encoded.data(), static_cast<ULONG>(encoded.size()), &written);
+  if (FAILED(hr)) return hr;
+  return written == encoded.size() ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace label_document

@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "label_document/element_object.h"
+#include "label_document/element_transfer.h"
 #include "label_document/image_transform.h"
 #include "platform/com/bstr.h"
+#include "platform/com/persist.h"
 #include "platform/dispatch/connection_point.h"
 
 namespace platform::image {
@@ -139,7 +142,9 @@ extern const platform::com::MemberTable kPDImageTable;
 inline constexpr std::size_t kImageDownloadLimit = 2u << 20;
 
 class PDImage final
-    : public ElementObject<IPDImage, kPDImageTable, platform::com::ConnectionPointContainerImpl> {
+    : public ElementObject<IPDImage, kPDImageTable, platform::com::ConnectionPointContainerImpl,
+                           IPersistStreamInit>,
+      private ElementTransfer::Content {
  public:
   // {1B0FCCF4-6C2C-444F-ACDF-D3E246FBAB1C}
   static constexpr CLSID kClsid{0x1B0FCCF4, 0x6C2C, 0x444F,
@@ -156,7 +161,6 @@ class PDImage final
   static constexpr LONG kAspectFromWidth = 2;
 
   struct Properties {
-    LONG objectState = 3;
     LONG x = 0;
     LONG y = 0;
     LONG width = 0;
@@ -166,7 +170,6 @@ class PDImage final
     platform::com::Bstr dst;
     platform::com::Bstr postParams{std::u16string_view(u"?")};
     platform::com::Bstr postVerb{std::u16string_view(u"POST")};
-    LONG postResult = 4;
     SHORT disableConnectivity = 0;
     LONG sizeAdjust = 0;
     ImageTransform transform;
@@ -176,10 +179,11 @@ class PDImage final
   PDImage();
 
   const Properties& Props() const { return props_; }
+  const ElementTransfer& Transfer() const { return transfer_; }
   // The picture; null when there is none.
   const platform::image::Picture* Picture() const { return picture_.get(); }
 
-  HRESULT get_ObjectState(LONG* out) override { return GetProperty(props_.objectState, out); }
+  HRESULT get_ObjectState(LONG* out) override { return GetProperty(transfer_.State(), out); }
   HRESULT get_X(LONG* out) override { return GetProperty(props_.x, out); }
   HRESULT put_X(LONG v) override { return PutProperty(props_.x, v); }
   HRESULT get_Y(LONG* out) override { return GetProperty(props_.y, out); }
@@ -232,7 +236,7 @@ class PDImage final
   HRESULT put_PostVerb(BSTR v) override { return CopyText(props_.postVerb, v); }
   HRESULT get_PostParams(BSTR* out) override { return GetText(props_.postParams, out); }
   HRESULT put_PostParams(BSTR v) override { return CopyText(props_.postParams, v); }
-  HRESULT get_PostResult(LONG* out) override { return GetProperty(props_.postResult, out); }
+  HRESULT get_PostResult(LONG* out) override { return GetProperty(transfer_.PostResult(), out); }
   HRESULT PostData() override;
   HRESULT get_DisableConnectivity(VARIANT_BOOL* out) override {
     return GetFlag(props_.disableConnectivity, out);
@@ -248,11 +252,21 @@ class PDImage final
   }
   HRESULT Reload() override;
 
-  // IElementLink: E_FAIL when detached.
+  // IElementLink: E_FAIL when detached. Detach makes running transfers stale.
   HRESULT SetDefaults() override;
+  HRESULT Detach() override;
   // IElementPersist: the IMAGE line.
   HRESULT Save(IStream* stream) override;
+  using ElementObject::Load;
   HRESULT LoadElementLine(const ElementLine& line) override;
+
+  // IPersistStreamInit: Save writes the picture encoded in ImageType.
+  HRESULT GetClassID(CLSID* out) override;
+  HRESULT IsDirty() override { return S_OK; }
+  HRESULT Load(IStream*) override { return E_NOTIMPL; }
+  HRESULT Save(IStream* stream, BOOL clearDirty) override;
+  HRESULT GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT InitNew() override { return S_OK; }
 
   // The picture or the placeholder; E_FAIL when detached.
   int Draw(HDC hdc, const RECT& labelRect, int zoom) override;
@@ -262,7 +276,9 @@ class PDImage final
   // ImageType, then transformed. kComplete with the new picture; kDataNotUsable without a
   // picture when the bytes hold none (a debug event says why). A failed transfer never gets
   // here, so the element keeps the picture it had.
-  ObjectState OnContentDownloaded(std::string_view bytes, std::u16string_view mimeType);
+  ObjectState OnContentDownloaded(std::string_view bytes, std::u16string_view mimeType) override;
+  // An accepted upload's reply named a new Src (no download starts).
+  void OnSourceFromReply(std::u16string_view src) override;
 
  private:
   ~PDImage() override;
@@ -288,9 +304,11 @@ class PDImage final
   // The bind flags of Reload and of a loaded line.
   static constexpr DWORD kReloadBindFlags = 0x33;
 
+  // The picture encoded in ImageType; false with the kit's reason in `error`.
+  bool EncodePicture(std::vector<std::uint8_t>& out, std::string& error);
+
   Properties props_;
-  LONG downloadId_ = 0;
-  LONG uploadId_ = 0;
+  ElementTransfer transfer_;
   std::unique_ptr<platform::image::Picture> picture_;
 };
 
