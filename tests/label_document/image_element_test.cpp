@@ -298,6 +298,44 @@ TEST_F(ImageElementTest, ChecksOfTheMembers) {
   EXPECT_TRUE(dc.Primitives().empty());
 }
 
+// IMAGE lines in a whole label, saved and loaded in each stream form, come back byte for byte.
+TEST_F(ImageElementTest, ImageLinesRoundTripInEveryStreamForm) {
+  const std::u16string text =
+      u"IMAGE:Pic\\C1:100,200,300,400,1:0,0,-1,0,270,0,0,0,0,0,0,0,0,0,0,0,0,0,-1:0,0,1251,"
+      u"http\\C//h/\u0416,\u00e9.png,http\\C//u/up,?k=\u20ac,POST:3\r\n"
+      u"IMAGE:Second:1,2,3,4,0:5,6,0,-1,0,-1,40,3,10,20,30,40,50,-1,-2,-3,-1,8,255:-1,-1,0,,,,?,PUT:13\r\n";
+  for (LONG form = 1; form <= 3; ++form) {
+    ImageHost a;
+    Bstr commands(text);
+    ASSERT_EQ(a.doc.put_TextCommands(commands.Get()), S_OK) << form;
+    ASSERT_EQ(a.doc.Elements().Count(), 2);
+    a.doc.Settings().misc.saveFormat = form;
+    ComPtr<IStream> saved;
+    ASSERT_EQ(platform::com::CreateMemoryStream(saved.Put()), S_OK);
+    ASSERT_TRUE(SUCCEEDED(a.doc.SaveToStream(saved.Get())));
+    std::vector<BYTE> first;
+    ASSERT_TRUE(platform::com::GetMemoryStreamBytes(saved.Get(), &first));
+
+    ImageHost b;
+    ComPtr<IStream> in;
+    ASSERT_EQ(platform::com::CreateMemoryStream(in.Put(), first.data(), first.size()), S_OK);
+    ASSERT_EQ(b.doc.LoadFromStream(in.Get()), S_OK) << form;
+    b.doc.Settings().misc.saveFormat = form;
+    ComPtr<IStream> again;
+    ASSERT_EQ(platform::com::CreateMemoryStream(again.Put()), S_OK);
+    ASSERT_TRUE(SUCCEEDED(b.doc.SaveToStream(again.Get())));
+    std::vector<BYTE> second;
+    ASSERT_TRUE(platform::com::GetMemoryStreamBytes(again.Get(), &second));
+    EXPECT_EQ(second, first) << form;
+    // The lines themselves, as command text.
+    Bstr back;
+    ASSERT_EQ(b.doc.get_TextCommands(back.Put()), S_OK);
+    const std::u16string lines(back.View());
+    EXPECT_NE(lines.find(text.substr(0, text.find(u"\r\n") + 2)), std::u16string::npos) << form;
+    EXPECT_NE(lines.find(text.substr(text.find(u"\r\n") + 2)), std::u16string::npos) << form;
+  }
+}
+
 // ---- Drawing
 
 TEST_F(ImageElementTest, WithoutAPictureAHatchedPlaceholderInTheForeColor) {
