@@ -262,7 +262,12 @@ class ElementObject
   }
   HRESULT GetPages(CAUUID* pages) override { return ElementCore::GetPages(pages); }
   // A whole line: read as the document reads it, then the class's LoadElementLine. E_FAIL for
-  // a line of another keyword.
+  // a line of another keyword. Classes that also answer IPersistStreamInit implement its
+  // Load(IStream*) themselves, so this one hides nothing they use.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   HRESULT Load(BSTR line) override {
     ElementLine read;
     const HRESULT hr = ReadElementLine(line, read);
@@ -270,6 +275,9 @@ class ElementObject
     if (hr != S_OK || read.type != TypeCode()) return E_FAIL;
     return this->LoadElementLine(read);
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   // The element's IDispatch (no reference added).
   IDispatch* Self() { return static_cast<IDispatch*>(static_cast<Interface*>(this)); }
