@@ -365,7 +365,7 @@ TEST_F(ImageTransferTest, ARefusedUploadEndsWithPostResultTwo) {
   EXPECT_EQ(server.Requests().size(), before);
 }
 
-TEST_F(ImageTransferTest, OnlyTheLastDownloadCounts) {
+TEST_F(ImageTransferTest, OnlyTheLastTransferCounts) {
   const std::string slow = Encoded(Flat(10), platform::image::kImagePng);
   server.Route("/slow", Reply{200, {"Content-Type: image/png"},
                               {slow.substr(0, 10), slow.substr(10)}, 300});
@@ -379,6 +379,22 @@ TEST_F(ImageTransferTest, OnlyTheLastDownloadCounts) {
   ASSERT_NE(AsImage(element.Get())->Picture(), nullptr);
   EXPECT_EQ(AsImage(element.Get())->Picture()->At(0, 0), MakePixel(200, 200, 200));
   EXPECT_EQ(Count("OnDownloadCompleted 0,"), 1);
+
+  // The same for uploads: the slow refusal of the first one changes nothing.
+  server.Route("/slowup", Reply{200, {}, {"N", "O\n"}, 300});
+  server.Route("/fastup", Reply{200, {}, {"OK\n"}});
+  PDImage* e = AsImage(element.Get());
+  e->put_DisableConnectivity(VARIANT_TRUE);
+  Bstr slowUp{std::u16string_view(server.Url("/slowup"))};
+  ASSERT_EQ(e->put_Dst(slowUp.Get()), S_OK);
+  ASSERT_TRUE(SUCCEEDED(e->PostData()));
+  Bstr fastUp{std::u16string_view(server.Url("/fastup"))};
+  ASSERT_EQ(e->put_Dst(fastUp.Get()), S_OK);
+  ASSERT_TRUE(SUCCEEDED(e->PostData()));
+  ASSERT_TRUE(PumpUntil([&] { return PostResultOf(element.Get()) != 1; }));
+  PumpFor(800);
+  EXPECT_EQ(PostResultOf(element.Get()), 4);
+  EXPECT_EQ(Count("OnPostCompleted 0,"), 1);
 }
 
 // Failed transfers keep the picture; data that holds no picture leaves none.
