@@ -11,6 +11,7 @@
 #include "label_document/barcode_element.h"
 #include "label_document/base/stream_records.h"
 #include "label_document/element_record.h"
+#include "label_document/image_element.h"
 #include "label_document/label_document.h"
 #include "label_document/label_host.h"
 #include "label_document/shape_element.h"
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool registered = [] {
     // The real element classes; the types without one yet keep their lines.
     for (LONG type = 1; type <= 6; ++type) RegisterElementClass(type, KeptLine::Create);
+    RegisterImageClass();
     RegisterTextLabelClass();
     RegisterTextBlockClass();
     RegisterSymbolClass();

@@ -16,6 +16,7 @@
 #include "label_document/label_printing.h"
 #include "label_document/shape_element.h"
 #include "label_document/symbol_element.h"
+#include "label_document/image_element.h"
 #include "label_document/text_block.h"
 #include "label_document/text_label.h"
 #include "platform/dispatch/enum_variant.h"
@@ -138,6 +139,7 @@ void RegisterElementClasses() {
   static const bool registered = [] {
     RegisterTextLabelClass();
     RegisterTextBlockClass();
+    RegisterImageClass();
     RegisterSymbolClass();
     RegisterShapeClasses();
     RegisterBarcodeClasses();
