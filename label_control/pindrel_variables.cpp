@@ -475,37 +475,8 @@ class PindrelVariables final
       VARIANT_BOOL moved = 0;
       return MoveFirst(&moved);
     }
-    Disconnect();
-    if (dsType_ != 0) return E_NOTIMPL;
-    HRESULT hr = AllowConnection();
+    const HRESULT hr = Connect();
     if (FAILED(hr)) return hr;
-    hr = connection_.CreateObject("ADODB.Connection", kServerContexts);
-    if (FAILED(hr)) {
-      connection_.Release();
-      return hr;
-    }
-    connection_.AddLongArg(-1);
-    connection_.AddStringArg(NonNull(password_));
-    connection_.AddStringArg(NonNull(username_));
-    connection_.AddStringArg(NonNull(connectString_));
-    EXCEPINFO excep{};
-    Variant opened = connection_.InvokeByNameV("Open", &excep);
-    if (opened.vt == VT_ERROR) {
-      connection_.Release();
-      return RaiseAdo(opened, excep);
-    }
-    ClearExcepInfo(&excep);
-    connection_.AddLongArg(-1);
-    connection_.AddArg(DispatchDriver::MakeErrorVariant(DISP_E_PARAMNOTFOUND));
-    connection_.AddStringArg(NonNull(query_));
-    Variant executed = connection_.InvokeByNameV("Execute", &excep);
-    if (executed.vt == VT_ERROR) return RaiseAdo(executed, excep);
-    ClearExcepInfo(&excep);
-    if (executed.vt != VT_DISPATCH && executed.vt != VT_UNKNOWN)
-      return ReportError(kClsidPindrelVariables, "ADODB.Connection Execute returned non-object result",
-                         DISP_E_EXCEPTION);
-    recordset_.AttachUnknown(executed.vt == VT_DISPATCH ? executed.pdispVal : executed.punkVal);
-    if (recordset_.Object() == nullptr) return E_FAIL;
     // An empty result has no record to read; EOF tells.
     if (AtRecordsetEnd()) return S_OK;
     return ReadDatabaseRecord();
@@ -515,8 +486,9 @@ class PindrelVariables final
     if (result == nullptr) return E_POINTER;
     *result = 0;
     if (cacheMode_) return ReportError(kClsidPindrelVariables, kErrNotForCacheMode);
+    // Connecting reads no record here: the fields it would go to are about to be rebuilt.
     if (!Connected()) {
-      const HRESULT hr = Reset();
+      const HRESULT hr = Connect();
       if (FAILED(hr)) return hr;
     }
     if (dsType_ != 0) return E_NOTIMPL;
@@ -530,6 +502,8 @@ class PindrelVariables final
     }
     Clear();
     fields_ = std::move(built);
+    // The new fields hold the current record.
+    if (!AtRecordsetEnd()) ReadDatabaseRecord();
     return ReportResult(S_OK, result);
   }
 
@@ -703,7 +677,6 @@ class PindrelVariables final
     *out = value;
     return S_OK;
   }
-  static BSTR NonNull(const Bstr& text) { return text.Get() != nullptr ? text.Get() : const_cast<BSTR>(u""); }
 
   static void DetachFields(std::vector<ComPtr<IPDDataField>>& list) {
     for (auto& f : list) {
@@ -924,6 +897,41 @@ class PindrelVariables final
                            "open a database connection.",
                            E_ACCESSDENIED);
     }
+  }
+
+  // Reconnects and runs the query: the connection and the recordset, or a reported failure.
+  HRESULT Connect() {
+    Disconnect();
+    if (dsType_ != 0) return E_NOTIMPL;
+    HRESULT hr = AllowConnection();
+    if (FAILED(hr)) return hr;
+    hr = connection_.CreateObject("ADODB.Connection", kServerContexts);
+    if (FAILED(hr)) {
+      connection_.Release();
+      return hr;
+    }
+    connection_.AddLongArg(-1);
+    connection_.AddArg(Variant::Str(password_.View()));
+    connection_.AddArg(Variant::Str(username_.View()));
+    connection_.AddArg(Variant::Str(connectString_.View()));
+    EXCEPINFO excep{};
+    Variant opened = connection_.InvokeByNameV("Open", &excep);
+    if (opened.vt == VT_ERROR) {
+      connection_.Release();
+      return RaiseAdo(opened, excep);
+    }
+    ClearExcepInfo(&excep);
+    connection_.AddLongArg(-1);
+    connection_.AddArg(DispatchDriver::MakeErrorVariant(DISP_E_PARAMNOTFOUND));
+    connection_.AddArg(Variant::Str(query_.View()));
+    Variant executed = connection_.InvokeByNameV("Execute", &excep);
+    if (executed.vt == VT_ERROR) return RaiseAdo(executed, excep);
+    ClearExcepInfo(&excep);
+    if (executed.vt != VT_DISPATCH && executed.vt != VT_UNKNOWN)
+      return ReportError(kClsidPindrelVariables, "ADODB.Connection Execute returned non-object result",
+                         DISP_E_EXCEPTION);
+    recordset_.AttachUnknown(executed.vt == VT_DISPATCH ? executed.pdispVal : executed.punkVal);
+    return recordset_.Object() == nullptr ? E_FAIL : S_OK;
   }
 
   bool AtRecordsetEnd() {
