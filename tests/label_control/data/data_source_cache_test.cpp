@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "label_control/pindrel_variables.h"
+#include "platform/dispatch/enum_variant.h"
 #include "tests/label_control/data/data_test_support.h"
 
 namespace {
@@ -316,6 +317,46 @@ TEST_F(CacheTest, ACacheLineOverTheLimitFailsTheSaveNamingTheField) {
   // Without the cache the label saves.
   Put(variables.Get(), u"SaveCache", Variant::Bool(false));
   EXPECT_EQ(Get(control.Get(), u"TextCommands").hr, S_OK);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace data_test;
+
+class CacheLifeTest : public DataSourceTest {};
+
+TEST_F(CacheLifeTest, ClearingEnumeratingAndOutlivingTheControl) {
+  ComPtr<IDispatch> a = AddField(u"A", 3);
+  AddField(u"B", 8, 10);
+  Put(a.Get(), u"Value", Variant::I4(5));
+  Call listed = Get(variables.Get(), u"_NewEnum");
+  ASSERT_EQ(listed.result.vt, VT_UNKNOWN);
+  ComPtr<IEnumVARIANT> items;
+  ASSERT_EQ(listed.result.punkVal->QueryInterface(IEnumVARIANT::kIid, items.PutVoid()), S_OK);
+  Variant got[3];
+  ULONG fetched = 0;
+  EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 2u);
+  EXPECT_EQ(Method(variables.Get(), u"ClearFieldValues").hr, S_OK);
+  EXPECT_EQ(Get(a.Get(), u"Value").result.vt, VT_EMPTY);
+  EXPECT_EQ(Method(variables.Get(), u"Clear").hr, S_OK);
+  EXPECT_EQ(GetLong(variables.Get(), u"Count"), 0);
+
+  // The control goes while the data source and a field are still held.
+  ComPtr<IDispatch> kept = AddField(u"Kept", 3);
+  control = nullptr;
+  EXPECT_EQ(Method(variables.Get(), u"UpdateLabel", {Variant::Bool(true)}).code, ErrorCode(10003));
+  EXPECT_EQ(Method(variables.Get(), u"ReadLabel", {Variant::Bool(true)}).code, ErrorCode(10003));
+  EXPECT_EQ(Get(variables.Get(), u"SaveCache").code, ErrorCode(10001));
+  EXPECT_EQ(Get(variables.Get(), u"Pindrel").code, ErrorCode(10001));
+  EXPECT_EQ(Method(variables.Get(), u"ShowProperties").code, ErrorCode(10001));
+  EXPECT_EQ(Method(kept.Get(), u"ShowProperties").code, ErrorCode(10001));
+  EXPECT_EQ(Method(variables.Get(), u"AddNew", {Variant::I4(1)}).hr, S_OK);
+  Put(kept.Get(), u"Value", Variant::I4(9));
+  EXPECT_EQ(Method(variables.Get(), u"Update").hr, S_OK);
+  EXPECT_EQ(GetLong(variables.Get(), u"Count"), 1);
 }
 
 }  // namespace
