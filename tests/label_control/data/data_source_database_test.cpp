@@ -312,6 +312,14 @@ TEST_F(DatabaseTest, PrintsOneLabelPerRecordToThePdfPrinter) {
   Put(variables.Get(), u"Query", Variant::Str(u"SELECT name, serial, price FROM tags WHERE 0"));
   Call none = Method(control.Get(), u"Print", {Variant::Bool(true), Variant::I4(10)});
   EXPECT_TRUE(FAILED(none.hr));
+  EXPECT_NE(none.description.find("no record"), std::string::npos) << none.description;
+
+  // A database that cannot be read: the printing error carries the database's reason.
+  Put(variables.Get(), u"Query", Variant::Str(u"SELECT nope FROM tags"));
+  Call failed = Method(control.Get(), u"Print", {Variant::Bool(true), Variant::I4(10)});
+  EXPECT_EQ(failed.code, ErrorCode(10006));
+  EXPECT_NE(failed.description.find("Failed to reset the data source."), std::string::npos);
+  EXPECT_NE(failed.description.find("no such column"), std::string::npos) << failed.description;
 }
 
 class PostgresDataTest : public DatabaseTest {
