@@ -1005,7 +1005,6 @@ class PindrelVariables final
 
 
   HRESULT BuildFieldsFromRecordset(std::vector<ComPtr<IPDDataField>>& built) {
-    fetchError_ = 0;
     DispatchDriver fields;
     HRESULT hr = RecordsetFields(fields);
     if (FAILED(hr)) return hr;
@@ -1023,7 +1022,6 @@ class PindrelVariables final
       if (FAILED(hr)) return hr;
       const VARTYPE type = FieldTypeOfAdo(ado);
       if (type == kNoFieldType) {
-        fetchError_ = kErrUnsupportedFieldType;
         const std::string message =
             "Unsupported field type. Column \"" + platform::com::Utf16ToUtf8(name.View()) +
             "\" has the database type " + std::to_string(ado) + "; the field list was not changed.";
@@ -1178,7 +1176,6 @@ class PindrelVariables final
   DispatchDriver recordset_;
   Bstr username_;
   Bstr password_;
-  unsigned fetchError_ = 0;
 };
 
 }  // namespace
