@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
   }
   auto reg = reinterpret_cast<ServerEntry>(dlsym(server, "DllRegisterServer"));
   if (reg == nullptr || !Check(reg(), "DllRegisterServer")) return 1;
+  // The data source reaches databases through "ADODB.Connection", a server of its own.
+  void* ado = dlopen(TESSARY_ADO_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  auto adoReg = ado != nullptr ? reinterpret_cast<ServerEntry>(dlsym(ado, "DllRegisterServer")) : nullptr;
+  if (adoReg == nullptr || !Check(adoReg(), "registering ADODB.Connection")) return 1;
 
   DispatchDriver label;
   if (!Check(label.CreateObject("Quorvane.comctl.Pindrel"), "creating the label control"))

@@ -7,6 +7,7 @@
 #include "label_document/element_list.h"
 #include "label_document/label_dialogs.h"
 #include "label_document/label_element.h"
+#include "platform/com/error_info.h"
 #include "platform/gdi/gdi.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
@@ -16,6 +17,18 @@ namespace label_document {
 namespace label_printing {
 
 namespace {
+
+// The description of the thread's error information, which this takes; empty when none.
+std::u16string TakeErrorDescription() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return {};
+  BSTR text = nullptr;
+  info->GetDescription(&text);
+  info->Release();
+  std::u16string out(text != nullptr ? text : u"", SysStringLen(text));
+  SysFreeString(text);
+  return out;
+}
 
 LONG Clamp32(long long v) {
   return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
@@ -107,9 +120,15 @@ HRESULT PrintJob(LabelHost& host, LabelDocument& document, HDC printer, LONG num
       host.SetBindFlags(kFailedPrintBindFlags);
       return host.ReportError(kErrorNoDataSource);
     }
+    // Only the reset's own error information may explain its failure.
+    SetErrorInfo(0, nullptr);
     if (FAILED(host.ResetDataSource())) {
+      // The data source's own reason (a database's message) goes with the error.
+      const std::u16string reason = TakeErrorDescription();
       host.SetBindFlags(kFailedPrintBindFlags);
-      return host.ReportError(kErrorResetFailed);
+      if (reason.empty()) return host.ReportError(kErrorResetFailed);
+      const std::u16string text = u"Failed to reset the data source. " + reason;
+      return host.ReportErrorText(text.c_str(), static_cast<HRESULT>(0x80040000u + kErrorResetFailed));
     }
     host.UpdateLabelFromRecord();
     if (failOnTimeout && host.GetObjectState() < ObjectState::kComplete) {

@@ -1,0 +1,238 @@
+// Merge printing: name tags (three text labels and a Code 39 barcode, each bound to a data
+// field) from an SQLite table of N records, one tag per record, eight on a US-Letter page, to
+// the PDF printer, through the control, its data source and "ADODB.Connection". Reported:
+// labels per second (wall clock and processor time), the PDF size, the peak resident memory
+// and how much the job raised it over a warm-up job. Run one N per process
+// (--benchmark_filter=/100000) for a peak figure of that N alone.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "label_control/control_module.h"
+#include "label_control/dispatch_driver.h"
+#include "label_control/label_security.h"
+#include "platform/com/bstr.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/dispatch/server_registration.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using label_control::DispatchDriver;
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::Variant;
+
+const char16_t* const kTagLines =
+    u"LABEL:Name:4500,900,0,16777215,1,0,DejaVu Sans,700,1,-1,0,0,0:Name:0,0,0,\r\n"
+    u"LABEL:Company:4500,1900,0,16777215,1,0,DejaVu Sans,400,1,0,0,0,0:Company:0,0,0,\r\n"
+    u"LABEL:Role:4500,2500,0,16777215,1,0,DejaVu Sans,350,1,0,-1,0,0:Role:0,0,0,\r\n"
+    u"BARCODE:Badge:1850,3300,0,1200,1400,25,60,0,0,0:1,50,DejaVu Sans,300,1,0,0,0:"
+    u"1,TS-0,TS-0,A,B,0,0,16:0,0,0,\r\n";
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+long PeakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Removes the run's directory at exit; MERGE_BENCH_KEEP keeps it for a look at the PDF.
+struct RemoveAtExit {
+  fs::path dir;
+  ~RemoveAtExit() {
+    std::error_code ec;
+    if (std::getenv("MERGE_BENCH_KEEP") == nullptr) fs::remove_all(dir, ec);
+  }
+};
+
+// A directory of the run's own: registry, database and PDF.
+const fs::path& WorkDir() {
+  static const fs::path dir = [] {
+    std::string base = (fs::temp_directory_path() / "tessary-merge-bench-XXXXXX").string();
+    if (mkdtemp(base.data()) == nullptr) std::abort();
+    setenv("TESSARY_REGISTRY_DIR", (base + "/registry").c_str(), 1);
+    RegistryResetForTesting();
+    return fs::path(base);
+  }();
+  static RemoveAtExit remove{dir};
+  return dir;
+}
+
+// The table tags(id, name, company, role, badge) with n records.
+fs::path Database(LONG n) {
+  const fs::path file = WorkDir() / ("tags-" + std::to_string(n) + ".db");
+  if (fs::exists(file)) return file;
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE tags(id INTEGER PRIMARY KEY, name TEXT, company TEXT, role TEXT, badge TEXT);"
+               "BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO tags VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  const char* roles[] = {"Speaker", "Visitor", "Exhibitor", "Staff"};
+  for (LONG i = 0; i < n; ++i) {
+    const std::string name = "Guest " + std::to_string(i + 1) + " Holm";
+    const std::string company = "Company " + std::to_string(i % 997);
+    char badge[32];
+    std::snprintf(badge, sizeof badge, "TS-%07ld", static_cast<long>(i + 1));
+    sqlite3_bind_int(insert, 1, i + 1);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, company.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, roles[i % 4], -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, badge, -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return file;
+}
+
+bool RegisterAdo() {
+  WorkDir();
+  void* ado = dlopen(TESSARY_ADO_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (ado == nullptr) return false;
+  auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(ado, "DllRegisterServer"));
+  if (reg == nullptr || reg() != S_OK) return false;
+  // The control's names resolve through its type library, as where it is installed.
+  const std::u16string path = label_control::ControlModulePath();
+  return platform::com::RegisterScript(label_control::TypeLibraryScript(path), path) == S_OK;
+}
+
+// The control with the tag label bound to the table.
+ComPtr<IDispatch> TagControl(const fs::path& database) {
+  ComPtr<IDispatch> control;
+  if (FAILED(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()))) return {};
+  control.As<ILabelSecurity>()->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+  DispatchDriver c;
+  c.Attach(control.Get());
+  Bstr lines(kTagLines);
+  EXCEPINFO excep{};
+  if (FAILED(c.PutBstr("TextCommands", lines.Get(), &excep))) {
+    std::fprintf(stderr, "TextCommands: %s\n",
+                 platform::com::Utf16ToUtf8(excep.bstrDescription ? excep.bstrDescription : u"").c_str());
+    ClearExcepInfo(&excep);
+    return {};
+  }
+  DispatchDriver page;
+  page.AttachNoAddRef(c.GetObject("Page"));
+  page.PutLong("Width", 21590);
+  page.PutLong("Height", 27940);
+  for (const char* m : {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"}) page.PutLong(m, 1000);
+  page.PutLong("LabelSpacingHorz", 500);
+  page.PutLong("LabelSpacingVert", 500);
+  DispatchDriver layout;
+  layout.AttachNoAddRef(c.GetObject("Label"));
+  layout.PutLong("Width", 9000);
+  layout.PutLong("Height", 6000);
+
+  DispatchDriver v;
+  v.AttachNoAddRef(c.GetObject("Variables"));
+  v.PutBool("CacheMode", VARIANT_FALSE);
+  Bstr connect(u"Driver=SQLite3;Database=" + database.u16string());
+  Bstr query(u"SELECT name, company, role, badge FROM tags ORDER BY id");
+  v.PutBstr("ConnectString", connect.Get());
+  v.PutBstr("Query", query.Get());
+  Variant fetched = v.InvokeByNameV("FetchFields", &excep);
+  if (fetched.vt == VT_ERROR) {
+    std::fprintf(stderr, "FetchFields: %s\n",
+                 platform::com::Utf16ToUtf8(excep.bstrDescription ? excep.bstrDescription : u"").c_str());
+    ClearExcepInfo(&excep);
+    return {};
+  }
+  const std::pair<const char16_t*, const char16_t*> bindings[] = {
+      {u"Name", u"Text"}, {u"Company", u"Text"}, {u"Role", u"Text"}, {u"Badge", u"Value"}};
+  for (LONG i = 0; i < 4; ++i) {
+    v.AddLongArg(i);
+    DispatchDriver field;
+    field.AttachNoAddRef(v.InvokeByNameV("Field", nullptr, DISPATCH_PROPERTYGET).Detach().pdispVal);
+    Bstr element(bindings[i].first), property(bindings[i].second);
+    field.PutBstr("Element", element.Get());
+    field.PutBstr("Property", property.Get());
+  }
+  v.PutBool("UseDataSource", VARIANT_TRUE);
+  return control;
+}
+
+HRESULT PrintAll(IDispatch* control, const fs::path& pdf, LONG count) {
+  DispatchDriver c;
+  c.Attach(control);
+  Bstr printer(u"pdf:" + pdf.u16string());
+  c.AddLongArg(count);
+  c.AddStringArg(printer.Get());
+  EXCEPINFO excep{};
+  Variant result = c.InvokeByNameV("PrintTo", &excep);
+  if (result.vt == VT_ERROR && excep.bstrDescription != nullptr)
+    std::fprintf(stderr, "PrintTo: %s\n", platform::com::Utf16ToUtf8(excep.bstrDescription).c_str());
+  ClearExcepInfo(&excep);
+  if (result.vt == VT_ERROR) std::fprintf(stderr, "PrintTo failed: %08x\n", static_cast<unsigned>(result.scode));
+  return result.vt == VT_ERROR ? result.scode : S_OK;
+}
+
+void BM_MergePrintNameTags(benchmark::State& state) {
+  const LONG count = static_cast<LONG>(state.range(0));
+  if (!RegisterAdo()) {
+    state.SkipWithError("ADODB.Connection could not be registered");
+    return;
+  }
+  const fs::path database = Database(count);
+  const fs::path pdf = WorkDir() / "tags.pdf";
+  ComPtr<IDispatch> warm = TagControl(Database(8));
+  if (!warm || FAILED(PrintAll(warm.Get(), pdf, 8))) {
+    state.SkipWithError("the warm-up job failed");
+    return;
+  }
+  warm = nullptr;
+  ComPtr<IDispatch> control = TagControl(database);
+  if (!control) {
+    state.SkipWithError("the data source could not be set up");
+    return;
+  }
+  const long before = PeakKilobytes();
+  const double cpuStart = CpuSeconds();
+  for (auto _ : state) {
+    if (FAILED(PrintAll(control.Get(), pdf, count))) {
+      state.SkipWithError("the print job failed");
+      break;
+    }
+  }
+  const double cpu = CpuSeconds() - cpuStart;
+  const long after = PeakKilobytes();
+  std::error_code ec;
+  const auto bytes = fs::file_size(pdf, ec);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["labels_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
+  state.counters["labels_per_cpu_s"] = cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
+  state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
+  state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+}
+
+BENCHMARK(BM_MergePrintNameTags)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
