@@ -42,12 +42,13 @@ Pindrel* Impl(IDispatch* control) { return static_cast<Pindrel*>(static_cast<IPi
 // The container's view sink: counts view changes.
 class ViewSink final : public platform::com::RefCountedObject<false, IAdviseSink> {
  public:
-  void OnDataChange(void*, void*) override {}
+  void OnDataChange(void*, void*) override { ++dataChanges; }
   void OnViewChange(DWORD, LONG) override { ++changes; }
   void OnRename(IUnknown*) override {}
   void OnSave() override {}
   void OnClose() override {}
   int changes = 0;
+  int dataChanges = 0;
 };
 
 // Device pixels at 96 dpi from logical units of HIMETRIC (units 0), as the view converts.
@@ -699,6 +700,50 @@ TEST_F(EditViewTest, ViewChangesReachTheContainer) {
   Create(1, u"new");
   EXPECT_GE(sink.changes, 2);
   view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+
+  // Data advice: stock property writes tell the data sinks.
+  ComPtr<IDataObject> data;
+  ASSERT_EQ(control->QueryInterface(IDataObject::kIid, data.PutVoid()), S_OK);
+  ViewSink dataSink;
+  DWORD cookie = 0;
+  FORMATETC format{0, nullptr, DVASPECT_CONTENT, -1, TYMED_NULL};
+  ASSERT_EQ(data->DAdvise(&format, 0, &dataSink, &cookie), S_OK);
+  Put(control.Get(), u"BorderWidth", Variant::I4(2));
+  EXPECT_EQ(dataSink.dataChanges, 1);
+  EXPECT_EQ(data->DUnadvise(cookie), S_OK);
+  EXPECT_NE(data->DUnadvise(cookie), S_OK);
+  Put(control.Get(), u"BorderWidth", Variant::I4(0));
+  EXPECT_EQ(dataSink.dataChanges, 1);
+  EXPECT_EQ(data->QueryGetData(&format), DV_E_FORMATETC);
+
+  // Quick activation hands over the site, the view sink and the event sink at once.
+  ComPtr<IQuickActivate> quick;
+  ASSERT_EQ(control->QueryInterface(IQuickActivate::kIid, quick.PutVoid()), S_OK);
+  EventRecorder quickEvents;
+  ViewSink quickView;
+  QACONTAINER container;
+  container.pAdviseSink = &quickView;
+  container.pUnkEventSink = &quickEvents;
+  QACONTROL answer;
+  ASSERT_EQ(quick->QuickActivate(&container, &answer), S_OK);
+  EXPECT_NE(answer.dwEventCookie, 0u);
+  EXPECT_NE(answer.dwMiscStatus, 0u);
+  Create(1, u"quick");
+  EXPECT_GE(quickView.changes, 1);
+  Click(QPoint(600, 350));
+  EXPECT_FALSE(quickEvents.events.empty());
+  view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+  ComPtr<IConnectionPointContainer> points;
+  control->QueryInterface(IConnectionPointContainer::kIid, points.PutVoid());
+  ComPtr<IConnectionPoint> point;
+  points->FindConnectionPoint(_IPindrelEvents::kIid, point.Put());
+  point->Unadvise(answer.dwEventCookie);
+  SIZEL extent{5000, 3000};
+  EXPECT_EQ(quick->SetContentExtent(&extent), S_OK);
+  SIZEL back{0, 0};
+  EXPECT_EQ(quick->GetContentExtent(&back), S_OK);
+  EXPECT_EQ(back.cx, 5000);
+
   const QImage shot = Paint();
   EXPECT_EQ(shot.pixelColor(5, 300), QColor(0xC0, 0xC0, 0xC0));  // the vertical ruler
 }
