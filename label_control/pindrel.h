@@ -35,7 +35,7 @@ class Pindrel final
           IOleInPlaceActiveObject, IOleControl, IOleObject,
           IPersistStreamInit, IPersistPropertyBag, ISupportErrorInfo,
           platform::com::ConnectionPointContainerImpl, ISpecifyPropertyPages,
-          IQuickActivate, IDataObject,
+          IQuickActivate, IPersistStorage, IDataObject,
           platform::com::ProvideClassInfo2Impl<_IPindrelEvents::kIid>, IObjectSafety,
           LabelSecurityImpl>,
       public label_document::LabelHost {
@@ -183,6 +183,12 @@ class Pindrel final
   HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
   HRESULT DUnadvise(DWORD connection) override;
   HRESULT EnumDAdvise(IUnknown** advise) override;
+  // IPersistStorage: the label in the storage's stream "Contents".
+  HRESULT InitNew(IStorage* storage) override;
+  HRESULT Load(IStorage* storage) override;
+  HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+  HRESULT SaveCompleted(IStorage* storage) override;
+  HRESULT HandsOffStorage() override;
   // Tells the data advise sinks that the control's data changed.
   void NotifyDataChange();
 

@@ -159,6 +159,38 @@ HRESULT Pindrel::QuickActivate(QACONTAINER* container, QACONTROL* control) {
 HRESULT Pindrel::SetContentExtent(SIZEL* size) { return SetExtent(DVASPECT_CONTENT, size); }
 HRESULT Pindrel::GetContentExtent(SIZEL* size) { return GetExtent(DVASPECT_CONTENT, size); }
 
+// ---- IPersistStorage
+
+namespace {
+constexpr const OLECHAR* kContentsStream = u"Contents";
+}  // namespace
+
+HRESULT Pindrel::InitNew(IStorage* storage) {
+  if (storage == nullptr) return E_POINTER;
+  return InitNew();
+}
+
+HRESULT Pindrel::Load(IStorage* storage) {
+  if (storage == nullptr) return E_POINTER;
+  ComPtr<IStream> stream;
+  const HRESULT hr = storage->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                         0, stream.Put());
+  if (FAILED(hr)) return hr;
+  return Load(stream.Get());
+}
+
+HRESULT Pindrel::Save(IStorage* storage, BOOL) {
+  if (storage == nullptr) return E_POINTER;
+  ComPtr<IStream> stream;
+  const HRESULT hr = storage->CreateStream(
+      kContentsStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.Put());
+  if (FAILED(hr)) return hr;
+  return Save(stream.Get(), TRUE);
+}
+
+HRESULT Pindrel::SaveCompleted(IStorage*) { return S_OK; }
+HRESULT Pindrel::HandsOffStorage() { return S_OK; }
+
 // ---- IDataObject
 
 HRESULT Pindrel::GetData(FORMATETC* format, STGMEDIUM* medium) {

@@ -157,3 +157,50 @@ struct IQuickActivate : IUnknown {
  protected:
   ~IQuickActivate() = default;
 };
+
+// A container's structured storage, as far as a control uses it: its streams by name.
+struct IStorage : IUnknown {
+  static constexpr IID kIid{0x0000000B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  virtual HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                               IStream** stream) = 0;
+  virtual HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2,
+                             IStream** stream) = 0;
+  virtual HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                IStorage** storage) = 0;
+  virtual HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, void* exclude,
+                              DWORD reserved, IStorage** storage) = 0;
+  virtual HRESULT CopyTo(DWORD count, const IID* exclude, void* snbExclude, IStorage* dest) = 0;
+  virtual HRESULT MoveElementTo(const OLECHAR* name, IStorage* dest, const OLECHAR* newName,
+                                DWORD flags) = 0;
+  virtual HRESULT Commit(DWORD flags) = 0;
+  virtual HRESULT Revert() = 0;
+  virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
+                               IUnknown** elements) = 0;
+  virtual HRESULT DestroyElement(const OLECHAR* name) = 0;
+  virtual HRESULT RenameElement(const OLECHAR* oldName, const OLECHAR* newName) = 0;
+  virtual HRESULT SetElementTimes(const OLECHAR* name, const void* created, const void* accessed,
+                                  const void* modified) = 0;
+  virtual HRESULT SetClass(REFCLSID clsid) = 0;
+  virtual HRESULT SetStateBits(DWORD bits, DWORD mask) = 0;
+  virtual HRESULT Stat(void* stat, DWORD flags) = 0;
+
+ protected:
+  ~IStorage() = default;
+};
+
+// Storage persistence: the label goes into the storage's stream "Contents" as it goes into a
+// stream (IPersistStreamInit).
+struct IPersistStorage : IPersist {
+  static constexpr IID kIid{0x0000010A, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IPersist;
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT InitNew(IStorage* storage) = 0;
+  virtual HRESULT Load(IStorage* storage) = 0;
+  virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
+  virtual HRESULT SaveCompleted(IStorage* storage) = 0;
+  virtual HRESULT HandsOffStorage() = 0;
+
+ protected:
+  ~IPersistStorage() = default;
+};

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,41 @@ class ViewSink final : public platform::com::RefCountedObject<false, IAdviseSink
   void OnClose() override {}
   int changes = 0;
   int dataChanges = 0;
+};
+
+// A container's storage with memory streams by name.
+class MemoryStorage final : public platform::com::RefCountedObject<false, IStorage> {
+ public:
+  HRESULT CreateStream(const OLECHAR* name, DWORD, DWORD, DWORD, IStream** out) override {
+    ComPtr<IStream> stream;
+    HRESULT hr = platform::com::CreateMemoryStream(stream.Put());
+    if (FAILED(hr)) return hr;
+    streams[name] = stream;
+    *out = stream.Detach();
+    return S_OK;
+  }
+  HRESULT OpenStream(const OLECHAR* name, void*, DWORD, DWORD, IStream** out) override {
+    auto it = streams.find(name);
+    if (it == streams.end()) return static_cast<HRESULT>(0x80030002L);  // file not found
+    it->second->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+    ComPtr<IStream> copy(it->second);
+    *out = copy.Detach();
+    return S_OK;
+  }
+  HRESULT CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage**) override { return E_NOTIMPL; }
+  HRESULT OpenStorage(const OLECHAR*, IStorage*, DWORD, void*, DWORD, IStorage**) override { return E_NOTIMPL; }
+  HRESULT CopyTo(DWORD, const IID*, void*, IStorage*) override { return E_NOTIMPL; }
+  HRESULT MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override { return E_NOTIMPL; }
+  HRESULT Commit(DWORD) override { return S_OK; }
+  HRESULT Revert() override { return E_NOTIMPL; }
+  HRESULT EnumElements(DWORD, void*, DWORD, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT DestroyElement(const OLECHAR*) override { return E_NOTIMPL; }
+  HRESULT RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
+  HRESULT SetElementTimes(const OLECHAR*, const void*, const void*, const void*) override { return E_NOTIMPL; }
+  HRESULT SetClass(REFCLSID) override { return S_OK; }
+  HRESULT SetStateBits(DWORD, DWORD) override { return E_NOTIMPL; }
+  HRESULT Stat(void*, DWORD) override { return E_NOTIMPL; }
+  std::map<std::u16string, ComPtr<IStream>> streams;
 };
 
 // Device pixels at 96 dpi from logical units of HIMETRIC (units 0), as the view converts.
@@ -790,6 +826,24 @@ TEST_F(EditViewTest, WindowInterfacesAndVerbs) {
   EXPECT_EQ(inPlace->SetObjectRects(&moved, &moved), E_UNEXPECTED);
   Method(edit.Get(), u"CopyTextCmd");
   Put(edit.Get(), u"ShowScrollBars", Variant::Bool(true));
+}
+
+TEST_F(EditViewTest, StoragePersistenceUsesTheContentsStream) {
+  TextAt(u"stored", 1000, 1000);
+  ComPtr<IPersistStorage> persist;
+  ASSERT_EQ(control->QueryInterface(IPersistStorage::kIid, persist.PutVoid()), S_OK);
+  MemoryStorage storage;
+  EXPECT_EQ(persist->Save(&storage, TRUE), S_OK);
+  ASSERT_EQ(storage.streams.count(u"Contents"), 1u);
+  ComPtr<IDispatch> other;
+  ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, other.PutVoid()), S_OK);
+  ComPtr<IPersistStorage> loader;
+  ASSERT_EQ(other->QueryInterface(IPersistStorage::kIid, loader.PutVoid()), S_OK);
+  EXPECT_TRUE(SUCCEEDED(loader->Load(&storage)));
+  EXPECT_EQ(GetLong(other.Get(), u"ElementCount"), 1);
+  MemoryStorage empty;
+  EXPECT_FALSE(SUCCEEDED(loader->Load(&empty)));
+  EXPECT_EQ(loader->InitNew(nullptr), E_POINTER);
 }
 
 TEST_F(EditViewTest, ShowHelpOpensTheTopicsPage) {
