@@ -521,8 +521,9 @@ void EditView::OnScroll(int bar, WORD code) {
       SCROLLINFO info;
       info.fMask = SIF_TRACKPOS;
       if (!GetScrollInfo(hwnd_, bar, &info)) return;
-      (bar == SB_HORZ ? s.edit.xTranslation : s.edit.yTranslation) =
-          std::clamp<LONG>(-static_cast<LONG>(info.nTrackPos), -extent, extent);
+      LONG& translation = bar == SB_HORZ ? s.edit.xTranslation : s.edit.yTranslation;
+      translation = std::clamp<LONG>(-static_cast<LONG>(info.nTrackPos), -extent, extent);
+      SetScrollPos(hwnd_, bar, -translation, FALSE);
       Invalidate();
       return;
     }

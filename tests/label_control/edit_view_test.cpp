@@ -377,6 +377,10 @@ TEST_F(EditViewTest, ScrollBarsShowTheTranslationRangesAndClamp) {
   }
   v->triggerAction(QAbstractSlider::SliderSingleStepSub);
   EXPECT_EQ(GetLong(edit.Get(), u"YTranslation"), -(height / 50) + height / 50);
+  // Dragging the thumb: the translation follows the track position.
+  v->setSliderPosition(-1234);
+  EXPECT_EQ(GetLong(edit.Get(), u"YTranslation"), 1234);
+  EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), -1234);
 }
 
 TEST_F(EditViewTest, TheWheelScrollsOnlyWithScrollBarsAndByItsKeys) {
