@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -234,8 +235,12 @@ TEST_F(ElementTransferTest, TextBlocksFromTheServerDrawAndPrintInsideTheirRectan
   EXPECT_EQ(GetText(a.Get(), u"Src"), "a.txt");
   EXPECT_EQ(Count("OnDownloadCompleted 1,-1"), 1);
   EXPECT_EQ(Count("OnDownloadCompleted 3,-1"), 1);
+  // The label first; its two text downloads run at once, in either order.
   std::vector<std::string> targets;
   for (const auto& r : server.Requests()) targets.push_back(r.target);
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_EQ(targets[0], "/labels/label.lbl");
+  std::sort(targets.begin() + 1, targets.end());
   EXPECT_EQ(targets, (std::vector<std::string>{"/labels/label.lbl", "/labels/a.txt",
                                                "/labels/sub/b.txt"}));
 
