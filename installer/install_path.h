@@ -1,0 +1,31 @@
+#pragma once
+// The installer's path rules: POSIX paths; '\' in a configuration value reads as '/'; drive
+// prefixes and UNC paths are not local paths; every path written to or deleted is made
+// lexical-absolute and must lie under the folder it was resolved against.
+#include <string>
+#include <string_view>
+
+namespace installer {
+
+// Turns a configuration value into a POSIX path ('\' -> '/'). False (and out untouched) for a
+// drive prefix ("C:"), a UNC path ("\\host", "//host") or an embedded NUL.
+bool ReadConfigPath(std::string_view text, std::string* out);
+
+// The lexical-absolute form of path: relative paths are taken from base (the current directory
+// when base is empty), "." and ".." parts resolved, no trailing '/' (except for "/").
+std::string LexicalAbsolute(std::string_view path, std::string_view base = {});
+
+// True when path (lexical-absolute) is folder itself or lies below it.
+bool IsWithin(std::string_view path, std::string_view folder);
+// True when path lies strictly below folder.
+bool IsStrictlyBelow(std::string_view path, std::string_view folder);
+
+// Resolves path against folder (configuration form accepted) into *out; false when it is not a
+// local path, is longer than PATH_MAX or leaves the folder.
+bool ResolveUnder(std::string_view folder, std::string_view path, std::string* out);
+
+// ResolveUnder for a deletion: the path must also lie strictly below folder and must not be a
+// protected folder (folder_map.h).
+bool ResolveForDelete(std::string_view folder, std::string_view path, std::string* out);
+
+}  // namespace installer
