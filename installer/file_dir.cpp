@@ -69,11 +69,10 @@ FileDir& FileDir::Assign(const FileDir& other) {
   if (this == &other) return *this;
   FindClose();
   state_ = other.state_;
-  if (other.IsValid()) {
-    std::string path = other.path_;
-    SetPath(path.c_str());
-  } else {
-    path_ = other.path_;
+  path_ = other.path_;
+  if (other.IsValid() && !SetPath(other.path_.c_str()) && state_ == kValid) {
+    // The directory went away meanwhile.
+    state_ = kNotFound;
   }
   return *this;
 }

@@ -42,6 +42,13 @@ TEST(FileDirTest, ParentIsOneLevelUpWithItsSlash) {
   EXPECT_EQ(FileDir("/").Parent().State(), FileDir::kNotFound);
   EXPECT_EQ(FileDir(root / "one").SubDir("two").Path(), root / "one/two/");
   EXPECT_EQ(FileDir(root / "one").SubDir("..").IsValid(), false);
+  FileDir copy(dir);
+  EXPECT_EQ(copy.Path(), root / "one/two/");
+  FileDir missing;
+  missing.SetPath((root / "gone").c_str());
+  copy = missing;
+  EXPECT_EQ(copy.State(), FileDir::kNotFound);
+  EXPECT_EQ(copy.Path(), "");
 }
 
 TEST(FileDirTest, OperationsOnEntriesKeepToTheirKind) {

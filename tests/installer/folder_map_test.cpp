@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "installer/folder_map.h"
@@ -79,6 +81,27 @@ TEST(InstallPathTest, PathsOutsideTheirFolderOrNotLocalAreRefused) {
   EXPECT_FALSE(IsWithin("/base/application", "/base/app"));
   EXPECT_FALSE(IsStrictlyBelow("/base/app/", "/base/app"));
   EXPECT_TRUE(IsStrictlyBelow("/base/app/x", "/base/app"));
+}
+
+TEST(InstallPathTest, NoMixOfDotsAndSeparatorsLeavesTheFolder) {
+  const char* parts[] = {"a", "..", ".", "", "\\", "/", "b\\..", "...", "..\\..", "%2e%2e"};
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 5000; ++round) {
+    std::string path;
+    int count = 1 + static_cast<int>(seed % 7);
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      path += parts[(seed >> 16) % std::size(parts)];
+      if ((seed >> 8) % 2) path += "/";
+    }
+    std::string out;
+    if (ResolveUnder("/base/app", path, &out)) {
+      EXPECT_TRUE(IsWithin(out, "/base/app")) << path << " -> " << out;
+      EXPECT_EQ(out.find("/./"), std::string::npos) << out;
+      EXPECT_EQ(out.find("/../"), std::string::npos) << out;
+      EXPECT_NE(out.substr(out.size() - 3), "/..") << out;
+    }
+  }
 }
 
 TEST(InstallPathTest, DeletesStayBelowTheirFolderAndSpareTheMapsFolders) {
