@@ -2,12 +2,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <gelf.h>
-#include <libelf.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,27 +14,15 @@
 #include <vector>
 
 #include "datatree/section.h"
-#include "installer/file_dir.h"
-#include "installer/folder_map.h"
+#include "installer/file_version.h"
 #include "installer/install_path.h"
+#include "installer/pending_operations.h"
+#include "installer/setup_helpers.h"
 #include "platform/fs/file_copy.h"
-#include "platform/fs/zone_identifier.h"
 
 namespace installer::element_io {
 namespace {
 
-constexpr const char* kVersionNote = ".note.tessary.version";
-
-// Closes a descriptor on every path out.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
 
 int ErrorFromErrno(int e) {
   switch (e) {
@@ -56,50 +40,6 @@ int ErrorFromErrno(int e) {
       return e ? 1000 + e : 1000;
   }
 }
-
-// The version note's four words as one number; false when the file has none.
-bool ReadVersion(const std::string& path, std::uint64_t* version) {
-  if (elf_version(EV_CURRENT) == EV_NONE) return false;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  Elf* elf = elf_begin(fd.fd, ELF_C_READ, nullptr);
-  if (!elf) return false;
-  bool found = false;
-  std::size_t shstrndx = 0;
-  if (elf_kind(elf) == ELF_K_ELF && elf_getshdrstrndx(elf, &shstrndx) == 0) {
-    for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn && !found; scn = elf_nextscn(elf, scn)) {
-      GElf_Shdr shdr;
-      if (!gelf_getshdr(scn, &shdr)) continue;
-      const char* name = elf_strptr(elf, shstrndx, shdr.sh_name);
-      if (!name || std::strcmp(name, kVersionNote) != 0) continue;
-      Elf_Data* data = elf_getdata(scn, nullptr);
-      if (!data || !data->d_buf) break;
-      if (shdr.sh_type == SHT_NOTE) {
-        GElf_Nhdr nhdr;
-        std::size_t nameOffset = 0, descOffset = 0;
-        if (gelf_getnote(data, 0, &nhdr, &nameOffset, &descOffset) > 0 && nhdr.n_descsz >= 8) {
-          const auto* words = static_cast<const unsigned char*>(data->d_buf) + descOffset;
-          std::uint64_t v = 0;
-          for (int i = 0; i < 4; ++i) v = (v << 16) | (words[2 * i] | (words[2 * i + 1] << 8));
-          *version = v;
-          found = true;
-        }
-      } else if (data->d_size >= 8) {
-        const auto* words = static_cast<const unsigned char*>(data->d_buf);
-        std::uint64_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 16) | (words[2 * i] | (words[2 * i + 1] << 8));
-        *version = v;
-        found = true;
-      }
-    }
-  }
-  elf_end(elf);
-  return found;
-}
-
-std::string SystemDataFolder() { return FolderPath(Folder::kWindows); }
 
 }  // namespace
 
@@ -196,82 +136,35 @@ bool RemoveEmptyDirectory(const std::string& path) { return ::rmdir(path.c_str()
 
 bool CreateDirectorySequentially(const std::string& path) {
   std::string full = LexicalAbsolute(path);
-  if (full.empty()) return false;
-  std::size_t pos = 1;
-  while (pos <= full.size()) {
-    std::size_t slash = full.find('/', pos);
-    std::string part = full.substr(0, slash);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-    pos = slash + 1;
-  }
-  return DirectoryExists(full);
+  return !full.empty() && installer::CreateDirectorySequentially(full);
 }
 
 bool RemoveDirectoryTree(const std::string& path) {
   std::string full = LexicalAbsolute(path);
   if (full.empty() || full == "/") return false;
-  return DeleteDirectoryTree(full, true);
+  return installer::RemoveDirectoryTree(full);
 }
 
-std::string TempFileName(const std::string& directory, const std::string& prefix) {
-  std::string pattern = JoinPath(directory, prefix + ".XXXXXX");
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  int fd = ::mkstemp(buffer.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return buffer.data();
+bool ScheduleReplaceAtRestart(const std::string& source, const std::string& target,
+                              std::string* staged) {
+  return installer::ScheduleReplaceAtRestart(source, target, staged);
 }
 
-std::string PendingOperationsPath() { return SystemDataFolder() + "/pending-operations"; }
-
-namespace {
-bool AddPending(const char* action, const std::string& from, const std::string& to) {
-  std::string path = PendingOperationsPath();
-  if (!CreateDirectorySequentially(ParentDirectory(path))) return false;
-  datatree::Section file(path.c_str(), 0);
-  if (FileExists(path) && !file.Load()) return false;
-  int index = 0;
-  datatree::Section* ops = file.GetOrCreateSection("OPERATIONS", &index);
-  if (!ops) return false;
-  datatree::Section* op = ops->CreateSection(std::to_string(ops->Count() + 1).c_str(), &index);
-  if (!op) return false;
-  op->AddString("Action", action, nullptr);
-  op->AddString("From", from.c_str(), nullptr);
-  if (!to.empty()) op->AddString("To", to.c_str(), nullptr);
-  return file.Save() != 0;
-}
-}  // namespace
-
-bool ScheduleReplaceAtRestart(const std::string& from, const std::string& to) {
-  return AddPending("replace", from, to);
-}
-
-bool ScheduleDeleteAtRestart(const std::string& path) { return AddPending("delete", path, {}); }
+bool ScheduleDeleteAtRestart(const std::string& path) { return ScheduleAtRestart(path, {}); }
 
 bool SetZoneIdentifier(const std::string& path, int zone) {
   if (zone < 0 || !FileExists(path)) return false;
-  if (zone == 0) return platform::fs::RemoveZoneIdentifier(path) == platform::fs::ZoneResult::kDone;
-  return platform::fs::WriteZoneIdentifier(path, zone) == platform::fs::ZoneResult::kDone;
+  return installer::SetZoneIdentifier(path, zone);
 }
 
 std::string GetShortPathOrCopy(const std::string& path) { return path; }
 
 int CompareVersions(const std::string& installed, const std::string& source) {
-  std::uint64_t a = 0, b = 0;
-  if (!ReadVersion(installed, &a) || !ReadVersion(source, &b)) return 4;
-  return a > b ? 1 : a == b ? 2 : 3;
+  return FileComparer().CompareVersions(installed, source);
 }
 
 int CompareTimes(const std::string& installed, const std::string& source) {
-  struct stat a {}, b {};
-  if (::stat(installed.c_str(), &a) != 0 || ::stat(source.c_str(), &b) != 0) return 4;
-  if (a.st_mtim.tv_sec != b.st_mtim.tv_sec)
-    return a.st_mtim.tv_sec > b.st_mtim.tv_sec ? 1 : 3;
-  if (a.st_mtim.tv_nsec != b.st_mtim.tv_nsec)
-    return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec ? 1 : 3;
-  return 2;
+  return FileComparer().CompareTimes(installed, source);
 }
 
 int SplitKeyPath(const std::string& keyPath, HKEY* root, std::string* subkey) {
@@ -346,21 +239,8 @@ bool ReadDefaultString(HKEY root, const std::string& key, std::string* text) {
   return true;
 }
 
-bool DeleteRegistryValues(HKEY root, const std::string& subkey, datatree::Section* values,
-                          const std::function<void(const std::string&)>& log) {
-  Key k;
-  std::string keyPath = subkey;
-  bool all = true;
-  bool opened = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, &k.h) == ERROR_SUCCESS;
-  for (int i = 1; i <= values->Count(); ++i) {
-    datatree::ValueList* list = values->ValueListAt(i);
-    if (list->IsNull() || !list->GetName()) continue;
-    if (!opened || RegDeleteValueA(k.h, list->GetName()) != ERROR_SUCCESS) {
-      all = false;
-      if (log) log("Not deleted registry value: " + keyPath + "[" + list->GetName() + "]");
-    }
-  }
-  return all;
+bool DeleteRegistryValues(HKEY root, const std::string& subkey, datatree::Section* values) {
+  return installer::DeleteRegistryValues(root, subkey.c_str(), values);
 }
 
 namespace {

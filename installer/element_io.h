@@ -4,7 +4,6 @@
 // over the target, locks as flock, restart-time work through the pending-operations file, the
 // zone identifier as an extended attribute.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/registry/registry.h"
@@ -53,14 +52,13 @@ bool RemoveEmptyDirectory(const std::string& path);
 bool CreateDirectorySequentially(const std::string& path);
 // Deletes the tree below and with path; links are removed as links, never entered.
 bool RemoveDirectoryTree(const std::string& path);
-// A fresh name in directory starting with prefix; "" on failure.
-std::string TempFileName(const std::string& directory, const std::string& prefix);
 
-// Restart-time work, kept in the pending-operations file of the system-data folder.
-bool ScheduleReplaceAtRestart(const std::string& from, const std::string& to);
+// Restart-time work, kept in the pending-operations file of the system-data folder. A
+// replacement copies source beside target now (the staged copy, named in *staged) and renames
+// it over target at the restart.
+bool ScheduleReplaceAtRestart(const std::string& source, const std::string& target,
+                              std::string* staged);
 bool ScheduleDeleteAtRestart(const std::string& path);
-// Path of the pending-operations file.
-std::string PendingOperationsPath();
 
 // Zone identifier: zone < 0 leaves it, 0 removes it, otherwise sets it. False when nothing
 // was changed (no extended attributes here, or the file is missing).
@@ -85,9 +83,8 @@ bool WriteDword(HKEY root, const std::string& key, const std::string& name, std:
 bool DeleteValue(HKEY root, const std::string& key, const std::string& name);
 // The default string value of the key; false when missing.
 bool ReadDefaultString(HKEY root, const std::string& key, std::string* text);
-// Deletes the values named by the section's value lists; logs each one that did not go.
-bool DeleteRegistryValues(HKEY root, const std::string& subkey, datatree::Section* values,
-                          const std::function<void(const std::string&)>& log);
+// Deletes the values named by the section's value lists (through the installer log).
+bool DeleteRegistryValues(HKEY root, const std::string& subkey, datatree::Section* values);
 // Deletes every subkey of root\subkey and then the key: 0 deleted, 1 the key did not open,
 // 2 some subkeys remain (the key stays), 3 refused (a root or an empty path).
 int DeleteKeyTree(HKEY root, const std::string& subkey);

@@ -94,7 +94,7 @@ int InstallRegistry::Register() {
     std::string subkey;
     if (!KeyPath(path, &root, &subkey, log)) return kElementFailed;
     if (Is(act, action::kRemoveOnInstall)) {
-      if (io::DeleteRegistryValues(root, subkey, entry, log)) {
+      if (io::DeleteRegistryValues(root, subkey, entry)) {
         Log(Fill("Deleted the specified registry values in: %s", {path}));
       } else {
         Log(Fill("Failed to delete all the specified registry values in: %s", {path}));
@@ -179,7 +179,7 @@ bool UninstallRegistry::UnregisterCom() {
         continue;
       }
       if (Is(act, action::kInstallAndUninstall) || Is(act, action::kRemoveOnUninstall)) {
-        result = io::DeleteRegistryValues(root, subkey, entry, log);
+        result = io::DeleteRegistryValues(root, subkey, entry);
       } else if (Is(act, action::kCreateOnUninstall)) {
         if (WriteEntry(root, subkey, path, entry, log) != 0) result = false;
       } else {

@@ -152,22 +152,9 @@ int InstallSubdir::CopyTree(const std::string& source, const std::string& destin
       continue;
     }
     if (error == io::kErrorSharingViolation || error == io::kErrorLockViolation) {
-      std::string temp = io::LexicalAbsolute(installer_->ResolveFolder("TEMPDIR"));
-      std::string tempPath = temp.empty() ? std::string() : io::TempFileName(temp, name);
-      if (tempPath.empty()) {
-        Log(Fill("Cannot obtain temp file name for %s", {name}));
-        fail();
-        continue;
-      }
-      if (io::CopyFileReplacing(src, tempPath) != 0) {
-        Log(Fill("Cannot copy to temp directory: %s", {src}));
-        io::DeleteFileChecked(tempPath);
-        fail();
-        continue;
-      }
-      if (!io::ScheduleReplaceAtRestart(tempPath, dst)) {
+      std::string staged;
+      if (!io::ScheduleReplaceAtRestart(src, dst, &staged)) {
         Log(Fill("Registration for delayed move failed: %s", {dst}));
-        io::DeleteFileChecked(tempPath);
         fail();
         continue;
       }

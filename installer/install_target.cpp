@@ -231,17 +231,11 @@ int InstallTarget::CopyFile() {
     Log(Fill("Error copying file: %s --> %s", {sourcePath_, destinationPath_}));
     return kCopyFailed;
   }
-  std::string temp = installer_ ? io::LexicalAbsolute(installer_->ResolveFolder("TEMPDIR")) : "";
-  if (temp.empty()) return kCopyFailed;
-  std::string tempPath = io::TempFileName(temp, name_);
-  if (tempPath.empty()) return kCopyFailed;
-  if (io::CopyFileReplacing(sourcePath_, tempPath) != 0) {
-    io::DeleteFileChecked(tempPath);
-    return kCopyFailed;
-  }
-  if (!io::ScheduleReplaceAtRestart(tempPath, destinationPath_)) {
+  // The package's copy is staged beside the destination (same file system, so the rename at
+  // the restart cannot fail for want of space elsewhere) and replaces it then.
+  std::string staged;
+  if (!io::ScheduleReplaceAtRestart(sourcePath_, destinationPath_, &staged)) {
     Log(Fill("Registration for delayed move failed: %s", {destinationPath_}));
-    io::DeleteFileChecked(tempPath);
     return kCopyFailed;
   }
   return kCopyAtRestart;

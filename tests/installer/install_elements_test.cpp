@@ -12,6 +12,7 @@
 #include "installer/element_io.h"
 #include "installer/install_cg.h"
 #include "installer/install_subdir.h"
+#include "installer/pending_operations.h"
 
 namespace {
 
@@ -266,15 +267,17 @@ TEST_F(FileElementTest, ALockedDestinationIsReplacedAtTheNextRestart) {
   ASSERT_FALSE(saved->IsNull());
   EXPECT_EQ(saved->ValueListByName("ciFlag")->GetInt(), installer::kInstalledOlder);
   EXPECT_EQ(std::string(saved->ValueListByName("CurrentInstancePath")->GetString()), root_.App("tool.bin"));
-  // The pending operation: the package's copy in TEMPDIR replaces the destination.
-  Section pending(io::PendingOperationsPath().c_str(), 0);
-  ASSERT_TRUE(pending.Load()) << io::PendingOperationsPath();
-  Section* op = pending.SectionByName("OPERATIONS")->SectionAt(1);
-  EXPECT_EQ(std::string(op->ValueListByName("Action")->GetString()), "replace");
-  EXPECT_EQ(std::string(op->ValueListByName("To")->GetString()), root_.App("tool.bin"));
-  std::string temp = op->ValueListByName("From")->GetString();
-  EXPECT_EQ(temp.rfind(root_.Dir() + "/tmp/tool.bin", 0), 0u) << temp;
-  EXPECT_EQ(ReadFile(temp), "new contents");
+  // The pending operation: the package's copy, staged beside the destination, replaces it
+  // when the pending operations run after the restart.
+  auto ops = installer::PendingOperations();
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].target, root_.App("tool.bin"));
+  EXPECT_EQ(io::ParentDirectory(ops[0].source), root_.App());
+  EXPECT_EQ(ReadFile(ops[0].source), "new contents");
+  EXPECT_EQ(installer::RunPendingOperations(true), 1);
+  EXPECT_EQ(ReadFile(root_.App("tool.bin")), "new contents");
+  EXPECT_FALSE(fs::exists(ops[0].source));
+  EXPECT_TRUE(installer::PendingOperations().empty());
 }
 
 TEST_F(FileElementTest, ThePostponedRunRegistersAndRecordsTheFile) {
@@ -288,10 +291,7 @@ TEST_F(FileElementTest, ThePostponedRunRegistersAndRecordsTheFile) {
   }
   EXPECT_EQ(Counter(kSharedDlls, root_.App("tool.bin")), 0u);
   // The restart: the pending replacement runs, then PostSetup.cfg is bound again.
-  Section pending(io::PendingOperationsPath().c_str(), 0);
-  ASSERT_TRUE(pending.Load());
-  Section* op = pending.SectionByName("OPERATIONS")->SectionAt(1);
-  fs::rename(op->ValueListByName("From")->GetString(), op->ValueListByName("To")->GetString());
+  EXPECT_EQ(installer::RunPendingOperations(true), 1);
   auto postSetup = SavedAndLoaded(&installer_.postponed, root_.App("PostSetup.cfg"));
   Section* files = postSetup->SectionByName("FILES");
   Resolve(files);
@@ -440,11 +440,12 @@ TEST_F(FileElementTest, ALockedFileIsDeletedAtTheNextRestart) {
   EXPECT_TRUE(fs::exists(root_.App("tool.bin")));
   EXPECT_TRUE(recorder_.HasLine("File " + root_.App("tool.bin") + " registered for post deletion"));
   EXPECT_EQ(recorder_.reboots, 1);
-  Section pending(io::PendingOperationsPath().c_str(), 0);
-  ASSERT_TRUE(pending.Load());
-  Section* op = pending.SectionByName("OPERATIONS")->SectionAt(1);
-  EXPECT_EQ(std::string(op->ValueListByName("Action")->GetString()), "delete");
-  EXPECT_EQ(std::string(op->ValueListByName("From")->GetString()), root_.App("tool.bin"));
+  auto ops = installer::PendingOperations();
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].source, root_.App("tool.bin"));
+  EXPECT_EQ(ops[0].target, "");
+  EXPECT_EQ(installer::RunPendingOperations(true), 1);
+  EXPECT_FALSE(fs::exists(root_.App("tool.bin")));
 }
 
 TEST_F(FileElementTest, TheZoneIdentifierIsSetOrRemoved) {
@@ -626,10 +627,11 @@ TEST_F(SubdirTest, ALockedFileInTheTreeWaitsForTheRestart) {
   EXPECT_EQ(recorder_.reboots, 1);
   Section* items = installer_.uninstallInfo.SectionByName("tree")->SectionByName("ITEMLIST");
   EXPECT_EQ(Values(items, "File").size(), 4u);
-  Section pending(io::PendingOperationsPath().c_str(), 0);
-  ASSERT_TRUE(pending.Load());
-  EXPECT_EQ(std::string(pending.SectionByName("OPERATIONS")->SectionAt(1)->ValueListByName("To")->GetString()),
-            root_.App("tree/top.txt"));
+  auto ops = installer::PendingOperations();
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].target, root_.App("tree/top.txt"));
+  EXPECT_EQ(installer::RunPendingOperations(true), 1);
+  EXPECT_EQ(ReadFile(root_.App("tree/top.txt")), "top");
 }
 
 TEST_F(SubdirTest, NoToTheTreeQuestionCopiesNothingButRecordsTheTree) {

@@ -4,6 +4,7 @@
 #include "element_test_util.h"
 #include "installer/config_keys.h"
 #include "installer/element_io.h"
+#include "installer/install_log.h"
 #include "installer/install_target.h"
 
 namespace {
@@ -34,6 +35,8 @@ std::string StringValue(HKEY root, const char* path, const char* name) {
 
 class RegistryElementTest : public ::testing::Test {
  protected:
+  void SetUp() override { installer::SetLogPath(root_.Dir() + "/Install.log"); }
+  void TearDown() override { installer::SetLogPath(""); }
   Section* Element(const char* action) {
     Section* s = files_.CreateSection("reg", nullptr);
     s->SetClassName(cls::kInstallRegistry);
@@ -151,8 +154,11 @@ TEST_F(RegistryElementTest, RemoveOnInstallDeletesValuesAndNeverFails) {
   EXPECT_EQ(Install(), installer::kElementDone);
   EXPECT_EQ(StringValue(HKEY_CURRENT_USER, "Software\\Old", "Gone"), "<no value>");
   EXPECT_EQ(io::ReadDword(HKEY_CURRENT_USER, "Software\\Old", "Stays", false, nullptr), 1u);
-  EXPECT_TRUE(recorder_.HasLine("Not deleted registry value: Software\\Old[Missing]")) << recorder_.All();
-  EXPECT_TRUE(recorder_.HasLine("Failed to delete all the specified registry values in: HKCU\\Software\\Old"));
+  // The value deletion logs through the installer log.
+  EXPECT_NE(ReadFile(root_.Dir() + "/Install.log").find("Not deleted registry value: Software\\Old[Missing]\n"),
+            std::string::npos)
+      << ReadFile(root_.Dir() + "/Install.log");
+  EXPECT_TRUE(recorder_.HasLine("Deleted the specified registry values in: HKCU\\Software\\Old"));
 }
 
 TEST_F(RegistryElementTest, UninstallKeysGoWithTheirSubkeysAndRootsAreRefused) {
