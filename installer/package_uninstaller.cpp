@@ -82,8 +82,7 @@ void PackageUninstaller::RemoveInstallationLeftovers(Section* directories) {
     std::size_t at = log.rfind(cfg::kUninstallLogSuffix);
     if (at != std::string::npos) ::unlink((log.substr(0, at) + cfg::kInstallLogSuffix).c_str());
     // The uninstall log moves out of the directory that goes.
-    std::string kept = ResolveFolderForLog() + "/" + flow::FileNameOf(log.substr(0, at == std::string::npos ? log.size() : at)) +
-                       Str(info_->SectionByName(cfg::kUninstaller), cfg::kSelfSignature) + "-" + cfg::kUninstallLogSuffix;
+    std::string kept = ResolveFolderForLog() + "/" + flow::FileNameOf(log);
     LogMessage("Uninstall log kept as %s", kept.c_str());
     SetLogPath("");
     if (std::rename(log.c_str(), kept.c_str()) != 0) ::unlink(log.c_str());
