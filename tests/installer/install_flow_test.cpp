@@ -14,6 +14,7 @@
 #include "installer/install_log.h"
 #include "installer/package_installer.h"
 #include "installer/package_uninstaller.h"
+#include "installer/pending_operations.h"
 #include "installer/registry_key.h"
 #include "installer/text_table.h"
 #include "installer/zepsetup_program.h"
@@ -299,6 +300,7 @@ TEST_F(InstallFlowTest, AskedDestinationIsUsedAndSaved) {
 }
 
 TEST_F(InstallFlowTest, ALockedFileHandsOverToTheRestartAndThePostponedRunFinishes) {
+  const auto before = Snapshot(root_.path(), "pkg");
   ASSERT_EQ(Install(), 0);
   const std::string app = AppDir();
   // An older copy is in use by another process.
@@ -318,9 +320,16 @@ TEST_F(InstallFlowTest, ALockedFileHandsOverToTheRestartAndThePostponedRunFinish
   EXPECT_TRUE(fs::exists(startup + "/tessary-runonce.desktop"));
   EXPECT_EQ(ReadFile(app + "/tool.bin"), "tool v1\n");
 
-  // The restart: the lock goes and the staged copy replaces the file.
+  // The restart: the lock goes and the pending operations put the staged copy in place.
   lock.Release();
-  WriteFile(app + "/tool.bin", "tool v2\n");
+  installer::SetBootIdForTesting("the-next-boot");
+  EXPECT_GE(installer::RunPendingOperations(), 1);
+  EXPECT_EQ(ReadFile(app + "/tool.bin"), "tool v2\n");
+  // The logon: the autostart entry runs the record's command (here the stand-in program) and
+  // removes the record first.
+  EXPECT_EQ(installer::RunOnceCommands(), 1);
+  EXPECT_EQ(RegString(HKEY_CURRENT_USER, installer::config::registry::kRunOnceKey, "TestPkg"), "<none>");
+  EXPECT_FALSE(fs::exists(startup + "/tessary-runonce.desktop"));
   ui_.Reset();
   installer::TextTable::Instance().ClearForTesting();
   FlowContext after{app + "/zepsetup", installer::kFlagPostponed, &ui_};
@@ -340,6 +349,13 @@ TEST_F(InstallFlowTest, ALockedFileHandsOverToTheRestartAndThePostponedRunFinish
     EXPECT_EQ(flow.PostponedInstall(), 1);
   }
   EXPECT_TRUE(ui_.Asked(Text(1003)));
+
+  ASSERT_EQ(Uninstall(), 0);
+  installer::SetBootIdForTesting("");
+  auto left = Snapshot(root_.path(), "pkg");
+  left.erase("var/lib/tessary/system/pending-operations");
+  left.erase("var/lib/tessary/system/pending-operations.lock");
+  EXPECT_EQ(left, before);
 }
 
 TEST_F(InstallFlowTest, AStopFromTheClosingQuestionKeepsWhatWasDoneRecordedForTheUninstall) {
