@@ -279,4 +279,28 @@ TEST(ZepsetupProgram, QuietInstallAndUninstallOfAPackage) {
   EXPECT_FALSE(key.GetString("UninstallString", &command));
 }
 
+TEST(ZepsetupProgram, WithItsProgressDialogAPackageThatAsksNothingInstalls) {
+  installer_test::TempRoot root;
+  std::string pkg = root.MakeDir("media");
+  std::filesystem::copy_file(ZEPSETUP_PATH, pkg + "/zepsetup");
+  WriteFile(pkg + "/files/hello.txt", "hello\n");
+  WriteFile(pkg + "/Setup.cfg",
+            "{ MAIN:\n    (string)SelfSignature=WindowPkg\n    (int)PackageVersion=1\n"
+            "    (string)BasicAppLocation=APP\n    (int)SuppressInitialQuestion=1\n"
+            "    (int)SuppressFarewellMessage=1\n} MAIN;\n"
+            "{ UNINSTALL:\n    (string)InfoFilename=Uninstall.cfg\n    (string)DisplayName=Window\n"
+            "    (string)RegSubkeyName=WindowPkg\n} UNINSTALL;\n"
+            "{ PATHS:\n    { DESTINATION:\n        (string)APP=%PROGRAMFILES%\\WindowPkg\n    } DESTINATION;\n"
+            "    { SOURCE:\n        (string)CD=files\n    } SOURCE;\n} PATHS;\n"
+            "{ FILES:\n    { hello.txt: (ZEPInstBase.InstallTarget)\n        (string)source=%CD%\n"
+            "        (string)destination=%APP%\n    } hello.txt;\n} FILES;\n");
+  std::string errors;
+  // No --quiet: the progress dialog is up while the worker runs (offscreen in tests).
+  ASSERT_EQ(RunProgramAt(pkg + "/zepsetup", {}, &errors), 0) << errors;
+  const std::string app = installer::FolderPath(installer::Folder::kProgramFiles) + "/WindowPkg";
+  EXPECT_EQ(ReadFile(app + "/hello.txt"), "hello\n");
+  ASSERT_EQ(RunProgramAt(app + "/zepsetup", {"--quiet", "/u", "Uninstall.cfg"}, &errors), 0) << errors;
+  EXPECT_FALSE(std::filesystem::exists(app));
+}
+
 }  // namespace
