@@ -343,6 +343,21 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
   if (HasValue(main, cfg::kExternalSetup))
     main->SetString(cfg::kExternalSetup, makeAbsolute(Str(main, cfg::kExternalSetup)).c_str());
 
+  // Every file of the package is there before anything is created.
+  for (int j = 1; j <= files->Count(); ++j) {
+    Section* element = files->SectionAt(j);
+    if (element->IsNull() || !element->GetName()) continue;
+    const char* className = nullptr;
+    element->GetClassInfo(nullptr, &className, nullptr);
+    if (!className || std::string(className) != cfg::classname::kInstallTarget) continue;
+    std::string file = Join(element_io::LocalPath(Str(element, cfg::element::kSourceDir)), element->GetName());
+    if (!element_io::FileExists(file)) {
+      LogMessage("Missing package file %s", file.c_str());
+      MessageText(TextTable::Instance().Format(1022, {file}), 1042, MB_ICONERROR);
+      return false;
+    }
+  }
+
   Section* destination = paths->GetOrCreateSection(cfg::kDestination, nullptr);
   Section* ask = paths->SectionByName(cfg::kAskDestination);
   Section* saved = paths->SectionByName(cfg::kSaved);
@@ -605,7 +620,7 @@ int PackageInstaller::Install() {
     }
     if (!flow::SaveSection(postponedSetup_.get())) {
       LogMessage("Error saving %s", postponedSetup_->GetName());
-      MessageText(TextTable::Instance().Format(1017, {postponedSetup_->GetName()}), 1042, MB_ICONERROR);
+      MessageText(std::string("Error saving ") + postponedSetup_->GetName() + ".", 1042, MB_ICONERROR);
       return Stopped();
     }
     if (fixZoneInfo_) element_io::SetZoneIdentifier(postponedSetup_->GetName(), 0);

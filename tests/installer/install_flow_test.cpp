@@ -435,7 +435,36 @@ TEST_F(InstallFlowTest, BadPackagesEndWithAMessageAndTheSystemAsItWas) {
     EXPECT_TRUE(shown);
     fs::remove(root_ / "blocker");
   }
+  {
+    // A file of the package is missing: nothing is created.
+    fs::remove(root_ / "pkg/files/notes.txt");
+    ui_.Reset();
+    EXPECT_EQ(Install(), 1);
+    bool shown = false;
+    for (const auto& s : ui_.shown) shown |= s.text.find("notes.txt") != std::string::npos;
+    EXPECT_TRUE(shown);
+    WriteFile(root_ / "pkg/files/notes.txt", "notes\n");
+  }
   EXPECT_EQ(Snapshot(root_.path(), "pkg"), before);
+  if (::geteuid() == 0) {
+    // As root, a configuration that others may change is refused and named.
+    std::string path = WritePackage();
+    ::chmod(path.c_str(), 0666);
+    ui_.Reset();
+    PackageInstaller flow(path, &context_);
+    EXPECT_EQ(flow.Install(), 1);
+    ASSERT_EQ(ui_.shown.size(), 1u);
+    EXPECT_NE(ui_.shown[0].text.find(path), std::string::npos);
+    EXPECT_EQ(Snapshot(root_.path(), "pkg"), before);
+  }
+}
+
+TEST_F(InstallFlowTest, AFailedSaveOfTheUninstallInformationIsShown) {
+  // A directory where the file should go makes the save fail.
+  fs::create_directories(AppDir() + "/Uninstall.cfg");
+  EXPECT_EQ(Install(), 1);
+  EXPECT_TRUE(ui_.Asked(Text(1007)));
+  EXPECT_NE(ReadFile(AppDir() + "/Install.log").find("Error saving uinstall info"), std::string::npos);
 }
 
 TEST_F(InstallFlowTest, UninstallOfAPlainConfigurationIsRefused) {
