@@ -34,6 +34,8 @@ class FlowUi : public ElementDialog {
   virtual void SetProgressStep(int control, int step) = 0;
 
   void ShowError(const std::string& text, const std::string& caption) override;
+  // Whether the restart question may be asked; a script's run never restarts the machine.
+  virtual bool AllowsRestart() const { return true; }
 
   // Cooperative stop: waits while the closing question is open, then tells whether the user
   // chose to stop. The flows call it between elements, the dialog calls between files.
@@ -58,6 +60,7 @@ class QuietFlowUi : public FlowUi {
   int Message(const std::string& text, const std::string& caption, UINT type) override;
   QueryAnswer Query(const std::string& text, const std::string& caption) override;
   int StartupChoice() override { return 1; }
+  bool AllowsRestart() const override { return false; }
   std::string AskDestination(const std::string& proposed, datatree::Section*) override {
     return proposed;
   }

@@ -128,10 +128,14 @@ int RunFlow(const CommandLine& line, const std::string& programPath, FlowUi* ui)
     result = uninstaller.Uninstall();
   }
   ui->SetProgressPosition(kOverallProgress, 100);
-  if (result == 2 &&
-      ui->Message(flow::Text(1015), flow::Text(1041), MB_ICONWARNING | MB_YESNO) == IDYES &&
-      !RestartSystem())
+  if (result == 2 && !ui->AllowsRestart()) {
+    LogMessage("A restart is needed to complete the operation");
+    std::fprintf(stderr, "zepsetup: a restart is needed to complete the operation\n");
+  } else if (result == 2 &&
+             ui->Message(flow::Text(1015), flow::Text(1041), MB_ICONWARNING | MB_YESNO) == IDYES &&
+             !RestartSystem()) {
     ui->Message(flow::Text(1016), flow::Text(1042), MB_ICONERROR);
+  }
   if (result == 1) LogMessage("The run ended with an error");
   return result;
 }

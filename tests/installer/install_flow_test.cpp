@@ -16,6 +16,7 @@
 #include "installer/package_uninstaller.h"
 #include "installer/pending_operations.h"
 #include "installer/registry_key.h"
+#include "installer/setup_helpers.h"
 #include "installer/text_table.h"
 #include "installer/zepsetup_program.h"
 #include "platform/registry/registry.h"
@@ -356,6 +357,38 @@ TEST_F(InstallFlowTest, ALockedFileHandsOverToTheRestartAndThePostponedRunFinish
   left.erase("var/lib/tessary/system/pending-operations");
   left.erase("var/lib/tessary/system/pending-operations.lock");
   EXPECT_EQ(left, before);
+}
+
+TEST_F(InstallFlowTest, TheRestartQuestionFollowsAPostponedInstallButAScriptNeverRestarts) {
+  ASSERT_EQ(Install(), 0);
+  const std::string app = AppDir();
+  const std::string marker = root_ / "restarted";
+  installer::SetRestartCommandForTesting({"/bin/touch", marker});
+  struct Case {
+    bool quiet;
+    bool restarted;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.quiet);
+    DeleteRecords();
+    installer::SetBootIdForTesting(c.quiet ? "a-boot" : "another-boot");
+    WriteFile(app + "/tool.bin", "tool v1\n");
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, (app + "/tool.bin").c_str(), old, 0);
+    LockHolder lock(app + "/tool.bin");
+    ASSERT_TRUE(lock.Locked());
+    installer::QuietFlowUi quiet;
+    ui_.Reset();
+    installer::CommandLine line;
+    line.configPath = WritePackage();
+    EXPECT_EQ(installer::RunFlow(line, program_, c.quiet ? static_cast<installer::FlowUi*>(&quiet) : &ui_), 2);
+    EXPECT_EQ(fs::exists(marker), c.restarted);
+    if (!c.quiet) {
+      EXPECT_TRUE(ui_.Asked(Text(1015)));
+    }
+  }
+  installer::SetRestartCommandForTesting({});
+  installer::SetBootIdForTesting("");
 }
 
 TEST_F(InstallFlowTest, AStopFromTheClosingQuestionKeepsWhatWasDoneRecordedForTheUninstall) {
