@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "installer/zepsetup_program.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/desktop_entry.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/scripted_answers.h"
 #include "temp_root.h"
 
@@ -301,6 +304,33 @@ TEST(ZepsetupProgram, WithItsProgressDialogAPackageThatAsksNothingInstalls) {
   EXPECT_EQ(ReadFile(app + "/hello.txt"), "hello\n");
   ASSERT_EQ(RunProgramAt(app + "/zepsetup", {"--quiet", "/u", "Uninstall.cfg"}, &errors), 0) << errors;
   EXPECT_FALSE(std::filesystem::exists(app));
+}
+
+TEST_F(ZepsetupDialogTest, TheProgressDialogShowsItsItemsAndIsKeptAsAPicture) {
+  HWND dialog = CreateDialogIndirectParam(nullptr, &installer::ProgressDialogTemplate(), nullptr,
+                                          [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_NE(dialog, nullptr);
+  installer::DialogFlowUi ui(dialog);
+  ui.SetItemText(installer::kOperationItem, installer::flow::Text(1046));
+  ui.SetProgressStep(installer::kOverallProgress, 30);
+  ui.StepProgress(installer::kOverallProgress);
+  ui.StepProgress(installer::kOverallProgress);
+  EXPECT_EQ(ui.ProgressPosition(installer::kOverallProgress), 60);
+  ShowWindow(dialog, SW_SHOW);
+  scripted::ProcessPendingEvents();
+  scripted::WindowImage image = scripted::RenderWindow(dialog);
+  ASSERT_GT(image.width, 100);
+  ASSERT_GT(image.height, 100);
+  std::set<COLORREF> colours(image.pixels.begin(), image.pixels.end());
+  EXPECT_GT(colours.size(), 3u);
+  // Kept beside the test as a picture of what the user sees (PPM).
+  std::ofstream out("zepsetup-progress.ppm", std::ios::binary);
+  out << "P6\n" << image.width << " " << image.height << "\n255\n";
+  for (COLORREF c : image.pixels) {
+    char rgb[3] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF), static_cast<char>((c >> 16) & 0xFF)};
+    out.write(rgb, 3);
+  }
+  DestroyWindow(dialog);
 }
 
 }  // namespace
