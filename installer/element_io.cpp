@@ -292,7 +292,8 @@ int DeleteKeyTree(HKEY root, const std::string& subkey) {
 int CallServerEntry(const std::string& path, const char* entry, long* hr) {
   *hr = 0;
   if (path.empty() || path[0] != '/') return 1;
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library stays mapped: what its entry leaves in static storage must stay valid.
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) return 1;
   using Entry = HRESULT (*)();
   auto function = reinterpret_cast<Entry>(::dlsym(module, entry));

@@ -28,8 +28,11 @@ int InstallConfig::CopyFile() {
     return kCopyFailed;
   }
   installed.Merge(&package, 0);
-  if (!installed.Save())
+  // The save replaces the file whole or not at all: a failed one leaves the installed file.
+  if (!installed.Save()) {
     Log(Fill("Error saving the merged config (TSQ text) file: %s", {destinationPath_}));
+    return kCopyFailed;
+  }
   return kCopied;
 }
 

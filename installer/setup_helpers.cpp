@@ -274,8 +274,10 @@ bool DeleteRegistryValues(HKEY root, const char* keyPath, datatree::Section* sec
     LogMessage("Refused to delete registry values of a registry root");
     return false;
   }
-  RegistryKey key(true, root, keyPath);
-  if (!key.IsOpen()) {
+  // A key that is not there holds none of the values: nothing is deleted, and nothing created.
+  const bool present = RegistryKey(root, keyPath).IsOpen();
+  RegistryKey key;
+  if (present && !key.Open(true, root, keyPath)) {
     LogMessage("Failed to open: %s", keyPath);
     return false;
   }
@@ -290,7 +292,7 @@ bool DeleteRegistryValues(HKEY root, const char* keyPath, datatree::Section* sec
     datatree::ValueList* list = section->ValueListAt(i);
     if (list == datatree::EmptyValueList()) continue;
     const char* name = list->GetName() ? list->GetName() : "";
-    if (key.DeleteValue(name))
+    if (present && key.DeleteValue(name))
       LogMessage("Deleted registry value: %s[%s]", keyPath, name);
     else
       LogMessage("Not deleted registry value: %s[%s]", keyPath, name);

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "datatree/section.h"
 #include "element_test_util.h"
@@ -82,6 +86,26 @@ TEST_F(ConfigMergeTest, AnInstalledFileThatIsNoTsqIsKeptAndThePackagesGoesBeside
   EXPECT_EQ(ReadFile(root_.App("app.cfg.new")), ReadFile(root_.Pkg("app.cfg")));
   EXPECT_TRUE(recorder_.HasLine("Error loading one of the config (TSQ text) files: " + root_.Pkg("app.cfg") +
                                 " AND " + root_.App("app.cfg")))
+      << recorder_.All();
+  ASSERT_EQ(installer_.dialog.errors.size(), 1u);
+  EXPECT_EQ(installer_.dialog.errors[0], "Cannot copy app.cfg.");
+}
+
+TEST_F(ConfigMergeTest, AMergeThatCannotBeSavedFailsAndKeepsTheInstalledFile) {
+  {
+    Section installed(root_.App("app.cfg").c_str(), 0);
+    installed.GetOrCreateSection("MAIN", nullptr)->AddString("Server", "old.example", nullptr);
+    ASSERT_TRUE(installed.Save());
+  }
+  const std::string before = ReadFile(root_.App("app.cfg"));
+  // Every temporary name this process could save through is taken by a directory.
+  for (int n = 0; n < 1000; ++n)
+    std::filesystem::create_directory(root_.App("app.cfg") + ".tmp" + std::to_string(getpid()) +
+                                      "_" + std::to_string(n));
+  Run();
+  EXPECT_EQ(ReadFile(root_.App("app.cfg")), before);
+  EXPECT_TRUE(recorder_.HasLine("Error saving the merged config (TSQ text) file: " +
+                                root_.App("app.cfg")))
       << recorder_.All();
   ASSERT_EQ(installer_.dialog.errors.size(), 1u);
   EXPECT_EQ(installer_.dialog.errors[0], "Cannot copy app.cfg.");

@@ -61,11 +61,6 @@ std::string DefaultValue(HKEY root, const char* path) {
 
 TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   installer_test::TempRoot root;
-  // Under LeakSanitizer: the control library keeps its singletons in static storage, which the
-  // installer's dlclose after DllRegisterServer unmaps, so they read as leaks in the children.
-  const std::string suppressions = root / "lsan.supp";
-  WriteFile(suppressions, "leak:installer::element_io::CallServerEntry\n");
-  setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
   using installer::Folder;
   for (Folder f : {Folder::kProgramFiles, Folder::kCommonFiles, Folder::kSystem, Folder::kWindows,
                    Folder::kDesktop, Folder::kPrograms, Folder::kStartMenu, Folder::kStartup})

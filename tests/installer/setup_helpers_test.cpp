@@ -268,6 +268,20 @@ TEST_F(SetupHelpersTest, DeleteRegistryValuesWalksChildSectionsIntoSubkeys) {
   EXPECT_GT(key.GetValueSize("Keep"), 0u);
 }
 
+// Values of a key that is not there are already gone: nothing is created for them (an uninstall
+// that deleted the key first leaves no empty key behind).
+TEST_F(SetupHelpersTest, DeleteRegistryValuesOfAMissingKeyCreatesNothing) {
+  datatree::Section section("Gone");
+  section.SetString("Value", "");
+  section.CreateSection("Sub", nullptr)->SetString("Inner", "");
+  SetLogPath(root / "Install.log");
+  EXPECT_TRUE(DeleteRegistryValues(HKEY_CURRENT_USER, "Software\\Gone", &section));
+  EXPECT_FALSE(RegistryKey(HKEY_CURRENT_USER, "Software\\Gone").IsOpen());
+  EXPECT_EQ(ReadFile(root / "Install.log"),
+            "Not deleted registry value: Software\\Gone\\Sub[Inner]\n"
+            "Not deleted registry value: Software\\Gone[Value]\n");
+}
+
 TEST_F(SetupHelpersTest, RestartRunsTheRebootCommandWithoutAShell) {
   SetRestartCommandForTesting({"true"});
   EXPECT_TRUE(RestartSystem());
