@@ -94,13 +94,13 @@ INT_PTR OpenUrlProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* state = reinterpret_cast<OpenUrlState*>(lParam);
     SetWindowLongPtr(dialog, DWLP_USER, lParam);
-    SetDlgItemTextA(dialog, dlgid::kUrlCombo, state->location->c_str());
     for (const std::string& entry : *state->history) {
       if (entry.empty()) continue;
       const std::u16string text = ToUtf16(entry);
       SendDlgItemMessageW(dialog, dlgid::kUrlCombo, CB_ADDSTRING, 0,
                           reinterpret_cast<LPARAM>(text.c_str()));
     }
+    SetDlgItemTextA(dialog, dlgid::kUrlCombo, state->location->c_str());
     SetFocus(GetDlgItem(dialog, dlgid::kUrlCombo));
     return FALSE;
   }

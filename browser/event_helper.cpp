@@ -114,6 +114,7 @@ void EventHelper::StatusAndLog(const std::string& text) {
 HRESULT EventHelper::OnElementCreated(LONG index) {
   if (frame_ == nullptr) return S_OK;
   StatusAndLog(Format("Element %d created", index));
+  frame_->SetEditFlag(true);
   DispatchDriver control;
   if (frame_->GetControl(control)) {
     DispatchDriver edit;
@@ -127,11 +128,15 @@ HRESULT EventHelper::OnElementCreated(LONG index) {
 }
 
 HRESULT EventHelper::OnElementChanged(LONG index) {
-  if (frame_ != nullptr) StatusAndLog(Format("Element %d changed", index));
+  if (frame_ == nullptr) return S_OK;
+  StatusAndLog(Format("Element %d changed", index));
+  frame_->SetEditFlag(true);
   return S_OK;
 }
 HRESULT EventHelper::OnElementDeleted(LONG index) {
-  if (frame_ != nullptr) StatusAndLog(Format("Element %d deleted", index));
+  if (frame_ == nullptr) return S_OK;
+  StatusAndLog(Format("Element %d deleted", index));
+  frame_->SetEditFlag(true);
   return S_OK;
 }
 HRESULT EventHelper::OnLabelPrinted(LONG number) {
@@ -183,10 +188,9 @@ HRESULT EventHelper::OnDownloadCompleted(LONG element, bool success) {
       DispatchDriver misc;
       misc.AttachNoAddRef(control.GetObject("Misc"));
       if ((misc.GetLong("LabelFlags") & 1) != 0) frame_->ClearLabelPath();
-      DispatchDriver edit;
-      edit.AttachNoAddRef(control.GetObject("Edit"));
-      frame_->SetEditFlag(edit.GetBool("EditMode") != VARIANT_FALSE);
     }
+    // A label that finished loading holds no changes yet.
+    if (success) frame_->SetEditFlag(false);
     frame_->UpdateUIState();
     text = success ? "Label loaded successfully" : "Label load failed (see the log)";
     if (!success) frame_->Beep();

@@ -9,6 +9,7 @@
 #include "browser/resources.h"
 #include "browser/start_up.h"
 #include "label_control/control_events.h"
+#include "label_control/control_module.h"
 #include "label_control/pindrel_window_interfaces.h"
 #include "platform/com/stream.h"
 #include "platform/dispatch/class_creation.h"
@@ -48,10 +49,21 @@ bool BrowserView::Create(HWND parent, const RECT& rect) {
   BSTR text = label_control::AnsiToBstrCp(kControlClsidText, kAnsi);
   const HRESULT parsed = CLSIDFromString(text, &clsid);
   SysFreeString(text);
+  // The control's module is linked into the program: its windows and the program's share one
+  // window layer, which a separately loaded server library would not.
+  static const bool attached = (label_control::ControlModuleAttach(), true);
+  (void)attached;
   IUnknown* control = nullptr;
-  HRESULT hr = SUCCEEDED(parsed) ? CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
-                                                    IUnknown::kIid, reinterpret_cast<void**>(&control))
-                                 : parsed;
+  HRESULT hr = parsed;
+  if (SUCCEEDED(hr)) {
+    IClassFactory* factory = nullptr;
+    hr = label_control::ControlServerModule().GetClassObject(clsid, IClassFactory::kIid,
+                                                             reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(hr)) {
+      hr = factory->CreateInstance(nullptr, IUnknown::kIid, reinterpret_cast<void**>(&control));
+      factory->Release();
+    }
+  }
   if (SUCCEEDED(hr)) {
     IOleObject* ole = nullptr;
     hr = control->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole));
@@ -158,7 +170,7 @@ void MainFrame::OnDestroy() {
 }
 
 bool MainFrame::OnClose() {
-  if (!editFlag_) return true;
+  if (!EditFlag()) return true;
   return PromptSaveLabel();
 }
 
@@ -324,7 +336,6 @@ void MainFrame::UpdateUIState() {
       EnableCommand(cmd::kBack, false);
       EnableCommand(cmd::kForward, false);
     } else {
-      editFlag_ = true;
       for (UINT id : {cmd::kCopy, cmd::kPaste, cmd::kDelete}) EnableCommand(id, true);
       for (UINT id = cmd::kInsertText; id <= cmd::kInsertBarcode; ++id) EnableCommand(id, true);
       for (UINT id : {cmd::kRefresh, cmd::kHome, cmd::kBack, cmd::kForward})
@@ -416,11 +427,24 @@ bool MainFrame::SaveLabel(const std::string& path) {
     std::filesystem::remove(temp, ec);
     return false;
   }
+  editFlag_ = false;
   return true;
 }
 
+bool MainFrame::EditFlag() const {
+  if (editFlag_) return true;
+  IUnknown* control = view_.Control();
+  IPersistStreamInit* persist = nullptr;
+  if (control == nullptr ||
+      FAILED(control->QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist))))
+    return false;
+  const bool dirty = persist->IsDirty() == S_OK;
+  persist->Release();
+  return dirty;
+}
+
 bool MainFrame::PromptSaveLabel() {
-  if (!editFlag_) return true;
+  if (!EditFlag()) return true;
   const int answer = MessageBoxW(Frame(), String(str::kSaveQuestion).c_str(), u"Question",
                                  MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
@@ -620,6 +644,7 @@ void MainFrame::OnCommand(UINT id) {
         control.AddBoolArg(VARIANT_TRUE);
         control.InvokeByNameV("Clear");
         labelPath_.clear();
+        editFlag_ = false;
         ShowPropertiesOf("Label");
       }
       ResetEditTools(true);

@@ -86,8 +86,10 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void ShowDownloadProgress();
   HWND DownloadProgress() const { return downloadProgress_; }
 
-  // State the commands work on.
-  bool EditFlag() const { return editFlag_; }
+  // State the commands work on. The edit flag means "modified": set by every change of an
+  // element (events, or the control's own dirty state), cleared by a successful save, a new
+  // label or a finished load.
+  bool EditFlag() const;
   bool ShowProgressFlag() const { return showProgress_; }
   const std::string& LabelPath() const { return labelPath_; }
   const EventLog& EventLogText() const { return log_; }
