@@ -141,6 +141,11 @@ bool MainFrame::Create() {
   ResetEditTools(true);
   ConnectEvents();
   history_.clear();
+  if (StartLocationRefused()) {
+    const std::string text = "Start location refused: it holds control characters";
+    SetStatusText(text);
+    Log(text);
+  }
   if (!StartLocation().empty()) {
     DispatchDriver control;
     if (GetControl(control)) control.PutString("Src", StartLocation().c_str(), kAnsi);
@@ -161,12 +166,20 @@ void MainFrame::OnDestroy() {
   }
   CloseDownloadProgress();
   view_.Destroy();
+  if (!locked_) return;
+  locked_ = false;
   AppModule& module = Module();
   if (module.LockCount() == 1) {
     module.timeoutMs = 0;
     module.pauseMs = 0;
   }
-  if (module.LockCount() > 0) module.Unlock();
+  module.Unlock();
+}
+
+void MainFrame::HoldModuleLock() {
+  if (locked_) return;
+  locked_ = true;
+  Module().Lock();
 }
 
 bool MainFrame::OnClose() {

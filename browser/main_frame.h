@@ -44,6 +44,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Creates the window (WM_CREATE's steps run here); false when it cannot be made.
   bool Create();
   void Show(int command);
+  // The frame's module lock, given back when the window is destroyed.
+  void HoldModuleLock();
   platform::ui::FrameWindow* Window() const { return frame_.get(); }
   HWND Frame() const { return frame_ != nullptr ? frame_->Frame() : nullptr; }
 
@@ -122,6 +124,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool showProgress_ = true;
   bool toolbarShown_[4] = {true, true, true, true};
   bool registered_ = false;
+  bool locked_ = false;
   std::string location_;
   std::string labelPath_;
   std::vector<std::string> history_;

@@ -87,7 +87,15 @@ std::string ReadHomeLocation() {
   return {};
 }
 
+static bool& Refused() {
+  static bool refused = false;
+  return refused;
+}
+
 const std::string& StartLocation() { return Location(); }
+bool StartLocationRefused() { return Refused(); }
+void SetStartLocationRefused(bool refused) { Refused() = refused; }
+
 void SetStartLocation(const std::string& location) {
   Location() = location.substr(0, kLocationMax);
 }
@@ -102,7 +110,7 @@ int RunMainFrame(int showCommand) {
   platform::ui::MessageLoop loop;
   MainFrame frame;
   if (!frame.Create()) return 0;
-  Module().Lock();
+  frame.HoldModuleLock();
   frame.Show(showCommand);
   return loop.Run();
 }
@@ -118,7 +126,7 @@ int WinMain(const std::string& tail, int showCommand) {
   if (mode != StartMode::Server) {
     if (!tail.empty()) {
       std::string location;
-      LocationFromTail(tail, &location);
+      SetStartLocationRefused(!LocationFromTail(tail, &location));
       SetStartLocation(location);
     } else {
       SetStartLocation(ReadHomeLocation());

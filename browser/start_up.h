@@ -26,6 +26,9 @@ std::string ReadHomeLocation();
 // The process-wide start location (set once at start-up).
 const std::string& StartLocation();
 void SetStartLocation(const std::string& location);
+// True when the command tail held a location that was refused.
+bool StartLocationRefused();
+void SetStartLocationRefused(bool refused);
 
 // The program's full path.
 std::string ModulePath();

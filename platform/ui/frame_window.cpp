@@ -184,7 +184,7 @@ std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameSpec& spec, FrameHan
   auto* window = new FrameMainWindow(impl.get());
   impl->window = window;
   window->setWindowTitle(Q(spec.title));
-  window->resize(900, 640);
+  window->resize(1280, 800);
 
   std::map<UINT, const CommandText*> texts;
   for (const CommandText& text : spec.texts) texts[text.id] = &text;

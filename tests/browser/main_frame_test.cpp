@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "browser/app_module.h"
 #include "browser/dialogs.h"
 #include "browser/main_frame.h"
 #include "browser/resources.h"
@@ -143,10 +144,31 @@ TEST_F(Frame, StartsWithMenuToolbarsStatusBarAndTheControlInEditMode) {
   EXPECT_FALSE(window->IsCommandEnabled(cmd::kCancelInsert));
   EXPECT_FALSE(window->IsCommandEnabled(cmd::kRefresh));
   EXPECT_NE(frame_->Sink()->Cookie(), browser::kNotConnected);
-  scripted::ProcessPendingEvents();
-  const std::string shot = (std::filesystem::current_path() / "tessview-main-window.png").string();
-  EXPECT_TRUE(window->SaveScreenshot(shot));
-  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+TEST_F(Frame, ARefusedStartLocationIsReported) {
+  browser::SetStartLocationRefused(true);
+  Start();
+  browser::SetStartLocationRefused(false);
+  EXPECT_EQ(frame_->Window()->StatusText(), u"Start location refused: it holds control characters");
+  EXPECT_TRUE(Logged("Start location refused: it holds control characters"));
+  EXPECT_EQ(Src(), "");
+}
+
+TEST_F(Frame, ClosingReleasesTheSinkAndTheFrameLock) {
+  Start();
+  browser::AppModule& module = browser::Module();
+  const long before = module.LockCount();
+  frame_->HoldModuleLock();
+  EXPECT_EQ(module.LockCount(), before + 1);
+  frame_->Window()->Close();  // nothing changed: no question
+  EXPECT_TRUE(scripted::Asked().empty());
+  EXPECT_FALSE(frame_->Window()->Alive());
+  EXPECT_EQ(frame_->Sink(), nullptr);
+  EXPECT_EQ(module.LockCount(), before - 1);  // the sink's lock and the frame's went
+  module.Lock();  // as it was for the next test
+  module.timeoutMs = 5000;
+  module.pauseMs = 1000;
 }
 
 TEST_F(Frame, CommandsWithoutQuestionsActOnTheControl) {
@@ -311,6 +333,11 @@ TEST_F(Frame, StartLocationFromAServerAndTheDownloadLog) {
   EXPECT_EQ(control_.GetLong("ElementCount"), 3);
   EXPECT_EQ(Src(), browser::StartLocation());
   EXPECT_EQ(frame_->Window()->StatusText(), u"Label loaded successfully");
+  // What a user sees: the frame with the label from the server.
+  scripted::ProcessPendingEvents();
+  const std::string shot = (std::filesystem::current_path() / "tessview-main-window.png").string();
+  EXPECT_TRUE(frame_->Window()->SaveScreenshot(shot));
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
 }
 
 TEST_F(Frame, AStartLocationThatCannotLoadLeavesTheProgramUsable) {

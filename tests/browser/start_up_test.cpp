@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,20 @@ TEST_F(Registration, WritesKeysAndTheDesktopAssociationAndRemovesThem) {
   EXPECT_EQ(Default("Quorvane.comctl.Pindrel\\CLSID"), "{09A02CEE-410B-47BA-A837-E62C9C8D70BF}");
   EXPECT_FALSE(std::filesystem::exists(browser::DesktopFilePath()));
   EXPECT_FALSE(std::filesystem::exists(browser::MimePackagePath()));
+}
+
+TEST_F(Registration, TheProgramRegistersAndUnregistersFromItsSwitches) {
+  const std::string env = "QT_QPA_PLATFORM=offscreen TESSARY_REGISTRY_DIR='" + dir() +
+                          "' XDG_DATA_HOME='" + dir() + "/xdg' ";
+  EXPECT_EQ(std::system((env + TESSVIEW_PATH " --regserver").c_str()), 0);
+  EXPECT_EQ(Default(".tessary"), "Quorvane.comctl.Pindrel");
+  EXPECT_EQ(Default("CLSID\\{67501D50-702C-4596-BF2B-9DC0B97F6688}\\LocalServer32"),
+            std::filesystem::canonical(TESSVIEW_PATH).string());
+  EXPECT_NE(Read(browser::DesktopFilePath()).find(std::filesystem::canonical(TESSVIEW_PATH).string()),
+            std::string::npos);
+  EXPECT_EQ(std::system((env + TESSVIEW_PATH " /UnregServer").c_str()), 0);
+  EXPECT_EQ(Default(".tessary"), "<missing>");
+  EXPECT_FALSE(std::filesystem::exists(browser::DesktopFilePath()));
 }
 
 TEST(DesktopExec, QuotesReservedCharacters) {
