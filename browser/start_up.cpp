@@ -136,6 +136,10 @@ int WinMain(const std::string& tail, int showCommand) {
   int code = 0;
   if (mode == StartMode::Server) {
     platform::ui::MessageLoop loop;
+    // Nothing is published, so nothing will take a lock: the server ends once the time-out
+    // passes without one.
+    module.Lock();
+    module.Unlock();
     code = loop.Run();
   } else {
     code = RunMainFrame(showCommand);

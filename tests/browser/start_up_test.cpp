@@ -165,6 +165,15 @@ TEST_F(Registration, TheProgramRegistersAndUnregistersFromItsSwitches) {
   EXPECT_FALSE(std::filesystem::exists(browser::DesktopFilePath()));
 }
 
+TEST_F(Registration, ServerModeEndsWhenNothingHoldsTheModule) {
+  const std::string env = "QT_QPA_PLATFORM=offscreen TESSARY_REGISTRY_DIR='" + dir() + "' ";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(std::system((env + "timeout 30 " TESSVIEW_PATH " -Embedding").c_str()), 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(4900));  // the time-out passed first
+  EXPECT_LT(took, std::chrono::seconds(20));
+}
+
 TEST(DesktopExec, QuotesReservedCharacters) {
   EXPECT_EQ(browser::DesktopExecLine("/a/b"), "\"/a/b\" %f");
   EXPECT_EQ(browser::DesktopExecLine("/a$b\"c"), "\"/a\\\\$b\\\\\"c\" %f");
