@@ -339,6 +339,8 @@ void EditView::OnMouse(UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN: {
       int code = list.HitTestSelection(dc.hdc, dc.label, dc.zoom, at.x, at.y);
+      // A selected element that became protected is not dragged; the click selects anew.
+      if (IsProtected(list.GetSelectedIndex())) code = 0;
       if (code != 0 && (code & ~LabelElement::kHitInside) != 0) code &= ~LabelElement::kHitInside;
       if (code == 0) {
         list.ClearSelection();
@@ -409,7 +411,7 @@ void EditView::TrackSelection(const ViewDC& dc, POINT at, bool release) {
   const int index = list.GetSelectedIndex();
   if (index < 0) return;
   LabelElement* element = list.At(index).element;
-  if (element == nullptr || element->Hidden()) return;
+  if (element == nullptr || element->Hidden() || element->IsProtected()) return;
   element->Track(dc.hdc, dc.label, dc.zoom, at.x, at.y, dragState_);
   if (!release) return;
   element->ApplyTrack(dc.hdc, dc.label, dc.zoom, at.x, at.y, dragState_);
@@ -519,8 +521,9 @@ void EditView::OnScroll(int bar, WORD code) {
       SCROLLINFO info;
       info.fMask = SIF_TRACKPOS;
       if (!GetScrollInfo(hwnd_, bar, &info)) return;
-      (bar == SB_HORZ ? s.edit.xTranslation : s.edit.yTranslation) =
-          std::clamp<LONG>(-static_cast<LONG>(info.nTrackPos), -extent, extent);
+      LONG& translation = bar == SB_HORZ ? s.edit.xTranslation : s.edit.yTranslation;
+      translation = std::clamp<LONG>(-static_cast<LONG>(info.nTrackPos), -extent, extent);
+      SetScrollPos(hwnd_, bar, -translation, FALSE);
       Invalidate();
       return;
     }

@@ -172,6 +172,7 @@ Pindrel::~Pindrel() {
   }
   view_.reset();
   if (viewSink_ != nullptr) viewSink_->Release();
+  for (auto& entry : dataSinks_) entry.second->Release();
   if (clientSite_ != nullptr) clientSite_->Release();
 }
 
@@ -298,6 +299,7 @@ HRESULT Pindrel::PutStock(DISPID dispid, Store store) {
   if (FAILED(hr)) return hr;
   NotifyChanged(dispid);
   FireViewChange();
+  NotifyDataChange();
   return S_OK;
 }
 

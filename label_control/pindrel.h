@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "label_control/control_events.h"
 #include "label_control/control_transfers.h"
@@ -33,6 +35,7 @@ class Pindrel final
           IOleInPlaceActiveObject, IOleControl, IOleObject,
           IPersistStreamInit, IPersistPropertyBag, ISupportErrorInfo,
           platform::com::ConnectionPointContainerImpl, ISpecifyPropertyPages,
+          IQuickActivate, IPersistStorage, IDataObject,
           platform::com::ProvideClassInfo2Impl<_IPindrelEvents::kIid>, IObjectSafety,
           LabelSecurityImpl>,
       public label_document::LabelHost {
@@ -166,6 +169,28 @@ class Pindrel final
   HRESULT OnMnemonic(MSG* msg) override;
   HRESULT OnAmbientPropertyChange(DISPID dispid) override;
   HRESULT FreezeEvents(BOOL freeze) override;
+
+  // ---- IQuickActivate, IDataObject (no data formats; data-change advice only)
+  HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control) override;
+  HRESULT SetContentExtent(SIZEL* size) override;
+  HRESULT GetContentExtent(SIZEL* size) override;
+  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT QueryGetData(FORMATETC* format) override;
+  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
+  HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+  HRESULT EnumFormatEtc(DWORD direction, IUnknown** formats) override;
+  HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
+  HRESULT DUnadvise(DWORD connection) override;
+  HRESULT EnumDAdvise(IUnknown** advise) override;
+  // IPersistStorage: the label in the storage's stream "Contents".
+  HRESULT InitNew(IStorage* storage) override;
+  HRESULT Load(IStorage* storage) override;
+  HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+  HRESULT SaveCompleted(IStorage* storage) override;
+  HRESULT HandsOffStorage() override;
+  // Tells the data advise sinks that the control's data changed.
+  void NotifyDataChange();
 
   // ---- IOleObject
   HRESULT SetClientSite(IOleClientSite* site) override;
@@ -310,6 +335,8 @@ class Pindrel final
   bool dirty_ = false;
   std::unique_ptr<EditView> view_;
   IAdviseSink* viewSink_ = nullptr;  // the container's view sink (SetAdvise)
+  std::vector<std::pair<DWORD, IAdviseSink*>> dataSinks_;  // DAdvise cookies and sinks
+  DWORD nextDataCookie_ = 1;
   unsigned redrawRequests_ = 0;
   SIZEL extent_{kDefaultExtentX, kDefaultExtentY};
   IOleClientSite* clientSite_ = nullptr;

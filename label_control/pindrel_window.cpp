@@ -4,8 +4,11 @@
 
 #include "label_control/edit_view.h"
 #include "label_control/pindrel.h"
+#include "platform/dispatch/connection_point.h"
 
 namespace label_control {
+
+using platform::com::ComPtr;
 
 HRESULT Pindrel::DoVerb(LONG verb, void*, IOleClientSite*, LONG, HWND parent, const RECT* pos) {
   switch (verb) {
@@ -127,5 +130,129 @@ HRESULT Pindrel::GetControlInfo(CONTROLINFO* info) {
 HRESULT Pindrel::OnMnemonic(MSG* msg) { return TranslateAccelerator(msg); }
 HRESULT Pindrel::OnAmbientPropertyChange(DISPID) { return S_OK; }
 HRESULT Pindrel::FreezeEvents(BOOL) { return S_OK; }
+
+// ---- IQuickActivate
+
+HRESULT Pindrel::QuickActivate(QACONTAINER* container, QACONTROL* control) {
+  if (container == nullptr || control == nullptr) return E_POINTER;
+  if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL))
+    return E_INVALIDARG;
+  SetClientSite(container->pClientSite);
+  if (container->pAdviseSink != nullptr) SetAdvise(DVASPECT_CONTENT, 0, container->pAdviseSink);
+  control->dwMiscStatus = 0;
+  GetMiscStatus(DVASPECT_CONTENT, &control->dwMiscStatus);
+  GetViewStatus(&control->dwViewStatus);
+  control->dwEventCookie = 0;
+  control->dwPropNotifyCookie = 0;
+  control->dwPointerActivationPolicy = 0;
+  ComPtr<IConnectionPoint> point;
+  if (container->pUnkEventSink != nullptr &&
+      SUCCEEDED(FindConnectionPoint(_IPindrelEvents::kIid, point.Put())))
+    point->Advise(container->pUnkEventSink, &control->dwEventCookie);
+  point.Reset();
+  if (container->pPropertyNotifySink != nullptr &&
+      SUCCEEDED(FindConnectionPoint(IPropertyNotifySink::kIid, point.Put())))
+    point->Advise(container->pPropertyNotifySink, &control->dwPropNotifyCookie);
+  return S_OK;
+}
+
+HRESULT Pindrel::SetContentExtent(SIZEL* size) { return SetExtent(DVASPECT_CONTENT, size); }
+HRESULT Pindrel::GetContentExtent(SIZEL* size) { return GetExtent(DVASPECT_CONTENT, size); }
+
+// ---- IPersistStorage
+
+namespace {
+constexpr const OLECHAR* kContentsStream = u"Contents";
+}  // namespace
+
+HRESULT Pindrel::InitNew(IStorage* storage) {
+  if (storage == nullptr) return E_POINTER;
+  return InitNew();
+}
+
+HRESULT Pindrel::Load(IStorage* storage) {
+  if (storage == nullptr) return E_POINTER;
+  ComPtr<IStream> stream;
+  const HRESULT hr = storage->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                         0, stream.Put());
+  if (FAILED(hr)) return hr;
+  return Load(stream.Get());
+}
+
+HRESULT Pindrel::Save(IStorage* storage, BOOL) {
+  if (storage == nullptr) return E_POINTER;
+  ComPtr<IStream> stream;
+  const HRESULT hr = storage->CreateStream(
+      kContentsStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.Put());
+  if (FAILED(hr)) return hr;
+  return Save(stream.Get(), TRUE);
+}
+
+HRESULT Pindrel::SaveCompleted(IStorage*) { return S_OK; }
+HRESULT Pindrel::HandsOffStorage() { return S_OK; }
+
+// ---- IDataObject
+
+HRESULT Pindrel::GetData(FORMATETC* format, STGMEDIUM* medium) {
+  if (format == nullptr || medium == nullptr) return E_POINTER;
+  return DV_E_FORMATETC;
+}
+
+HRESULT Pindrel::GetDataHere(FORMATETC* format, STGMEDIUM* medium) {
+  if (format == nullptr || medium == nullptr) return E_POINTER;
+  return DV_E_FORMATETC;
+}
+
+HRESULT Pindrel::QueryGetData(FORMATETC* format) {
+  return format == nullptr ? E_POINTER : DV_E_FORMATETC;
+}
+
+HRESULT Pindrel::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
+  if (out == nullptr) return E_POINTER;
+  out->ptd = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT Pindrel::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
+
+HRESULT Pindrel::EnumFormatEtc(DWORD, IUnknown** formats) {
+  if (formats == nullptr) return E_POINTER;
+  *formats = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT Pindrel::DAdvise(FORMATETC*, DWORD, IAdviseSink* sink, DWORD* connection) {
+  if (sink == nullptr || connection == nullptr) return E_POINTER;
+  sink->AddRef();
+  dataSinks_.emplace_back(nextDataCookie_, sink);
+  *connection = nextDataCookie_++;
+  return S_OK;
+}
+
+HRESULT Pindrel::DUnadvise(DWORD connection) {
+  for (auto it = dataSinks_.begin(); it != dataSinks_.end(); ++it) {
+    if (it->first != connection) continue;
+    IAdviseSink* sink = it->second;
+    dataSinks_.erase(it);
+    sink->Release();
+    return S_OK;
+  }
+  return OLE_E_NOCONNECTION;
+}
+
+HRESULT Pindrel::EnumDAdvise(IUnknown** advise) {
+  if (advise == nullptr) return E_POINTER;
+  *advise = nullptr;
+  return OLE_E_ADVISENOTSUPPORTED;
+}
+
+void Pindrel::NotifyDataChange() {
+  // A sink may unadvise from inside its notification: each is held while it runs.
+  const auto sinks = dataSinks_;
+  for (const auto& entry : sinks) {
+    ComPtr<IAdviseSink> sink(entry.second);
+    sink->OnDataChange(nullptr, nullptr);
+  }
+}
 
 }  // namespace label_control

@@ -95,3 +95,112 @@ struct IViewObjectEx : IViewObject2 {
  protected:
   ~IViewObjectEx() = default;
 };
+
+constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
+constexpr HRESULT OLE_E_ADVISENOTSUPPORTED = static_cast<HRESULT>(0x80040003L);
+constexpr HRESULT OLE_E_NOCONNECTION = static_cast<HRESULT>(0x80040004L);
+
+// Data transfer: the control offers no data formats; containers use it for data-change advice.
+struct IDataObject : IUnknown {
+  static constexpr IID kIid{0x0000010E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  virtual HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) = 0;
+  virtual HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) = 0;
+  virtual HRESULT QueryGetData(FORMATETC* format) = 0;
+  virtual HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) = 0;
+  virtual HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) = 0;
+  virtual HRESULT EnumFormatEtc(DWORD direction, IUnknown** formats) = 0;
+  virtual HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) = 0;
+  virtual HRESULT DUnadvise(DWORD connection) = 0;
+  virtual HRESULT EnumDAdvise(IUnknown** advise) = 0;
+
+ protected:
+  ~IDataObject() = default;
+};
+
+// What a container hands over in one call at activation, and what the control gives back.
+struct QACONTAINER {
+  ULONG cbSize = sizeof(QACONTAINER);
+  IOleClientSite* pClientSite = nullptr;
+  IAdviseSink* pAdviseSink = nullptr;
+  IPropertyNotifySink* pPropertyNotifySink = nullptr;
+  IUnknown* pUnkEventSink = nullptr;
+  DWORD dwAmbientFlags = 0;
+  OLE_COLOR colorFore = 0;
+  OLE_COLOR colorBack = 0;
+  IUnknown* pFont = nullptr;
+  IUnknown* pUndoMgr = nullptr;
+  DWORD dwAppearance = 0;
+  LONG lcid = 0;
+  void* hpal = nullptr;
+  IUnknown* pBindHost = nullptr;
+  IUnknown* pOleControlSite = nullptr;
+  IUnknown* pServiceProvider = nullptr;
+};
+
+struct QACONTROL {
+  ULONG cbSize = sizeof(QACONTROL);
+  DWORD dwMiscStatus = 0;
+  DWORD dwViewStatus = 0;
+  DWORD dwEventCookie = 0;
+  DWORD dwPropNotifyCookie = 0;
+  DWORD dwPointerActivationPolicy = 0;
+};
+
+struct IQuickActivate : IUnknown {
+  static constexpr IID kIid{0xCF51ED10, 0x62FE, 0x11CF, {0xBF, 0x86, 0x00, 0xA0, 0xC9, 0x03, 0x48, 0x36}};
+  using Base = IUnknown;
+  virtual HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control) = 0;
+  virtual HRESULT SetContentExtent(SIZEL* size) = 0;
+  virtual HRESULT GetContentExtent(SIZEL* size) = 0;
+
+ protected:
+  ~IQuickActivate() = default;
+};
+
+// A container's structured storage, as far as a control uses it: its streams by name.
+struct IStorage : IUnknown {
+  static constexpr IID kIid{0x0000000B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IUnknown;
+  virtual HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                               IStream** stream) = 0;
+  virtual HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2,
+                             IStream** stream) = 0;
+  virtual HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                IStorage** storage) = 0;
+  virtual HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, void* exclude,
+                              DWORD reserved, IStorage** storage) = 0;
+  virtual HRESULT CopyTo(DWORD count, const IID* exclude, void* snbExclude, IStorage* dest) = 0;
+  virtual HRESULT MoveElementTo(const OLECHAR* name, IStorage* dest, const OLECHAR* newName,
+                                DWORD flags) = 0;
+  virtual HRESULT Commit(DWORD flags) = 0;
+  virtual HRESULT Revert() = 0;
+  virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
+                               IUnknown** elements) = 0;
+  virtual HRESULT DestroyElement(const OLECHAR* name) = 0;
+  virtual HRESULT RenameElement(const OLECHAR* oldName, const OLECHAR* newName) = 0;
+  virtual HRESULT SetElementTimes(const OLECHAR* name, const void* created, const void* accessed,
+                                  const void* modified) = 0;
+  virtual HRESULT SetClass(REFCLSID clsid) = 0;
+  virtual HRESULT SetStateBits(DWORD bits, DWORD mask) = 0;
+  virtual HRESULT Stat(void* stat, DWORD flags) = 0;
+
+ protected:
+  ~IStorage() = default;
+};
+
+// Storage persistence: the label goes into the storage's stream "Contents" as it goes into a
+// stream (IPersistStreamInit).
+struct IPersistStorage : IPersist {
+  static constexpr IID kIid{0x0000010A, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  using Base = IPersist;
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT InitNew(IStorage* storage) = 0;
+  virtual HRESULT Load(IStorage* storage) = 0;
+  virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
+  virtual HRESULT SaveCompleted(IStorage* storage) = 0;
+  virtual HRESULT HandsOffStorage() = 0;
+
+ protected:
+  ~IPersistStorage() = default;
+};

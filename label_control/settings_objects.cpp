@@ -272,7 +272,7 @@ HRESULT PindrelEdit::CopyTextCmd(VARIANT_BOOL* result) {
   if (control == nullptr) return S_FALSE;
   const HRESULT hr = control->View().CopySelection();
   if (hr != S_OK) return S_FALSE;
-  *result = TRUE;
+  *result = VARIANT_TRUE;
   return S_OK;
 }
 
@@ -282,7 +282,7 @@ HRESULT PindrelEdit::PasteTextCmd(VARIANT_BOOL* result) {
   Pindrel* control = Control();
   if (control == nullptr) return S_FALSE;
   if (control->View().PasteElement() != S_OK) return S_FALSE;
-  *result = TRUE;
+  *result = VARIANT_TRUE;
   control->FireViewChange();
   return S_OK;
 }

@@ -253,6 +253,12 @@ class ViewWindow final : public Window {
     }
     QPainter painter(widget);
     painter.drawImage(0, 0, dc->Image());
+    // The corner between two scroll bars.
+    const RECT client = Client();
+    if (client.right < widget->width() && client.bottom < widget->height())
+      painter.fillRect(QRect(client.right, client.bottom, widget->width() - client.right,
+                             widget->height() - client.bottom),
+                       widget->palette().color(QPalette::Window));
   }
   HDC BeginPaint(PAINTSTRUCT* ps) {
     gdi::ImageDC* dc = Backing();
