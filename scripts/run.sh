@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job.
+# Builds everything and runs the main job: the label browser on the sample label when a display
+# is available, else the sample program that prints the sample labels to a PDF file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh" "$top/build"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$top/build/browser/tessview" "$top/examples/sample-label.tessary"
+fi
+echo "No display (\$DISPLAY and \$WAYLAND_DISPLAY are unset): not starting tessview;" \
+     "printing the sample labels to PDF instead."
 exec "$top/build/examples/tessary_sample" "${1:-$top/build/sample-labels.pdf}"

@@ -1,0 +1,22 @@
+#pragma once
+// The event log: a bounded text of CR LF ended lines that restarts when it would overflow.
+#include <string>
+
+namespace browser {
+
+class EventLog {
+ public:
+  static constexpr std::size_t kCapacity = 32000;
+
+  // Nothing for a null or empty text or one of 31998 characters or more. When the log plus the
+  // text plus CR LF would reach the capacity, the log is emptied first.
+  void Append(const char* text);
+  void Append(const std::string& text) { Append(text.c_str()); }
+  const std::string& Text() const { return text_; }
+  void Clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace browser

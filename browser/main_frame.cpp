@@ -1,0 +1,755 @@
+#include "browser/main_frame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "browser/app_module.h"
+#include "browser/dialogs.h"
+#include "browser/resources.h"
+#include "browser/start_up.h"
+#include "label_control/control_events.h"
+#include "label_control/control_module.h"
+#include "label_control/pindrel_window_interfaces.h"
+#include "platform/com/stream.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/dispatch/connection_point.h"
+#include "platform/shell/open_document.h"
+#include "platform/text/code_page.h"
+#include "platform/ui/message_box.h"
+
+namespace browser {
+namespace {
+
+using label_control::DispatchDriver;
+using platform::com::Variant;
+
+constexpr unsigned kAnsi = platform::text::CP_ACP;
+
+// Object member of the control, held in a driver.
+bool GetSub(DispatchDriver& control, const char* name, DispatchDriver& out) {
+  out.AttachNoAddRef(control.GetObject(name));
+  return out.Object() != nullptr;
+}
+
+bool ReadBool(DispatchDriver& object, const char* name, bool* value) {
+  HRESULT hr = S_OK;
+  const VARIANT_BOOL v = object.GetBool(name, &hr);
+  if (FAILED(hr)) return false;
+  *value = v != VARIANT_FALSE;
+  return true;
+}
+
+}  // namespace
+
+// ---- BrowserView
+
+bool BrowserView::Create(HWND parent, const RECT& rect) {
+  CLSID clsid{};
+  BSTR text = label_control::AnsiToBstrCp(kControlClsidText, kAnsi);
+  const HRESULT parsed = CLSIDFromString(text, &clsid);
+  SysFreeString(text);
+  // The control's module is linked into the program: its windows and the program's share one
+  // window layer, which a separately loaded server library would not.
+  static const bool attached = (label_control::ControlModuleAttach(), true);
+  (void)attached;
+  IUnknown* control = nullptr;
+  HRESULT hr = parsed;
+  if (SUCCEEDED(hr)) {
+    IClassFactory* factory = nullptr;
+    hr = label_control::ControlServerModule().GetClassObject(clsid, IClassFactory::kIid,
+                                                             reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(hr)) {
+      hr = factory->CreateInstance(nullptr, IUnknown::kIid, reinterpret_cast<void**>(&control));
+      factory->Release();
+    }
+  }
+  if (SUCCEEDED(hr)) {
+    IOleObject* ole = nullptr;
+    hr = control->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole));
+    if (SUCCEEDED(hr)) {
+      hr = ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, parent, &rect);
+      ole->Release();
+    }
+    if (FAILED(hr)) {
+      control->Release();
+      control = nullptr;
+    }
+  }
+  if (control == nullptr) {
+    MessageBoxA(parent, "Cannot create Tessary ActiveX control", "", MB_OK);
+    return false;
+  }
+  control_ = control;
+  return true;
+}
+
+void BrowserView::Resize(const RECT& rect) {
+  if (control_ == nullptr) return;
+  IOleInPlaceObject* inPlace = nullptr;
+  if (SUCCEEDED(control_->QueryInterface(IOleInPlaceObject::kIid,
+                                         reinterpret_cast<void**>(&inPlace)))) {
+    inPlace->SetObjectRects(&rect, &rect);
+    inPlace->Release();
+  }
+}
+
+void BrowserView::Destroy() {
+  if (control_ == nullptr) return;
+  IOleInPlaceObject* inPlace = nullptr;
+  if (SUCCEEDED(control_->QueryInterface(IOleInPlaceObject::kIid,
+                                         reinterpret_cast<void**>(&inPlace)))) {
+    inPlace->InPlaceDeactivate();
+    inPlace->Release();
+  }
+  IOleObject* ole = nullptr;
+  if (SUCCEEDED(control_->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)))) {
+    ole->Close(0);
+    ole->Release();
+  }
+  control_->Release();
+  control_ = nullptr;
+}
+
+// ---- MainFrame: life
+
+MainFrame::MainFrame() = default;
+
+MainFrame::~MainFrame() {
+  if (frame_ != nullptr && frame_->Alive()) frame_->Destroy();
+  frame_.reset();
+}
+
+bool MainFrame::Create() {
+  platform::ui::FrameSpec spec;
+  spec.title = String(str::kTitle);
+  spec.menu = Menu128();
+  spec.toolbars = Toolbars();
+  spec.texts = CommandTexts();
+  spec.idleText = String(str::kReady);
+  frame_ = platform::ui::FrameWindow::Create(spec, this);
+  if (frame_ == nullptr) return false;
+  view_.Create(frame_->ClientArea(), frame_->ClientRect());
+  for (UINT id : {cmd::kMainToolbar, cmd::kEditToolbar, cmd::kNavigationToolbar, cmd::kDataToolbar,
+                  cmd::kStatusBar, cmd::kZoom100})
+    CheckCommand(id, true);
+  UpdateUIState();
+  if (auto* loop = platform::ui::MessageLoop::Current()) {
+    loop->AddIdleHandler(this);
+    registered_ = true;
+  }
+  ResetEditTools(true);
+  ConnectEvents();
+  history_.clear();
+  if (StartLocationRefused()) {
+    const std::string text = "Start location refused: it holds control characters";
+    SetStatusText(text);
+    Log(text);
+  }
+  if (!StartLocation().empty()) {
+    DispatchDriver control;
+    if (GetControl(control)) control.PutString("Src", StartLocation().c_str(), kAnsi);
+  }
+  return true;
+}
+
+void MainFrame::Show(int command) {
+  if (frame_ != nullptr) frame_->Show(command);
+}
+
+void MainFrame::OnDestroy() {
+  history_.clear();
+  DisconnectEvents();
+  if (registered_) {
+    if (auto* loop = platform::ui::MessageLoop::Current()) loop->RemoveIdleHandler(this);
+    registered_ = false;
+  }
+  CloseDownloadProgress();
+  view_.Destroy();
+  if (!locked_) return;
+  locked_ = false;
+  AppModule& module = Module();
+  if (module.LockCount() == 1) {
+    module.timeoutMs = 0;
+    module.pauseMs = 0;
+  }
+  module.Unlock();
+}
+
+void MainFrame::HoldModuleLock() {
+  if (locked_) return;
+  locked_ = true;
+  Module().Lock();
+}
+
+bool MainFrame::OnClose() {
+  if (!EditFlag()) return true;
+  return PromptSaveLabel();
+}
+
+void MainFrame::OnClientSize(int cx, int cy) { view_.Resize(RECT{0, 0, cx, cy}); }
+
+bool MainFrame::OnIdle(int) {
+  if (frame_ != nullptr) frame_->UpdateToolbars();
+  return false;
+}
+
+// ---- Events
+
+HRESULT MainFrame::ConnectEvents() {
+  EventHelper* sink = EventHelper::Create();
+  if (sink == nullptr) return E_OUTOFMEMORY;
+  IUnknown* unknown = nullptr;
+  const HRESULT hr = sink->QueryInterface(IUnknown::kIid, reinterpret_cast<void**>(&unknown));
+  sink->Release();
+  if (FAILED(hr)) return hr;
+  sinkUnknown_ = unknown;
+  sink_ = sink;
+  sink_->SetFrame(this);
+  if (IUnknown* control = view_.Control()) {
+    IConnectionPointContainer* container = nullptr;
+    if (SUCCEEDED(control->QueryInterface(IConnectionPointContainer::kIid,
+                                          reinterpret_cast<void**>(&container)))) {
+      IConnectionPoint* point = nullptr;
+      if (SUCCEEDED(container->FindConnectionPoint(_IPindrelEvents::kIid, &point))) {
+        DWORD cookie = 0;
+        if (SUCCEEDED(point->Advise(static_cast<IDispatch*>(sink_), &cookie)))
+          sink_->SetCookie(cookie);
+        point->Release();
+      }
+      container->Release();
+    }
+  }
+  return S_OK;
+}
+
+void MainFrame::DisconnectEvents() {
+  if (sink_ == nullptr) return;
+  if (IUnknown* control = view_.Control(); control != nullptr && sink_->Cookie() != kNotConnected) {
+    IConnectionPointContainer* container = nullptr;
+    if (SUCCEEDED(control->QueryInterface(IConnectionPointContainer::kIid,
+                                          reinterpret_cast<void**>(&container)))) {
+      IConnectionPoint* point = nullptr;
+      if (SUCCEEDED(container->FindConnectionPoint(_IPindrelEvents::kIid, &point))) {
+        point->Unadvise(sink_->Cookie());
+        point->Release();
+      }
+      container->Release();
+    }
+  }
+  sink_->SetCookie(kNotConnected);
+  // The sink forgets the frame: an event that still reaches it does nothing.
+  sink_->SetFrame(nullptr);
+  sink_ = nullptr;
+  if (IUnknown* unknown = sinkUnknown_) {
+    sinkUnknown_ = nullptr;
+    unknown->Release();
+  }
+}
+
+void MainFrame::SetStatusText(const std::string& text) {
+  if (frame_ == nullptr) return;
+  BSTR wide = label_control::MultiByteToBstr(text.c_str(), kAnsi);
+  frame_->SetStatusText(wide != nullptr ? std::u16string(wide) : std::u16string());
+  SysFreeString(wide);
+}
+
+void MainFrame::SetProgressText(const char* text) {
+  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_))
+    SetDlgItemTextA(downloadProgress_, dlgid::kProgressText, text != nullptr ? text : "");
+}
+
+void MainFrame::Beep() { MessageBeep(0xFFFFFFFF); }
+
+void MainFrame::ShowDownloadProgress() {
+  if (!showProgress_) return;
+  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_)) return;
+  downloadProgress_ = CreateDownloadProgress(Frame());
+}
+
+void MainFrame::CloseDownloadProgress() {
+  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_)) DestroyWindow(downloadProgress_);
+  downloadProgress_ = nullptr;
+}
+
+void MainFrame::FollowLink(BSTR href) {
+  DispatchDriver control;
+  if (!GetControl(control)) return;
+  char* src = control.GetAnsiString("Src", kAnsi);
+  history_.push_back(src != nullptr ? src : "");
+  std::free(src);
+  ShowDownloadProgress();
+  control.PutBstr("Src", href);
+  labelPath_.clear();
+}
+
+// ---- Control access
+
+bool MainFrame::GetControl(DispatchDriver& control) {
+  control.AttachUnknown(view_.Control());
+  return control.Object() != nullptr;
+}
+
+bool MainFrame::GetSelectedElement(DispatchDriver& element) {
+  element.Release();
+  DispatchDriver control;
+  if (!GetControl(control)) return false;
+  DispatchDriver edit;
+  GetSub(control, "Edit", edit);
+  const LONG index = edit.GetLong("SelectedElement");
+  if (index < 0) return false;
+  control.AddLongArg(index);
+  Variant item = control.InvokeByNameV("Element");
+  if (item.vt == VT_DISPATCH) element.Attach(item.pdispVal);
+  else if (item.vt == VT_UNKNOWN) element.AttachUnknown(item.punkVal);
+  return element.Object() != nullptr;
+}
+
+// ---- Command states
+
+void MainFrame::EnableCommand(UINT id, bool enable) {
+  if (frame_ != nullptr) frame_->EnableCommand(id, enable);
+}
+void MainFrame::CheckCommand(UINT id, bool check) {
+  if (frame_ != nullptr) frame_->CheckCommand(id, check);
+}
+
+bool MainFrame::InUpdateTable(UINT id) const {
+  for (const CommandInfo& info : CommandTable())
+    if (info.id == id) return info.kind != UpdateKind::None;
+  return false;
+}
+
+void MainFrame::UpdateUIState() {
+  if (frame_ == nullptr) return;
+  CheckCommand(cmd::kShowProgress, showProgress_);
+  DispatchDriver control;
+  if (!GetControl(control)) return frame_->Relayout();
+  DispatchDriver misc;
+  bool value = false;
+  if (GetSub(control, "Misc", misc) && ReadBool(misc, "HideNonPrintable", &value))
+    CheckCommand(cmd::kHideNonPrintable, value);
+  DispatchDriver edit;
+  if (GetSub(control, "Edit", edit)) {
+    bool editMode = false;
+    ReadBool(edit, "EditMode", &editMode);
+    CheckCommand(cmd::kEditMode, editMode);
+    if (!editMode) {
+      for (UINT id = cmd::kInsertText; id <= cmd::kInsertBarcode; ++id) {
+        CheckCommand(id, false);
+        EnableCommand(id, false);
+      }
+      for (UINT id : {cmd::kCancelInsert, cmd::kCopy, cmd::kPaste, cmd::kDelete,
+                      cmd::kElementProperties, cmd::kToFront, cmd::kToBottom,
+                      cmd::kDownloadElement, cmd::kUploadElement, cmd::kSaveElement})
+        EnableCommand(id, false);
+      EnableCommand(cmd::kRefresh, true);
+      EnableCommand(cmd::kHome, !StartLocation().empty());
+      // Back and Forward follow the navigation history, which keeps no steps yet.
+      EnableCommand(cmd::kBack, false);
+      EnableCommand(cmd::kForward, false);
+    } else {
+      for (UINT id : {cmd::kCopy, cmd::kPaste, cmd::kDelete}) EnableCommand(id, true);
+      for (UINT id = cmd::kInsertText; id <= cmd::kInsertBarcode; ++id) EnableCommand(id, true);
+      for (UINT id : {cmd::kRefresh, cmd::kHome, cmd::kBack, cmd::kForward})
+        EnableCommand(id, false);
+    }
+    const LONG zoom = edit.GetLong("Zoom");
+    CheckCommand(cmd::kZoom50, zoom == 50);
+    CheckCommand(cmd::kZoom100, zoom == 100);
+    CheckCommand(cmd::kZoom200, zoom == 200);
+    bool flag = false;
+    CheckCommand(cmd::kLockLabel, ReadBool(edit, "ProtectLockedElements", &flag) && flag);
+    flag = false;
+    CheckCommand(cmd::kScrollBars, ReadBool(edit, "ShowScrollBars", &flag) && flag);
+    flag = false;
+    CheckCommand(cmd::kRulers, ReadBool(edit, "ShowRulers", &flag) && flag);
+  }
+  DispatchDriver variables;
+  if (GetSub(control, "Variables", variables)) {
+    bool use = false;
+    ReadBool(variables, "UseDataSource", &use);
+    bool cache = false;
+    ReadBool(variables, "CacheMode", &cache);
+    if (!use) {
+      for (UINT id = cmd::kMoveFirst; id <= cmd::kResetDataSource; ++id) EnableCommand(id, false);
+    } else {
+      bool operational = false;
+      ReadBool(variables, "IsOperational", &operational);
+      const LONG type = variables.GetLong("DSType");
+      if (!operational) {
+        for (UINT id = cmd::kMoveFirst; id <= cmd::kMoveLast; ++id) EnableCommand(id, false);
+        EnableCommand(cmd::kResetDataSource, true);
+      } else if (cache || type != 0) {
+        for (UINT id = cmd::kMoveFirst; id <= cmd::kResetDataSource; ++id) EnableCommand(id, true);
+      } else {
+        for (UINT id : {cmd::kMoveFirst, cmd::kMoveNext, cmd::kResetDataSource})
+          EnableCommand(id, true);
+        EnableCommand(cmd::kMovePrevious, false);
+        EnableCommand(cmd::kMoveLast, false);
+      }
+      if (cache) {
+        bool eof = false;
+        ReadBool(variables, "EOF", &eof);
+        EnableCommand(cmd::kUpdateCache, !eof);
+        EnableCommand(cmd::kAddCache, true);
+        EnableCommand(cmd::kClearCache, true);
+      } else {
+        for (UINT id : {cmd::kUpdateCache, cmd::kAddCache, cmd::kClearCache})
+          EnableCommand(id, false);
+      }
+    }
+  }
+  frame_->Relayout();
+}
+
+void MainFrame::ResetEditTools(bool editMode) {
+  DispatchDriver control;
+  if (GetControl(control)) {
+    DispatchDriver edit;
+    if (GetSub(control, "Edit", edit)) {
+      edit.PutBool("ShowScrollBars", VARIANT_TRUE);
+      if (editMode) edit.PutBool("EditMode", VARIANT_TRUE);
+      edit.InvokeByNameV("InteractiveCancel");
+    }
+  }
+  for (UINT id = cmd::kInsertText; id <= cmd::kInsertBarcode; ++id) CheckCommand(id, false);
+  EnableCommand(cmd::kCancelInsert, false);
+  UpdateUIState();
+}
+
+// ---- Saving
+
+bool MainFrame::SaveLabel(const std::string& path) {
+  DispatchDriver control;
+  if (path.empty() || !GetControl(control)) return false;
+  IPersistStreamInit* persist = nullptr;
+  if (FAILED(control.QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist))))
+    return false;
+  const std::string temp = path + ".saving";
+  IStream* stream = nullptr;
+  HRESULT hr = platform::com::CreateFileStream(temp, STGM_WRITE | STGM_CREATE, &stream);
+  if (SUCCEEDED(hr)) {
+    hr = persist->Save(stream, TRUE);
+    stream->Release();
+  }
+  persist->Release();
+  std::error_code ec;
+  if (SUCCEEDED(hr)) std::filesystem::rename(temp, path, ec);
+  if (FAILED(hr) || ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  editFlag_ = false;
+  return true;
+}
+
+bool MainFrame::EditFlag() const {
+  if (editFlag_) return true;
+  IUnknown* control = view_.Control();
+  IPersistStreamInit* persist = nullptr;
+  if (control == nullptr ||
+      FAILED(control->QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist))))
+    return false;
+  const bool dirty = persist->IsDirty() == S_OK;
+  persist->Release();
+  return dirty;
+}
+
+bool MainFrame::PromptSaveLabel() {
+  if (!EditFlag()) return true;
+  const int answer = MessageBoxW(Frame(), String(str::kSaveQuestion).c_str(), u"Question",
+                                 MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  // Yes: a failed save is reported and the label stays.
+  if (!SaveLabel(labelPath_)) {
+    MessageBoxA(Frame(), "The label could not be saved.", "", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  editFlag_ = false;
+  return true;
+}
+
+void MainFrame::OnSave(bool ask) {
+  if (ask || labelPath_.empty()) {
+    // The Save label dialog chooses the file; without it there is nothing to write to.
+    return;
+  }
+  if (!SaveLabel(labelPath_)) {
+    MessageBoxA(Frame(), "The label could not be saved.", "", MB_OK | MB_ICONERROR);
+  } else {
+    editFlag_ = false;
+  }
+  UpdateUIState();
+}
+
+// ---- Keys
+
+bool MainFrame::OnKeyMessage(MSG* msg, const platform::ui::KeyModifiers& modifiers) {
+  return PreTranslateMessage(msg, modifiers);
+}
+
+bool MainFrame::PreTranslateMessage(MSG* msg, const platform::ui::KeyModifiers& modifiers) {
+  if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return false;
+  for (const ACCEL& entry : Accelerators128()) {
+    if (entry.key != msg->wParam) continue;
+    if (((entry.fVirt & FSHIFT) != 0) != modifiers.shift ||
+        ((entry.fVirt & FCONTROL) != 0) != modifiers.control ||
+        ((entry.fVirt & FALT) != 0) != modifiers.alt)
+      continue;
+    // Only commands that the update rules enable run.
+    if (!InUpdateTable(entry.cmd) || frame_->IsCommandEnabled(entry.cmd)) OnCommand(entry.cmd);
+    return true;
+  }
+  if (IUnknown* control = view_.Control()) {
+    IOleInPlaceActiveObject* active = nullptr;
+    if (SUCCEEDED(control->QueryInterface(IOleInPlaceActiveObject::kIid,
+                                          reinterpret_cast<void**>(&active)))) {
+      const HRESULT hr = active->TranslateAccelerator(msg);
+      active->Release();
+      return hr == S_OK;
+    }
+  }
+  return false;
+}
+
+// ---- Commands
+
+void MainFrame::CallOnEdit(const char* name) {
+  DispatchDriver control;
+  DispatchDriver edit;
+  if (GetControl(control) && GetSub(control, "Edit", edit)) edit.InvokeByNameV(name);
+}
+
+void MainFrame::ToggleBool(const char* object, const char* property) {
+  DispatchDriver control;
+  DispatchDriver sub;
+  if (GetControl(control) && GetSub(control, object, sub))
+    sub.PutBool(property, sub.GetBool(property) != VARIANT_FALSE ? VARIANT_FALSE : VARIANT_TRUE);
+}
+
+void MainFrame::ShowPropertiesOf(const char* object) {
+  DispatchDriver control;
+  DispatchDriver sub;
+  if (GetControl(control) && GetSub(control, object, sub)) sub.InvokeByNameV("ShowProperties");
+}
+
+void MainFrame::OnInsert(UINT id) {
+  for (UINT each = cmd::kInsertText; each <= cmd::kInsertBarcode; ++each) CheckCommand(each, false);
+  CallOnEdit("InteractiveCancel");
+  if (id == cmd::kCancelInsert) {
+    EnableCommand(cmd::kCancelInsert, false);
+    return;
+  }
+  CheckCommand(id, true);
+  EnableCommand(cmd::kCancelInsert, true);
+  DispatchDriver control;
+  DispatchDriver edit;
+  if (GetControl(control) && GetSub(control, "Edit", edit)) {
+    edit.AddLongArg(static_cast<LONG>(id - cmd::kInsertText + 1));
+    edit.InvokeByNameV("InteractiveNew");
+  }
+}
+
+void MainFrame::OnToggleToolbar(int index, UINT id) {
+  toolbarShown_[index] = !toolbarShown_[index];
+  frame_->ShowToolbar(index, toolbarShown_[index]);
+  CheckCommand(id, toolbarShown_[index]);
+  frame_->Relayout();
+}
+
+void MainFrame::OnOpen() {
+  CloseDownloadProgress();
+  if (!PromptSaveLabel()) return;
+  const std::string file = platform::ui::GetOpenFileNameDialog(
+      Frame(), {{u"Tessary files", u"*.tessary"}, {u"Tessary template", u"*.tessary-template"},
+                {u"All files", u"*.*"}},
+      u"tessary");
+  DispatchDriver control;
+  if (!file.empty() && GetControl(control)) {
+    char* src = control.GetAnsiString("Src", kAnsi);
+    history_.push_back(src != nullptr ? src : "");
+    std::free(src);
+    ResetEditTools(false);
+    labelPath_ = file.substr(0, 259);
+    control.PutString("Src", file.c_str(), kAnsi);
+  }
+  UpdateUIState();
+}
+
+void MainFrame::OnOpenUrl() {
+  if (RunOpenUrlDialog(Frame(), &location_, history_) != IDOK) return;
+  DispatchDriver control;
+  if (!GetControl(control)) return;
+  if (!PromptSaveLabel()) return;
+  char* src = control.GetAnsiString("Src", kAnsi);
+  history_.push_back(src != nullptr ? src : "");
+  std::free(src);
+  ResetEditTools(false);
+  labelPath_.clear();
+  ShowDownloadProgress();
+  control.PutString("Src", location_.c_str(), kAnsi);
+}
+
+void MainFrame::OnPrint() {
+  DispatchDriver control;
+  const bool have = GetControl(control);
+  DispatchDriver variables;
+  bool use = false;
+  if (have && GetSub(control, "Variables", variables)) ReadBool(variables, "UseDataSource", &use);
+  unsigned number = 1;
+  if (RunPrintSettingsDialog(Frame(), use, &number, control.Object()) != IDOK || !have) return;
+  control.AddLongArg(static_cast<LONG>(number));
+  control.AddBoolArg(VARIANT_FALSE);
+  EXCEPINFO excep{};
+  platform::com::Variant result = control.InvokeByNameV("Print", &excep);
+  if (result.vt == VT_ERROR) {
+    // A print that fails is shown with the control's own error text.
+    char text[512];
+    label_control::FormatExcepInfo(&excep, text, sizeof text, kAnsi);
+    MessageBoxA(Frame(), text[0] != 0 ? text : "Printing failed.", "", MB_OK | MB_ICONERROR);
+  }
+  ClearExcepInfo(&excep);
+}
+
+void MainFrame::OnShowHtml() {
+  DispatchDriver control;
+  if (!GetControl(control)) return;
+  char* text = control.GetAnsiString("ObjectParams", kAnsi);
+  if (text != nullptr) RunHtmlCodeDialog(Frame(), text);
+  std::free(text);
+}
+
+void MainFrame::OnElementTransfer(bool download) {
+  DispatchDriver element;
+  if (!GetSelectedElement(element)) return;
+  char* target = element.GetAnsiString(download ? "Src" : "Dst", kAnsi);
+  const bool empty = target == nullptr || target[0] == 0;
+  std::free(target);
+  if (empty) {
+    MessageBoxW(Frame(), String(download ? str::kNoDownloadSource : str::kNoUploadDestination).c_str(),
+                u"", MB_OK);
+    return;
+  }
+  element.InvokeByNameV(download ? "Reload" : "PostData");
+}
+
+void MainFrame::OpenHelpFile(const char* name) {
+  const std::string module = ModulePath();
+  const std::string folder = module.substr(0, module.rfind('/') + 1);
+  platform::shell::OpenDocument(folder + name);
+}
+
+void MainFrame::OnCommand(UINT id) {
+  DispatchDriver control;
+  const bool have = GetControl(control);
+  DispatchDriver edit;
+  if (have) GetSub(control, "Edit", edit);
+  switch (id) {
+    case cmd::kNew:
+      CloseDownloadProgress();
+      if (have) {
+        if (!PromptSaveLabel()) return;
+        char* src = control.GetAnsiString("Src", kAnsi);
+        history_.push_back(src != nullptr ? src : "");
+        std::free(src);
+        control.AddBoolArg(VARIANT_TRUE);
+        control.InvokeByNameV("Clear");
+        labelPath_.clear();
+        editFlag_ = false;
+        ShowPropertiesOf("Label");
+      }
+      ResetEditTools(true);
+      break;
+    case cmd::kOpen: return OnOpen();
+    case cmd::kSave: return OnSave(false);
+    case cmd::kSaveAs: return OnSave(true);
+    case cmd::kOpenUrl: return OnOpenUrl();
+    case cmd::kShowHtml: return OnShowHtml();
+    case cmd::kPrint: return OnPrint();
+    case cmd::kPageSettings: ShowPropertiesOf("Page"); break;
+    case cmd::kExit: frame_->PostClose(); return;
+    case cmd::kEditMode:
+      if (have) {
+        edit.PutBool("EditMode", edit.GetBool("EditMode") != VARIANT_FALSE ? VARIANT_FALSE : VARIANT_TRUE);
+        edit.InvokeByNameV("InteractiveCancel");
+      }
+      EnableCommand(cmd::kCancelInsert, false);
+      break;
+    case cmd::kCopy: edit.InvokeByNameV("CopyTextCmd"); break;
+    case cmd::kPaste: edit.InvokeByNameV("PasteTextCmd"); break;
+    case cmd::kDelete:
+    case cmd::kToFront:
+    case cmd::kToBottom: {
+      const LONG index = edit.GetLong("SelectedElement");
+      if (have && index >= 0) {
+        if (id != cmd::kDelete) control.AddLongArg(id == cmd::kToFront ? -3 : -1);
+        control.AddLongArg(index);
+        control.InvokeByNameV(id == cmd::kDelete ? "RemoveElement" : "ReorderElement");
+      }
+      break;
+    }
+    case cmd::kElementProperties: {
+      const LONG index = edit.GetLong("SelectedElement");
+      if (have && edit.GetBool("EditMode") != VARIANT_FALSE && index >= 0) {
+        DispatchDriver element;
+        if (GetSelectedElement(element)) element.InvokeByNameV("ShowProperties");
+      }
+      break;
+    }
+    case cmd::kDownloadElement: return OnElementTransfer(true);
+    case cmd::kUploadElement: return OnElementTransfer(false);
+    case cmd::kMainToolbar: return OnToggleToolbar(0, id);
+    case cmd::kEditToolbar: return OnToggleToolbar(1, id);
+    case cmd::kNavigationToolbar: return OnToggleToolbar(2, id);
+    case cmd::kDataToolbar: return OnToggleToolbar(3, id);
+    case cmd::kStatusBar: {
+      const bool show = !frame_->IsStatusBarShown();
+      frame_->ShowStatusBar(show);
+      CheckCommand(id, show);
+      frame_->Relayout();
+      return;
+    }
+    case cmd::kZoom50: edit.PutLong("Zoom", 50); break;
+    case cmd::kZoom100: edit.PutLong("Zoom", 100); break;
+    case cmd::kZoom200: edit.PutLong("Zoom", 200); break;
+    case cmd::kScrollBars: ToggleBool("Edit", "ShowScrollBars"); break;
+    case cmd::kRulers: ToggleBool("Edit", "ShowRulers"); break;
+    case cmd::kEventLog: RunEventLogDialog(Frame(), log_.Text()); return;
+    case cmd::kHideNonPrintable: ToggleBool("Misc", "HideNonPrintable"); break;
+    case cmd::kInsertText:
+    case cmd::kInsertTextBox:
+    case cmd::kInsertShape:
+    case cmd::kInsertSymbol:
+    case cmd::kInsertPicture:
+    case cmd::kInsertBarcode:
+    case cmd::kCancelInsert: return OnInsert(id);
+    case cmd::kEditOptions: edit.InvokeByNameV("ShowProperties"); break;
+    case cmd::kLabelLayout: ShowPropertiesOf("Label"); break;
+    case cmd::kMiscellaneous: ShowPropertiesOf("Misc"); break;
+    case cmd::kTextDefaults: ShowPropertiesOf("TextDefaults"); break;
+    case cmd::kVariables: ShowPropertiesOf("Variables"); break;
+    case cmd::kLockLabel: ToggleBool("Edit", "ProtectLockedElements"); break;
+    case cmd::kGeneral: control.InvokeByNameV("ShowProperties"); return;
+    case cmd::kShowProgress: showProgress_ = !showProgress_; break;
+    case cmd::kTessaryHelp: {
+      BSTR empty = SysAllocString(u"");
+      edit.AddStringArg(empty);
+      SysFreeString(empty);
+      edit.InvokeByNameV("ShowHelp");
+      return;
+    }
+    case cmd::kBrowserHelp: return OpenHelpFile("Tessview.chm");
+    case cmd::kProgrammingHelp: return OpenHelpFile("Tessary.chm");
+    case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
+    case cmd::kAbout: RunAboutDialog(Frame()); return;
+    default:
+      // Navigation, saving of elements, uploads and the data commands are carried out by
+      // their own handlers, which are not part of the frame.
+      return;
+  }
+  UpdateUIState();
+}
+
+}  // namespace browser

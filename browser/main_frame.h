@@ -1,0 +1,136 @@
+#pragma once
+// MainFrame: the browser's top-level window hosting the label control, its commands, their
+// update rules, the save prompt and the event sink.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/event_helper.h"
+#include "browser/event_log.h"
+#include "label_control/dispatch_driver.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/message_loop.h"
+
+namespace browser {
+
+// BrowserView: the control created by its CLSID inside the frame's client area and activated
+// in place there.
+class BrowserView {
+ public:
+  BrowserView() = default;
+  ~BrowserView() { Destroy(); }
+  BrowserView(const BrowserView&) = delete;
+  BrowserView& operator=(const BrowserView&) = delete;
+
+  // False (with the message box shown) when the control cannot be created.
+  bool Create(HWND parent, const RECT& rect);
+  void Destroy();
+  void Resize(const RECT& rect);
+  // The control's IUnknown, or null (what the host's get-control message answers).
+  IUnknown* Control() const { return control_; }
+
+ private:
+  IUnknown* control_ = nullptr;
+};
+
+class MainFrame final : public platform::ui::FrameHandler, public platform::ui::IdleHandler,
+                        public EventFrame {
+ public:
+  MainFrame();
+  ~MainFrame();
+  MainFrame(const MainFrame&) = delete;
+  MainFrame& operator=(const MainFrame&) = delete;
+
+  // Creates the window (WM_CREATE's steps run here); false when it cannot be made.
+  bool Create();
+  void Show(int command);
+  // The frame's module lock, given back when the window is destroyed.
+  void HoldModuleLock();
+  platform::ui::FrameWindow* Window() const { return frame_.get(); }
+  HWND Frame() const { return frame_ != nullptr ? frame_->Frame() : nullptr; }
+
+  // WM_COMMAND.
+  void OnCommand(UINT id) override;
+  bool OnClose() override;
+  void OnDestroy() override;
+  bool OnKeyMessage(MSG* msg, const platform::ui::KeyModifiers& modifiers) override;
+  void OnClientSize(int cx, int cy) override;
+  bool OnIdle(int counter) override;
+
+  // The message filter: accelerator table 128 (only enabled commands run), then the control's
+  // TranslateAccelerator.
+  bool PreTranslateMessage(MSG* msg, const platform::ui::KeyModifiers& modifiers);
+  void UpdateUIState() override;
+  void ResetEditTools(bool editMode);
+  bool PromptSaveLabel() override;
+  bool GetControl(label_control::DispatchDriver& control) override;
+  bool GetSelectedElement(label_control::DispatchDriver& element);
+  // Saves the label into path (a temporary file beside it, then renamed); false on failure.
+  bool SaveLabel(const std::string& path);
+
+  HRESULT ConnectEvents();
+  void DisconnectEvents();
+
+  // EventFrame.
+  void SetStatusText(const std::string& text) override;
+  void SetProgressText(const char* text) override;
+  void Log(const std::string& text) override { log_.Append(text); }
+  void EnableCommand(UINT id, bool enable) override;
+  void CheckCommand(UINT id, bool check) override;
+  void ClearLabelPath() override { labelPath_.clear(); }
+  void SetEditFlag(bool modified) override { editFlag_ = modified; }
+  void Beep() override;
+  void CloseDownloadProgress() override;
+  void FollowLink(BSTR href) override;
+  void AddFailedUpload(const std::string& line) override { failedUploads_.push_back(line); }
+  void StartUploadTimer() override { uploadTimerStarted_ = true; }
+
+  void ShowDownloadProgress();
+  HWND DownloadProgress() const { return downloadProgress_; }
+
+  // State the commands work on. The edit flag means "modified": set by every change of an
+  // element (events, or the control's own dirty state), cleared by a successful save, a new
+  // label or a finished load.
+  bool EditFlag() const;
+  bool ShowProgressFlag() const { return showProgress_; }
+  const std::string& LabelPath() const { return labelPath_; }
+  const EventLog& EventLogText() const { return log_; }
+  EventHelper* Sink() const { return sink_; }
+  const std::vector<std::string>& FailedUploads() const { return failedUploads_; }
+  const std::vector<std::string>& History() const { return history_; }
+  bool ToolbarShown(int index) const { return toolbarShown_[index]; }
+
+ private:
+  void OnInsert(UINT id);
+  void OnToggleToolbar(int index, UINT id);
+  void OnOpen();
+  void OnOpenUrl();
+  void OnPrint();
+  void OnShowHtml();
+  void OnSave(bool ask);
+  void CallOnEdit(const char* name);
+  void ToggleBool(const char* object, const char* property);
+  void ShowPropertiesOf(const char* object);
+  void OnElementTransfer(bool download);
+  void OpenHelpFile(const char* name);
+  bool InUpdateTable(UINT id) const;
+
+  std::unique_ptr<platform::ui::FrameWindow> frame_;
+  BrowserView view_;
+  EventHelper* sink_ = nullptr;
+  IUnknown* sinkUnknown_ = nullptr;
+  EventLog log_;
+  bool editFlag_ = false;
+  bool showProgress_ = true;
+  bool toolbarShown_[4] = {true, true, true, true};
+  bool registered_ = false;
+  bool locked_ = false;
+  std::string location_;
+  std::string labelPath_;
+  std::vector<std::string> history_;
+  std::vector<std::string> failedUploads_;
+  bool uploadTimerStarted_ = false;
+  HWND downloadProgress_ = nullptr;
+};
+
+}  // namespace browser
