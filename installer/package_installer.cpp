@@ -741,8 +741,11 @@ void PackageInstaller::CreateLinks() {
         hr = CreateInternetShortcut(Str(link, cfg::kLink).c_str(), shortcut.c_str(),
                                     Str(link, cfg::kDescription).c_str(), nullptr, iconFile.c_str(), iconIndex);
       } else {
-        std::string work = HasValue(link, cfg::kWorkPath) ? Str(link, cfg::kWorkPath) : basePath_;
-        hr = CreateShellLink(Str(link, cfg::kLink).c_str(), shortcut.c_str(), work.c_str(),
+        // Paths of the configuration may use '\' as separator; the link records the local path.
+        std::string work = element_io::LocalPath(
+            HasValue(link, cfg::kWorkPath) ? Str(link, cfg::kWorkPath) : basePath_);
+        const std::string target = element_io::LocalPath(Str(link, cfg::kLink));
+        hr = CreateShellLink(target.c_str(), shortcut.c_str(), work.c_str(),
                              Str(link, cfg::kParameters).c_str(), Str(link, cfg::kDescription).c_str(), 0,
                              iconFile.c_str(), iconIndex);
       }

@@ -91,6 +91,17 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   ASSERT_TRUE(fs::exists(library));
   EXPECT_TRUE(fs::exists(app + "/readme.txt"));
   EXPECT_TRUE(fs::exists(installer::FolderPath(Folder::kPrograms) + "/Tessary/tessary-readme.desktop"));
+  // The label browser, with a desktop link that starts the installed copy.
+  const std::string browser = app + "/tessview";
+  EXPECT_TRUE(fs::exists(browser));
+  std::ifstream link(installer::FolderPath(Folder::kDesktop) + "/tessview.desktop");
+  std::string entry((std::istreambuf_iterator<char>(link)), std::istreambuf_iterator<char>());
+  EXPECT_NE(entry.find("Exec=\"" + browser + "\""), std::string::npos) << entry << [&] {
+    std::string all;
+    for (const auto& e : fs::recursive_directory_iterator(root.path()))
+      if (e.path().extension() == ".desktop") all += e.path().string() + "\n";
+    return all;
+  }();
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, "CLSID\\{09A02CEE-410B-47BA-A837-E62C9C8D70BF}\\InprocServer32"),
             library);
 
@@ -147,7 +158,6 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   EXPECT_EQ(machineAfter, machineBefore) << control_test::Describe(machineAfter);
   EXPECT_EQ(control_test::DumpRoot(HKEY_CURRENT_USER), userBefore);
   EXPECT_EQ(control_test::DumpRoot(HKEY_CLASSES_ROOT), classesBefore);
-  unsetenv("LSAN_OPTIONS");
 }
 
 }  // namespace
