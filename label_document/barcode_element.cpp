@@ -611,8 +611,6 @@ HRESULT PDBarCode::LoadElementLine(const ElementLine& line) {
     LONG t = 0;
     if (NextIntToken(cursor, sep, t) && valid(t)) v = t;
   };
-  const LONG oldNarrow = p.narrow;
-  const LONG oldWide = p.wide;
   auto flag = [&](SHORT& v, OLECHAR sep) { NextShortToken(cursor, sep, v); };
   auto colour = [&](COLORREF& v, OLECHAR sep) {
     LONG n = static_cast<LONG>(v);
@@ -662,12 +660,9 @@ HRESULT PDBarCode::LoadElementLine(const ElementLine& line) {
   SetHidden(hidden);
   SetCodePage(codePage);
   text(p.href, 0, false);
-  // Module widths that would not let the symbol of the line's value fit on the label.
-  if ((p.narrow != oldNarrow || p.wide != oldWide) &&
-      !SymbolFits(p.narrow, p.wide, std::max(p.narrow, p.wide))) {
-    p.narrow = oldNarrow;
-    p.wide = oldWide;
-  }
+  // Widths are not measured against the label here: a file may set or shrink the layout after
+  // its elements (a saved label writes it first), and a width dropped on reading would change
+  // the label. A symbol that leaves the label draws the placeholder instead.
   return S_OK;
 }
 

@@ -69,6 +69,10 @@ void OnError(const char* message, void* user) {
 }
 void Ignore(const char*, void*) {}
 
+// Samples (pixels times components) a JPEG 2000 file may declare: 400 MB of the library's
+// 32-bit samples.
+constexpr std::int64_t kMaxJpeg2000Samples = 100'000'000;
+
 // Scales a sample of `precision` bits to 0..255.
 int To8(OPJ_INT32 v, const opj_image_comp_t& c) {
   std::int64_t s = v;
@@ -129,6 +133,16 @@ bool DecodeJpeg2000(Bytes in, bool codestream, Raster& out, std::string& error) 
   if (!problem.empty()) return (error = problem, false);
   if (im.numcomps < 1 || im.numcomps > 4)
     return (error = "unsupported number of components " + std::to_string(im.numcomps), false);
+  // The library holds every sample of every component as a 32-bit number while it decodes, on
+  // top of the picture: its samples are capped so a small file cannot make it take gigabytes.
+  const std::int64_t samples =
+      (static_cast<std::int64_t>(im.x1) - im.x0) * (static_cast<std::int64_t>(im.y1) - im.y0) *
+      im.numcomps;
+  if (samples > kMaxJpeg2000Samples)
+    return (error = "the picture's " + std::to_string(samples) +
+                    " samples are beyond the JPEG 2000 limit of " +
+                    std::to_string(kMaxJpeg2000Samples),
+            false);
   for (OPJ_UINT32 i = 0; i < im.numcomps; ++i)
     if (im.comps[i].prec < 1 || im.comps[i].prec > 31 || im.comps[i].dx == 0 || im.comps[i].dy == 0)
       return (error = "unsupported component layout", false);

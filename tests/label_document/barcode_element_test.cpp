@@ -335,8 +335,8 @@ TEST_F(BarcodeElementTest, LineWithSizesTheBarsCannotHaveKeepsTheOldOnes) {
       {"negative narrow", u"5,6,0,700,900,-25,50", 700, 900, 30, 50},
       {"negative wide", u"5,6,0,700,900,25,-50", 700, 900, 25, 60},
       {"narrow that just fits", u"5,6,0,700,900,118,60", 700, 900, 118, 60},
-      {"too wide, 83 * 130 + 36 * 50 = 12590: both widths stay", u"5,6,0,700,900,130,50", 700,
-       900, 30, 60},
+      {"wider than the label, 83 * 130 + 36 * 50 = 12590: kept as the file has it",
+       u"5,6,0,700,900,130,50", 700, 900, 130, 50},
   };
   for (const Case& c : cases) {
     PDBarCode* b = Create();
@@ -353,7 +353,8 @@ TEST_F(BarcodeElementTest, LineWithSizesTheBarsCannotHaveKeepsTheOldOnes) {
     EXPECT_EQ(p.narrow, c.narrow) << c.what;
     EXPECT_EQ(p.wide, c.wide) << c.what;
   }
-  // Through the document, as a label file is read: the label's own size is the measure.
+  // Through the document, as a label file is read: a layout smaller than the symbol (set before
+  // or after the element) leaves the file's widths, so the label saves as it was read.
   Bstr layout(u"LAYOUT:6000,3000,0,0,0,0:-1,16777215,0,0,0,0:-1,16777215,0,0,0,0,0:");
   ASSERT_EQ(host.doc.ExecuteCommand(layout.Get()), S_OK);
   ASSERT_EQ(host.doc.Settings().layout.width, 6000);
@@ -363,7 +364,7 @@ TEST_F(BarcodeElementTest, LineWithSizesTheBarsCannotHaveKeepsTheOldOnes) {
   const int last = host.doc.Elements().Count() - 1;
   auto* loaded = static_cast<PDBarCode*>(
       static_cast<IPDBarCode*>(host.doc.Elements().At(last).object));
-  EXPECT_EQ(loaded->Props().narrow, 30);
+  EXPECT_EQ(loaded->Props().narrow, 50);
   EXPECT_EQ(loaded->Props().height, 700);
 }
 

@@ -499,6 +499,26 @@ std::vector<std::pair<int, Bytes>> HugeFiles() {
 
 }  // namespace
 
+// JPEG 2000 within the pixel limit but with more samples than its decoder may hold: 9000 x 9000
+// (81 megapixels) in three components.
+TEST(ImageLimits, JpegTwoThousandSamplesAreCappedBeforeDecoding) {
+  for (int type : {kImageJpc, kImageJp2}) {
+    SCOPED_TRACE(FormatName(type));
+    Bytes j = Encoded(Colours(4, 4), type);
+    const std::size_t siz = Find(j, {0xFF, 0x51});
+    for (std::size_t field : {6u, 10u, 22u, 26u}) PutBe32(j, siz + field, 9000);
+    if (type == kImageJp2) {
+      const std::size_t ihdr = Find(j, Text("ihdr"));
+      PutBe32(j, ihdr + 4, 9000);
+      PutBe32(j, ihdr + 8, 9000);
+    }
+    Picture p;
+    EXPECT_FALSE(p.Decode(j, type));
+    EXPECT_NE(p.LastError().find("samples are beyond the JPEG 2000 limit"), std::string::npos)
+        << p.LastError();
+  }
+}
+
 TEST(ImageLimits, FilesDeclaringGigapixelsAreRefusedBeforeAllocation) {
   for (const auto& [type, bytes] : HugeFiles()) {
     SCOPED_TRACE(FormatName(type));
