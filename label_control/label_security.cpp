@@ -426,8 +426,8 @@ HRESULT LabelSecurityImpl::SetLevel(LONG level) {
   return S_OK;
 }
 
-HRESULT LabelSecurityImpl::EditPrivilegedSites(HWND /*window*/) {
-  RunPrivilegedSitesDialog(nullptr);
+HRESULT LabelSecurityImpl::EditPrivilegedSites(HWND window) {
+  RunPrivilegedSitesDialog(window != nullptr ? window : SecurityDialogOwner());
   return S_OK;
 }
 

@@ -9,6 +9,7 @@
 
 #include "label_control/control_calls.h"
 #include "label_control/control_module.h"
+#include "label_control/edit_view.h"
 #include "label_control/pindrel_variables.h"
 #include "label_control/settings_objects.h"
 #include "label_document/barcode_element.h"
@@ -157,6 +158,7 @@ Pindrel::Pindrel()
       transfers_(*this) {
   AddConnectionPoint(&events_.Point());
   AddConnectionPoint(&propertyNotify_);
+  view_ = std::make_unique<EditView>(*this);
   SetDefaults();
 }
 
@@ -172,6 +174,9 @@ Pindrel::~Pindrel() {
     if (SUCCEEDED(object->QueryInterface(IElementLink::kIid, link.PutVoid())) && link)
       link->Detach();
   }
+  view_.reset();
+  if (viewSink_ != nullptr) viewSink_->Release();
+  for (auto& entry : dataSinks_) entry.second->Release();
   if (clientSite_ != nullptr) clientSite_->Release();
 }
 
@@ -182,8 +187,7 @@ void Pindrel::SetDefaults() {
   showNavCursor_ = FALSE;
   objectState_ = ObjectState::kComplete;
   transfers_.SetDefaults();
-  placementMode_ = 0;
-  placementName_ = Bstr();
+  if (view_) view_->CancelPlacement();
 }
 
 HRESULT Pindrel::CreateSubObject(SubObject which, IDispatch** out) {
@@ -299,10 +303,18 @@ HRESULT Pindrel::PutStock(DISPID dispid, Store store) {
   if (FAILED(hr)) return hr;
   NotifyChanged(dispid);
   FireViewChange();
+  NotifyDataChange();
   return S_OK;
 }
 
-void Pindrel::FireViewChange() { ++redrawRequests_; }
+void Pindrel::FireViewChange() {
+  ++redrawRequests_;
+  if (view_ && view_->Window() != nullptr) view_->UpdateScrollBars();
+  if (viewSink_ != nullptr) {
+    ComPtr<IAdviseSink> sink(viewSink_);
+    sink->OnViewChange(DVASPECT_CONTENT, -1);
+  }
+}
 
 #define TESSARY_STOCK(Name, Type, dispid, field)                                       \
   HRESULT Pindrel::put_##Name(Type value) {                                            \
@@ -364,12 +376,6 @@ HRESULT Pindrel::put_Caption(BSTR value) {
 }
 
 HRESULT Pindrel::get_Caption(BSTR* out) { return CopyOut(document_.Settings().stock.caption, out); }
-
-HRESULT Pindrel::get_Window(OLE_HANDLE* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = 0;  // no window while not in-place active
-  return S_OK;
-}
 
 HRESULT Pindrel::get_Picture(IDispatch** out) {
   if (out == nullptr) return E_POINTER;
@@ -451,11 +457,11 @@ HRESULT Pindrel::put_TextCommands(BSTR value) {
 // ---- Printing
 
 HRESULT Pindrel::Print(VARIANT_BOOL useDefault, LONG number) {
-  return label_printing::Print(*this, document_, useDefault != 0, number, nullptr);
+  return label_printing::Print(*this, document_, useDefault != 0, number, view_->Window());
 }
 
 HRESULT Pindrel::PrintTo(BSTR printer, LONG number) {
-  return label_printing::PrintTo(*this, document_, printer, number, nullptr);
+  return label_printing::PrintTo(*this, document_, printer, number, view_->Window());
 }
 
 // ---- Property frame
@@ -561,13 +567,22 @@ HRESULT Pindrel::Freeze(DWORD, LONG, void*, DWORD* freeze) {
 }
 
 HRESULT Pindrel::Unfreeze(DWORD) { return E_NOTIMPL; }
-HRESULT Pindrel::SetAdvise(DWORD, DWORD, IAdviseSink*) { return E_NOTIMPL; }
+HRESULT Pindrel::SetAdvise(DWORD aspects, DWORD, IAdviseSink* sink) {
+  if ((aspects & DVASPECT_CONTENT) == 0 && sink != nullptr) return DV_E_DVASPECT;
+  if (sink != nullptr) sink->AddRef();
+  if (viewSink_ != nullptr) viewSink_->Release();
+  viewSink_ = sink;
+  return S_OK;
+}
 
 HRESULT Pindrel::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
-  if (aspects != nullptr) *aspects = 0;
+  if (aspects != nullptr) *aspects = viewSink_ != nullptr ? DVASPECT_CONTENT : 0;
   if (flags != nullptr) *flags = 0;
-  if (sink != nullptr) *sink = nullptr;
-  return E_NOTIMPL;
+  if (sink != nullptr) {
+    *sink = viewSink_;
+    if (viewSink_ != nullptr) viewSink_->AddRef();
+  }
+  return S_OK;
 }
 
 HRESULT Pindrel::GetExtent(DWORD aspect, LONG, void*, SIZEL* size) {
@@ -594,17 +609,8 @@ void Pindrel::OnDraw(HDC hdc, const RECT& bounds) {
   LPtoDP(hdc, corners, 2);
   const int oldMode = SetMapMode(hdc, label_printing::MapModeOfUnits(s.misc.units));
   DPtoLP(hdc, corners, 2);
-  LabelSettings& fields = document_.Settings();
-  const LONG width = s.layout.width;
-  const LONG height = s.layout.height;
-  fields.edit.xTranslation = std::clamp<LONG>(s.edit.xTranslation, -std::abs(width), std::abs(width));
-  fields.edit.yTranslation = std::clamp<LONG>(s.edit.yTranslation, -std::abs(height), std::abs(height));
   const int rulerLogical = ruler != 0 ? PixelsToLogical(hdc, ruler) : 0;
-  RECT label;
-  label.left = corners[0].x + rulerLogical + MulDiv(s.edit.xTranslation, zoom, 100);
-  label.top = corners[0].y - rulerLogical - MulDiv(s.edit.yTranslation, zoom, 100);
-  label.right = label.left + MulDiv(width, zoom, 100);
-  label.bottom = label.top - MulDiv(height, zoom, 100);
+  const RECT label = ViewLabelRect(document_.Settings(), hdc, corners[0]);
 
   // The dotted outline.
   HPEN dotted = CreatePen(PS_DOT, 0, stock.borderColor);
@@ -659,7 +665,10 @@ HRESULT Pindrel::GetClientSite(IOleClientSite** site) {
 }
 
 HRESULT Pindrel::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
-HRESULT Pindrel::Close(DWORD) { return S_OK; }
+HRESULT Pindrel::Close(DWORD) {
+  view_->Deactivate();
+  return S_OK;
+}
 HRESULT Pindrel::SetMoniker(DWORD, IUnknown*) { return E_NOTIMPL; }
 
 HRESULT Pindrel::GetMoniker(DWORD, DWORD, IUnknown** moniker) {
@@ -674,26 +683,6 @@ HRESULT Pindrel::GetClipboardData(DWORD, IUnknown** data) {
   if (data == nullptr) return E_POINTER;
   *data = nullptr;
   return E_NOTIMPL;
-}
-
-HRESULT Pindrel::DoVerb(LONG verb, void*, IOleClientSite*, LONG, HWND, const RECT*) {
-  switch (verb) {
-    case 1:
-    case OLEIVERB_PROPERTIES:
-      return ShowProperties();
-    case OLEIVERB_HIDE:
-    case OLEIVERB_DISCARDUNDOSTATE:
-      return S_OK;
-    case OLEIVERB_PRIMARY:
-    case OLEIVERB_SHOW:
-    case OLEIVERB_OPEN:
-    case OLEIVERB_UIACTIVATE:
-    case OLEIVERB_INPLACEACTIVATE:
-      // In-place activation comes with the control's window.
-      return E_NOTIMPL;
-    default:
-      return E_NOTIMPL;
-  }
 }
 
 HRESULT Pindrel::EnumVerbs(IUnknown** verbs) {
@@ -928,18 +917,10 @@ HRESULT Pindrel::UpdateLabelFromRecord() {
 
 // ---- Placement
 
-HRESULT Pindrel::BeginPlacement(LONG type, BSTR name) {
-  Bstr copy;
-  const HRESULT hr = CopyIn(copy, name);
-  if (FAILED(hr)) return hr;
-  placementName_ = std::move(copy);
-  placementMode_ = type;
-  return S_OK;
-}
-
-void Pindrel::CancelPlacement() {
-  placementMode_ = 0;
-  placementName_ = Bstr();
-}
+HRESULT Pindrel::BeginPlacement(LONG type, BSTR name) { return view_->BeginPlacement(type, name); }
+void Pindrel::CancelPlacement() { view_->CancelPlacement(); }
+LONG Pindrel::PlacementMode() const { return view_->PlacementMode(); }
+bool Pindrel::PlacementPoint(POINT* point) const { return view_->PlacementPoint(point); }
+bool Pindrel::PlacementRect(RECT* rect) const { return view_->PlacementRect(rect); }
 
 }  // namespace label_control

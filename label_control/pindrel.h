@@ -9,12 +9,16 @@
 // source, edit) and then every element, so references a host still holds stay alive but know
 // the control is gone.
 #include <array>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "label_control/control_events.h"
 #include "label_control/control_transfers.h"
 #include "label_control/label_security.h"
 #include "label_control/pindrel_interfaces.h"
+#include "label_control/pindrel_window_interfaces.h"
 #include "label_control/label_transfer.h"
 #include "label_document/label_document.h"
 #include "platform/dispatch/connection_point.h"
@@ -23,11 +27,15 @@
 
 namespace label_control {
 
+class EditView;
+
 class Pindrel final
     : public platform::com::ComObject<
-          platform::com::DispatchImpl<IPindrel, kPindrelTable>, IViewObject2, IOleObject,
+          platform::com::DispatchImpl<IPindrel, kPindrelTable>, IViewObjectEx, IOleInPlaceObject,
+          IOleInPlaceActiveObject, IOleControl, IOleObject,
           IPersistStreamInit, IPersistPropertyBag, ISupportErrorInfo,
           platform::com::ConnectionPointContainerImpl, ISpecifyPropertyPages,
+          IQuickActivate, IDataObject,
           platform::com::ProvideClassInfo2Impl<_IPindrelEvents::kIid>, IObjectSafety,
           LabelSecurityImpl>,
       public label_document::LabelHost {
@@ -136,6 +144,48 @@ class Pindrel final
   HRESULT GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override;
   HRESULT GetExtent(DWORD aspect, LONG index, void* targetDevice, SIZEL* size) override;
 
+  // ---- IViewObjectEx, IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl
+  // (the window side: pindrel_window.cpp)
+  HRESULT GetRect(DWORD aspect, RECTL* rect) override;
+  HRESULT GetViewStatus(DWORD* status) override;
+  HRESULT QueryHitPoint(DWORD aspect, const RECT* bounds, POINT location, LONG closeHint,
+                        DWORD* hitResult) override;
+  HRESULT QueryHitRect(DWORD aspect, const RECT* bounds, const RECT* location, LONG closeHint,
+                       DWORD* hitResult) override;
+  HRESULT GetNaturalExtent(DWORD aspect, LONG index, void* targetDevice, HDC targetInfo,
+                           void* extentInfo, SIZEL* size) override;
+  HRESULT GetWindow(HWND* window) override;
+  HRESULT ContextSensitiveHelp(BOOL enterMode) override;
+  HRESULT InPlaceDeactivate() override;
+  HRESULT UIDeactivate() override;
+  HRESULT SetObjectRects(const RECT* position, const RECT* clip) override;
+  HRESULT ReactivateAndUndo() override;
+  HRESULT TranslateAccelerator(MSG* msg) override;
+  HRESULT OnFrameWindowActivate(BOOL activate) override;
+  HRESULT OnDocWindowActivate(BOOL activate) override;
+  HRESULT ResizeBorder(const RECT* border, IUnknown* frame, BOOL frameWindow) override;
+  HRESULT EnableModeless(BOOL enable) override;
+  HRESULT GetControlInfo(CONTROLINFO* info) override;
+  HRESULT OnMnemonic(MSG* msg) override;
+  HRESULT OnAmbientPropertyChange(DISPID dispid) override;
+  HRESULT FreezeEvents(BOOL freeze) override;
+
+  // ---- IQuickActivate, IDataObject (no data formats; data-change advice only)
+  HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control) override;
+  HRESULT SetContentExtent(SIZEL* size) override;
+  HRESULT GetContentExtent(SIZEL* size) override;
+  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT QueryGetData(FORMATETC* format) override;
+  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
+  HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+  HRESULT EnumFormatEtc(DWORD direction, IUnknown** formats) override;
+  HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
+  HRESULT DUnadvise(DWORD connection) override;
+  HRESULT EnumDAdvise(IUnknown** advise) override;
+  // Tells the data advise sinks that the control's data changed.
+  void NotifyDataChange();
+
   // ---- IOleObject
   HRESULT SetClientSite(IOleClientSite* site) override;
   HRESULT GetClientSite(IOleClientSite** site) override;
@@ -234,9 +284,15 @@ class Pindrel final
   IUnknown* Identity() { return GetUnknown(); }
 
   // Interactive placement: the placement mode (0 none, else the element type) and its name.
-  LONG PlacementMode() const { return placementMode_; }
+  LONG PlacementMode() const;
   HRESULT BeginPlacement(LONG type, BSTR name);
   void CancelPlacement();
+  bool PlacementPoint(POINT* point) const override;
+  bool PlacementRect(RECT* rect) const override;
+  // The edit view: the window while in-place active, the mouse, keys and clipboard.
+  EditView& View() { return *view_; }
+  bool NavCursorShown() const { return showNavCursor_ != 0; }
+  HWND SecurityDialogOwner() override;
 
   // The selection of the edit view.
   void ClearSelection() { document_.Elements().ClearSelection(); }
@@ -280,8 +336,10 @@ class Pindrel final
   label_document::ObjectState objectState_ = label_document::ObjectState::kComplete;
   DWORD bindFlags_ = kDefaultBindFlags;
   bool dirty_ = false;
-  LONG placementMode_ = 0;
-  platform::com::Bstr placementName_;
+  std::unique_ptr<EditView> view_;
+  IAdviseSink* viewSink_ = nullptr;  // the container's view sink (SetAdvise)
+  std::vector<std::pair<DWORD, IAdviseSink*>> dataSinks_;  // DAdvise cookies and sinks
+  DWORD nextDataCookie_ = 1;
   unsigned redrawRequests_ = 0;
   SIZEL extent_{kDefaultExtentX, kDefaultExtentY};
   IOleClientSite* clientSite_ = nullptr;

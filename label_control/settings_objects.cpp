@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "label_control/control_help.h"
 #include "label_control/control_module.h"
+#include "label_control/edit_view.h"
 #include "label_control/pindrel.h"
 #include "label_document/error_report.h"
 #include "platform/com/bstr.h"
@@ -263,19 +265,26 @@ HRESULT PindrelEdit::put_SelectedElement(VARIANT value) {
   return S_OK;
 }
 
-// The clipboard belongs to the edit view; without it nothing can be copied or pasted.
 HRESULT PindrelEdit::CopyTextCmd(VARIANT_BOOL* result) {
   if (result == nullptr) return E_POINTER;
   *result = FALSE;
-  if (Control() == nullptr) return S_FALSE;
-  return S_FALSE;
+  Pindrel* control = Control();
+  if (control == nullptr) return S_FALSE;
+  const HRESULT hr = control->View().CopySelection();
+  if (hr != S_OK) return S_FALSE;
+  *result = VARIANT_TRUE;
+  return S_OK;
 }
 
 HRESULT PindrelEdit::PasteTextCmd(VARIANT_BOOL* result) {
   if (result == nullptr) return E_POINTER;
   *result = FALSE;
-  if (Control() == nullptr) return S_FALSE;
-  return S_FALSE;
+  Pindrel* control = Control();
+  if (control == nullptr) return S_FALSE;
+  if (control->View().PasteElement() != S_OK) return S_FALSE;
+  *result = VARIANT_TRUE;
+  control->FireViewChange();
+  return S_OK;
 }
 
 HRESULT PindrelEdit::InteractiveNew(LONG type, BSTR name) {
@@ -285,6 +294,10 @@ HRESULT PindrelEdit::InteractiveNew(LONG type, BSTR name) {
     return label_document::ReportError(kClsidPindrelEdit, kErrNotInteractiveEdit);
   if (type < kFirstElementType || type > kLastElementType)
     return label_document::ReportError(kClsidPindrelEdit, kErrInvalidElementType);
+  // A placement would end in a refused creation.
+  if (control->MutableSettings().edit.addElementsForbidden != 0)
+    return label_document::ReportError(kClsidPindrelEdit,
+                                       label_document::ElementList::kErrorCreationForbidden);
   return control->BeginPlacement(type, name);
 }
 
@@ -293,10 +306,11 @@ HRESULT PindrelEdit::InteractiveCancel() {
   return S_OK;
 }
 
-// The help viewer is not part of the control yet: the topic cannot be shown.
-HRESULT PindrelEdit::ShowHelp(BSTR) {
+HRESULT PindrelEdit::ShowHelp(BSTR topic) {
   if (Control() == nullptr) return E_UNEXPECTED;
-  return E_NOTIMPL;
+  const std::u16string text = topic != nullptr ? std::u16string(topic, SysStringLen(topic)) : u"";
+  ShowHelpTopic(text);
+  return S_OK;
 }
 
 #undef TESSARY_FIELD

@@ -212,7 +212,8 @@ void ElementList::SelectElement(int index) {
   if (index < 0 || index >= Count()) return;
   LabelElement* element = At(index).element;
   if (element == nullptr) return;
-  if (element->Locked() && ProtectsLocked()) {
+  // Hidden elements and protected ones cannot be selected.
+  if (element->Hidden() || (element->Locked() && ProtectsLocked())) {
     element->SetSelected(VARIANT_FALSE);
     return;
   }
@@ -230,14 +231,14 @@ int ElementList::GetSelectedIndex() const {
 
 int ElementList::HitTestSelection(HDC hdc, const RECT& labelRect, int zoom, int x, int y) const {
   const int i = GetSelectedIndex();
-  if (i < 0) return 0;
+  if (i < 0 || At(i).element->Hidden()) return 0;
   return At(i).element->HitTest(hdc, labelRect, zoom, x, y);
 }
 
 int ElementList::ElementAtPoint(HDC hdc, const RECT& labelRect, int zoom, int x, int y) const {
   for (int i = Count() - 1; i >= 0; --i) {
     LabelElement* element = At(i).element;
-    if (element == nullptr) continue;
+    if (element == nullptr || element->Hidden()) continue;
     const int code = element->HitTest(hdc, labelRect, zoom, x, y);
     if (element->Selected() ? code != 0 : (code & LabelElement::kHitInside) != 0) return i;
   }

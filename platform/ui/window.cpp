@@ -340,7 +340,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   return OnUiThread([&]() -> BOOL {
     Window* window = Live(hwnd);
     if (window == nullptr || rect == nullptr || window->Widget() == nullptr) return FALSE;
-    *rect = {0, 0, window->Widget()->width(), window->Widget()->height()};
+    *rect = window->ClientRect();
     return TRUE;
   });
 }

@@ -65,6 +65,11 @@ LRESULT Window::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::u16string Window::Text() const { return {}; }
+
+RECT Window::ClientRect() const {
+  if (widget_ == nullptr) return RECT{0, 0, 0, 0};
+  return RECT{0, 0, widget_->width(), widget_->height()};
+}
 bool Window::SetText(const std::u16string&) { return true; }
 
 bool Window::UserSetText(const std::u16string&, std::string* error) {

@@ -47,6 +47,9 @@ class Window {
   // Check, selection and entries as a user reads them.
   virtual void Describe(scripted::ControlState* state) const;
 
+  // The client area in pixels from (0, 0); by default the whole widget.
+  virtual RECT ClientRect() const;
+
   // Called once the widget has its place in the dialog.
   virtual void Placed() {}
 
