@@ -92,6 +92,7 @@ DialogWindow* DialogWindow::Create(const DialogTemplate& dialog, Window* owner, 
   if (!child && (dialog.style & WS_SYSMENU) != 0)
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   auto* widget = new DialogWidget(window, parent, flags);
+  if (child) widget->setWindowFlags(Qt::Widget);  // QDialog makes itself a window otherwise
   window->dialogWidget_ = widget;
   window->SetWidget(widget);
   widget->setFont(font);

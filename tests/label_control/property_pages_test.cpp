@@ -1,0 +1,298 @@
+// The property pages on real objects of the control, in a real frame on the offscreen
+// platform: filling, dirty marking, Apply by member name, Cancel, several objects, refusals,
+// objects that lack the page's properties, and the page lists of the objects.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "label_control/pindrel.h"
+#include "label_control/property_page.h"
+#include "label_control/property_page_table.h"
+#include "platform/com/property_pages.h"
+#include "platform/com/stream.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/property_frame.h"
+#include "platform/ui/qt_windows.h"
+#include "platform/ui/scripted_answers.h"
+#include "platform/ui/window.h"
+#include "tests/label_control/pindrel_test_support.h"
+
+namespace {
+
+using namespace pindrel_test;
+using label_control::PropertyPageBase;
+namespace scripted = platform::ui::scripted;
+namespace ui = platform::ui;
+
+constexpr int kX = 201, kY = 202, kXUnits = 1101, kLocked = 282, kHidden = 283, kName = 289,
+              kHref = 365;
+
+std::u16string Text(HWND dialog, int id) {
+  char16_t buffer[600] = {};
+  GetDlgItemTextW(dialog, id, buffer, 600);
+  return buffer;
+}
+
+std::vector<std::u16string> PageNames(IDispatch* object) {
+  ComPtr<ISpecifyPropertyPages> specify;
+  EXPECT_EQ(object->QueryInterface(ISpecifyPropertyPages::kIid, specify.PutVoid()), S_OK);
+  CAUUID pages{0, nullptr};
+  EXPECT_EQ(specify->GetPages(&pages), S_OK);
+  std::vector<std::u16string> names;
+  for (ULONG i = 0; i < pages.cElems; ++i) {
+    const auto* page = label_control::FindPropertyPageClass(pages.pElems[i]);
+    names.push_back(page != nullptr ? page->name : u"<not in the page table>");
+  }
+  CoTaskMemFree(pages.pElems);
+  return names;
+}
+
+class PropertyPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTypeLibrary();
+    IsWindow(nullptr);  // the application
+    scripted::Reset();
+    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
+              S_OK);
+  }
+  void TearDown() override {
+    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
+    scripted::Reset();
+  }
+  ComPtr<IDispatch> Create(LONG type, const char16_t* name) {
+    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name)});
+    EXPECT_EQ(c.hr, S_OK);
+    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
+  }
+  // Opens a modeless frame with the Position page on the objects; returns the page window.
+  HWND OpenPosition(std::vector<IUnknown*> objects) {
+    ComPtr<IPropertyPage> made;
+    EXPECT_EQ(label_control::CreatePositionPage(nullptr, IPropertyPage::kIid, made.PutVoid()),
+              S_OK);
+    page = made;
+    ui::PropertyFrameParams params;
+    params.caption = u"Element";
+    params.objects = std::move(objects);
+    params.pages = {page.Get()};
+    frame = ui::CreatePropertyFrame(params);
+    EXPECT_NE(frame, nullptr);
+    return static_cast<PropertyPageBase*>(page.Get())->Window();
+  }
+  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  void SavePicture(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
+    std::filesystem::create_directories(dir);
+    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
+  }
+
+  ComPtr<IDispatch> control;
+  ComPtr<IPropertyPage> page;
+  HWND frame = nullptr;
+};
+
+TEST_F(PropertyPagesTest, EveryObjectListsItsPagesFromThePageTable) {
+  ComPtr<IDispatch> text = Create(1, u"T");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(PageNames(text.Get()),
+            (std::vector<std::u16string>{u"PPPDPosition", u"PPPDFont", u"PPPDText",
+                                         u"PPPDTextColor", u"PPPDOrientation", u"PPPDDataCon"}));
+  EXPECT_EQ(PageNames(control.Get()),
+            (std::vector<std::u16string>{u"PPPDGeneral", u"PPPDElements", u"PPPDSrcDst",
+                                         u"PPPDConSettings", u"PPPDSecurity",
+                                         u"PPPDLabelDesign"}));
+  const struct {
+    const char16_t* object;
+    std::vector<std::u16string> pages;
+  } settings[] = {
+      {u"Label", {u"PPPDLabel", u"PPPDLabelDesign"}},
+      {u"Misc", {u"PPPDMisc"}},
+      {u"Page", {u"PPPDPage"}},
+      {u"TextDefaults", {u"PPPDFont", u"PPPDOrientation", u"PPPDTextColor"}},
+      {u"Edit", {u"PPPDEdit"}},
+  };
+  for (const auto& row : settings) {
+    SCOPED_TRACE(Utf8(row.object));
+    ComPtr<IDispatch> object = GetObject(control.Get(), row.object);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(PageNames(object.Get()), row.pages);
+  }
+  // Every element kind lists only pages of the table, Position first.
+  for (LONG type = 1; type <= 6; ++type) {
+    const std::u16string name = u"Kind" + std::u16string(1, static_cast<char16_t>(u'0' + type));
+    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name.c_str())});
+    ComPtr<IDispatch> element(c.result.vt == VT_DISPATCH ? c.result.pdispVal : nullptr);
+    if (!element) continue;
+    const auto names = PageNames(element.Get());
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), u"PPPDPosition");
+    for (const auto& name : names) EXPECT_NE(name, u"<not in the page table>");
+  }
+}
+
+TEST_F(PropertyPagesTest, PageInfoGivesTitleSizeAndHelpFile) {
+  ComPtr<IPropertyPage> made;
+  ASSERT_EQ(label_control::CreatePositionPage(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
+  PROPPAGEINFO info{};
+  ASSERT_EQ(made->GetPageInfo(&info), S_OK);
+  EXPECT_EQ(std::u16string(info.pszTitle), u"Position");
+  EXPECT_EQ(std::u16string(info.pszHelpFile), u"PindrelAx.chm");
+  EXPECT_EQ(std::u16string(info.pszDocString), u"Topic");
+  const SIZE base = ui::DialogBaseUnits(u"MS Sans Serif", 8);
+  EXPECT_EQ(info.size.cx, MulDiv(271, base.cx, 4));
+  EXPECT_EQ(info.size.cy, MulDiv(126, base.cy, 8));
+  CoTaskMemFree(info.pszTitle);
+  CoTaskMemFree(info.pszHelpFile);
+  CoTaskMemFree(info.pszDocString);
+  EXPECT_EQ(made->GetPageInfo(nullptr), E_POINTER);
+  EXPECT_EQ(made->Activate(nullptr, nullptr, TRUE), E_POINTER);
+  EXPECT_EQ(made->IsPageDirty(), S_FALSE);
+}
+
+TEST_F(PropertyPagesTest, PositionFillsMarksDirtyAndApplies) {
+  ComPtr<IDispatch> e = Create(1, u"First");
+  Put(e.Get(), u"X", Variant::I4(100));
+  Put(e.Get(), u"Y", Variant::I4(200));
+  Put(e.Get(), u"Hidden", Variant::Bool(true));
+  Put(e.Get(), u"Href", Variant::Str(u"http://a.example/"));
+  Put(GetObject(control.Get(), u"Misc").Get(), u"Units", Variant::I4(2));
+  HWND p = OpenPosition({e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Text(p, kX), u"100");
+  EXPECT_EQ(Text(p, kY), u"200");
+  EXPECT_EQ(Text(p, kName), u"First");
+  EXPECT_EQ(Text(p, kHref), u"http://a.example/");
+  EXPECT_EQ(Text(p, kXUnits), u"* 0.1 mm");
+  EXPECT_EQ(IsDlgButtonChecked(p, kHidden), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(p, kLocked), BST_UNCHECKED);
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);  // filling marks nothing
+  EXPECT_TRUE(IsWindowVisible(p));
+  RECT place{};
+  GetWindowRect(p, &place);
+  EXPECT_GT(place.right - place.left, 300);
+  EXPECT_FALSE(ui::WidgetOf(p)->isWindow());  // inside the frame, not a window of its own
+  SavePicture("position.png");
+
+  // Changing only Href marks the page dirty and enables the frame's Apply.
+  HWND apply = GetDlgItem(frame, ui::kPropertyFrameApplyId);
+  EXPECT_FALSE(IsWindowEnabled(apply));
+  SetDlgItemTextW(p, kHref, u"http://b.example/");
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  EXPECT_TRUE(IsWindowEnabled(apply));
+  SetDlgItemTextW(p, kX, u"150");
+  Click(p, kLocked);
+  Click(p, kHidden);
+  Press(ui::kPropertyFrameApplyId);
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+  EXPECT_EQ(GetLong(e.Get(), u"X"), 150);
+  EXPECT_EQ(GetLong(e.Get(), u"Y"), 200);
+  EXPECT_EQ(GetText(e.Get(), u"Href"), "http://b.example/");
+  EXPECT_NE(Get(e.Get(), u"Locked").result.boolVal, VARIANT_FALSE);
+  EXPECT_EQ(Get(e.Get(), u"Hidden").result.boolVal, VARIANT_FALSE);
+  EXPECT_EQ(GetText(e.Get(), u"Name"), "First");
+
+  // Apply on an unchanged page still writes every property.
+  Put(e.Get(), u"Y", Variant::I4(7));
+  EXPECT_EQ(page->Apply(), S_OK);
+  EXPECT_EQ(GetLong(e.Get(), u"Y"), 200);
+}
+
+TEST_F(PropertyPagesTest, CancelChangesNothing) {
+  ComPtr<IDispatch> e = Create(1, u"First");
+  Put(e.Get(), u"X", Variant::I4(100));
+  HWND p = OpenPosition({e.Get()});
+  ASSERT_NE(p, nullptr);
+  SetDlgItemTextW(p, kX, u"999");
+  SetDlgItemTextW(p, kName, u"Other");
+  Press(IDCANCEL);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetLong(e.Get(), u"X"), 100);
+  EXPECT_EQ(GetText(e.Get(), u"Name"), "First");
+}
+
+TEST_F(PropertyPagesTest, TwoObjectsShowTheLastValuesAnyFlagAndBothReceiveApply) {
+  ComPtr<IDispatch> a = Create(1, u"A");
+  ComPtr<IDispatch> b = Create(3, u"B");
+  Put(a.Get(), u"X", Variant::I4(10));
+  Put(a.Get(), u"Locked", Variant::Bool(true));
+  Put(b.Get(), u"X", Variant::I4(20));
+  Put(b.Get(), u"Href", Variant::Str(u"http://b/"));
+  HWND p = OpenPosition({a.Get(), b.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Text(p, kX), u"20");
+  EXPECT_EQ(Text(p, kName), u"B");
+  EXPECT_EQ(IsDlgButtonChecked(p, kLocked), BST_CHECKED);
+  SetDlgItemTextW(p, kY, u"33");
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  for (IDispatch* object : {a.Get(), b.Get()}) {
+    EXPECT_EQ(GetLong(object, u"X"), 20);
+    EXPECT_EQ(GetLong(object, u"Y"), 33);
+    EXPECT_EQ(GetText(object, u"Href"), "http://b/");
+    EXPECT_NE(Get(object, u"Locked").result.boolVal, VARIANT_FALSE);
+  }
+  EXPECT_EQ(GetText(a.Get(), u"Name"), "B");  // the last object's name, written into both
+}
+
+TEST_F(PropertyPagesTest, ARefusedValueKeepsTheFrameOpenWithTheObjectsError) {
+  ComPtr<IDispatch> a = Create(1, u"A");
+  ComPtr<IDispatch> b = Create(1, u"B");
+  HWND p = OpenPosition({a.Get(), b.Get()});
+  ASSERT_NE(p, nullptr);
+  // The second element leaves the label while the frame is open: it refuses every value.
+  ASSERT_EQ(Method(control.Get(), u"RemoveElement", {Variant::Str(u"B")}).hr, S_OK);
+  SetDlgItemTextW(p, kX, u"55");
+  scripted::QueueMessageBoxAnswer(IDOK);
+  Press(IDOK);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
+  EXPECT_EQ(asked[0].caption, u"Position");
+  EXPECT_EQ(asked[0].text, platform::com::Utf8ToUtf16(Put(b.Get(), u"X", Variant::I4(1)).description));
+  EXPECT_FALSE(asked[0].text.empty());
+  EXPECT_EQ(GetLong(a.Get(), u"X"), 55);  // what an object took stays
+  Press(IDCANCEL);
+  EXPECT_FALSE(IsWindow(frame));
+}
+
+TEST_F(PropertyPagesTest, AnObjectWithoutThePagesPropertiesLeavesTheControlsEmptyAndDisabled) {
+  ComPtr<IDispatch> misc = GetObject(control.Get(), u"Misc");
+  HWND p = OpenPosition({misc.Get()});
+  ASSERT_NE(p, nullptr);
+  for (int id : {kX, kY, kName, kHref, kLocked, kHidden}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id)));
+    EXPECT_EQ(Text(p, id), id == kLocked ? u"Locked" : id == kHidden ? u"Hidden" : u"");
+  }
+  EXPECT_EQ(page->Apply(), S_OK);
+}
+
+TEST_F(PropertyPagesTest, ShowPropertiesOpensTheFrameOfTheElementsPages) {
+  ComPtr<IDispatch> e = Create(1, u"First");
+  scripted::QueueDialogAnswer(
+      scripted::DialogAnswer::ForTemplate(ui::kPropertyFrameTemplateId).Press(IDCANCEL));
+  EXPECT_EQ(Method(e.Get(), u"ShowProperties").hr, S_OK);
+  auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].answered) << asked[0].failure;
+  EXPECT_EQ(asked[0].caption, u"Element Properties");
+
+  ComPtr<IDispatch> edit = GetObject(control.Get(), u"Edit");
+  Put(e.Get(), u"Selected", Variant::Bool(true));
+  scripted::QueueDialogAnswer(
+      scripted::DialogAnswer::ForTemplate(ui::kPropertyFrameTemplateId).Press(IDOK));
+  EXPECT_EQ(Method(edit.Get(), u"ShowElementProperties", {Variant::Str(u"First")}).hr, S_OK);
+  asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].result, IDOK);
+}
+
+}  // namespace
