@@ -83,15 +83,7 @@ class PositionPage final : public PropertyPageBase {
 }  // namespace
 
 HRESULT CreatePositionPage(IUnknown* outer, REFIID iid, void** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = nullptr;
-  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-  const PropertyPageClass* info = FindPropertyPageClass(
-      CLSID{0x8CACF98A, 0x2B66, 0x43D0, {0x80, 0xAA, 0xC6, 0xCD, 0x96, 0x84, 0x13, 0xC6}});
-  auto* page = new PositionPage(*info);
-  const HRESULT hr = page->QueryInterface(iid, out);
-  page->Release();
-  return hr;
+  return CreatePage<PositionPage, 126>(outer, iid, out);
 }
 
 }  // namespace label_control

@@ -87,4 +87,18 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   std::u16string refusalText_;
 };
 
+// The creation function of a page class: the page of the table's entry with the dialog id.
+template <class Page, int kDialogId>
+HRESULT CreatePage(IUnknown* outer, REFIID iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+  const PropertyPageClass* info = FindPropertyPageByDialog(kDialogId);
+  if (info == nullptr) return E_UNEXPECTED;
+  auto* page = new Page(*info);
+  const HRESULT hr = page->QueryInterface(iid, out);
+  page->Release();
+  return hr;
+}
+
 }  // namespace label_control

@@ -25,6 +25,8 @@ struct PropertyPageClass {
 std::span<const PropertyPageClass> PropertyPageClasses();
 // The entry of a CLSID, or null.
 const PropertyPageClass* FindPropertyPageClass(REFCLSID clsid);
+// The entry of a dialog resource id, or null.
+const PropertyPageClass* FindPropertyPageByDialog(int dialogId);
 
 // Help file names the pages give the frame.
 inline constexpr const char16_t* kPageHelpFile = u"PindrelAx.chm";
@@ -32,5 +34,8 @@ inline constexpr const char16_t* kPageDocString = u"Topic";
 
 // Creation functions of the pages that are built.
 HRESULT CreatePositionPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control

@@ -72,9 +72,11 @@ class PropertyPagesTest : public ::testing::Test {
   }
   // Opens a modeless frame with the Position page on the objects; returns the page window.
   HWND OpenPosition(std::vector<IUnknown*> objects) {
+    return OpenPage(&label_control::CreatePositionPage, std::move(objects));
+  }
+  HWND OpenPage(platform::com::CreateInstanceFunction create, std::vector<IUnknown*> objects) {
     ComPtr<IPropertyPage> made;
-    EXPECT_EQ(label_control::CreatePositionPage(nullptr, IPropertyPage::kIid, made.PutVoid()),
-              S_OK);
+    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
     page = made;
     ui::PropertyFrameParams params;
     params.caption = u"Element";
@@ -293,6 +295,58 @@ TEST_F(PropertyPagesTest, ShowPropertiesOpensTheFrameOfTheElementsPages) {
   asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].result, IDOK);
+}
+
+TEST_F(PropertyPagesTest, TextPageEditsTheTextOfTheFirstObject) {
+  ComPtr<IDispatch> a = Create(1, u"A");
+  ComPtr<IDispatch> b = Create(1, u"B");
+  Put(a.Get(), u"Text", Variant::Str(u"Hello"));
+  Put(b.Get(), u"Text", Variant::Str(u"Other"));
+  HWND p = OpenPage(&label_control::CreateTextPage, {a.Get(), b.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Text(p, 231), u"Hello");  // filled from the first object only
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+  SetDlgItemTextW(p, 231, u"New text");
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetText(a.Get(), u"Text"), "New text");
+  EXPECT_EQ(GetText(b.Get(), u"Text"), "New text");
+}
+
+TEST_F(PropertyPagesTest, OrientationPresetsFillTheEditAndApplyWritesWhatItHolds) {
+  struct Row {
+    platform::com::CreateInstanceFunction create;
+    int edit;
+    int preset;
+    const char16_t* presetText;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {&label_control::CreateOrientationPage, 238, 244, u"225", "orientation.png"},
+      {&label_control::CreateOrientationOrtPage, 286, 290, u"270", "orientation_barcode.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.edit);
+    ComPtr<IDispatch> e = Create(1, u"Turned");
+    Put(e.Get(), u"Orientation", Variant::I4(90));
+    HWND p = OpenPage(row.create, {e.Get()});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Text(p, row.edit), u"90");
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    Click(p, row.preset);
+    EXPECT_EQ(Text(p, row.edit), row.presetText);
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    SavePicture(row.picture);
+    Press(ui::kPropertyFrameApplyId);
+    EXPECT_EQ(GetLong(e.Get(), u"Orientation"), std::stol(Utf8(row.presetText)));
+    // Further typing is taken as it is; an empty edit writes 0.
+    SetDlgItemTextW(p, row.edit, u"");
+    Press(IDOK);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(GetLong(e.Get(), u"Orientation"), 0);
+    Method(control.Get(), u"RemoveElement", {Variant::Str(u"Turned")});
+  }
 }
 
 }  // namespace
