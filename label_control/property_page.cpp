@@ -7,6 +7,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/mul_div.h"
+#include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
@@ -248,6 +249,20 @@ void PropertyPageBase::PutText(DispatchDriver& object, const char* name, int id)
   EXCEPINFO excep{};
   Record(object.PutBstr(name, text.Get(), &excep), name, excep);
   ClearExcepInfo(&excep);
+}
+
+bool PropertyPageBase::PickColor(COLORREF& color) {
+  // One thread runs the pages: the array needs no lock.
+  static COLORREF customColors[16] = {};
+  CHOOSECOLORW choose{};
+  choose.lStructSize = sizeof(choose);
+  choose.hwndOwner = window_;
+  choose.rgbResult = color;
+  choose.lpCustColors = customColors;
+  choose.Flags = CC_ANYCOLOR | CC_FULLOPEN | CC_RGBINIT;
+  if (!ChooseColorW(&choose)) return false;
+  color = choose.rgbResult;
+  return true;
 }
 
 void PropertyPageBase::SetSpinRange(int id, int lower, int upper) {
