@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "label_control/control_help.h"
 #include "label_control/pindrel.h"
 #include "label_control/property_page.h"
 #include "label_control/property_page_table.h"
 #include "platform/com/property_pages.h"
 #include "platform/com/stream.h"
+#include "platform/shell/open_document.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_frame.h"
 #include "platform/ui/qt_windows.h"
@@ -347,6 +349,31 @@ TEST_F(PropertyPagesTest, OrientationPresetsFillTheEditAndApplyWritesWhatItHolds
     EXPECT_EQ(GetLong(e.Get(), u"Orientation"), 0);
     Method(control.Get(), u"RemoveElement", {Variant::Str(u"Turned")});
   }
+}
+
+TEST_F(PropertyPagesTest, HelpOpensThePagesTopic) {
+  std::vector<std::string> opened;
+  platform::shell::SetOpenerForTesting([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  ComPtr<IDispatch> e = Create(1, u"First");
+  const struct {
+    platform::com::CreateInstanceFunction create;
+    const char* page;
+  } rows[] = {{&label_control::CreatePositionPage, "dlg-position.htm"},
+              {&label_control::CreateTextPage, "dlg-text.htm"},
+              {&label_control::CreateOrientationOrtPage, "dlg-orientationort.htm"}};
+  for (const auto& row : rows) {
+    OpenPage(row.create, {e.Get()});
+    Press(IDHELP);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(std::filesystem::path(opened.back()).filename().string(), row.page);
+    EXPECT_EQ(opened.back(), label_control::HelpPagePath(u"/" + platform::com::Utf8ToUtf16(row.page)));
+    DestroyWindow(frame);
+  }
+  EXPECT_EQ(opened.size(), 3u);
+  platform::shell::SetOpenerForTesting(nullptr);
 }
 
 }  // namespace
