@@ -265,6 +265,18 @@ bool PropertyPageBase::PickColor(COLORREF& color) {
   return true;
 }
 
+void PropertyPageBase::PutLongValue(DispatchDriver& object, const char* name, LONG value) {
+  EXCEPINFO excep{};
+  Record(object.PutLong(name, value, &excep), name, excep);
+  ClearExcepInfo(&excep);
+}
+
+void PropertyPageBase::PutBstrValue(DispatchDriver& object, const char* name, BSTR value) {
+  EXCEPINFO excep{};
+  Record(object.PutBstr(name, value, &excep), name, excep);
+  ClearExcepInfo(&excep);
+}
+
 void PropertyPageBase::SetSpinRange(int id, int lower, int upper) {
   if (upper > 0x7FFF) {
     SendDlgItemMessageW(window_, id, UDM_SETRANGE32, static_cast<WPARAM>(lower),

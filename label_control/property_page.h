@@ -68,6 +68,9 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   void PutInt(DispatchDriver& object, const char* name, int id);
   void PutFlag(DispatchDriver& object, const char* name, int id);
   void PutText(DispatchDriver& object, const char* name, int id);
+  // Puts of values that come from no single control.
+  void PutLongValue(DispatchDriver& object, const char* name, LONG value);
+  void PutBstrValue(DispatchDriver& object, const char* name, BSTR value);
   // The colour dialog with the colour preselected; on OK the colour is replaced. The 16 custom
   // colours are shared by all pages of the module. Returns whether a colour was chosen.
   bool PickColor(COLORREF& color);

@@ -2,6 +2,8 @@
 #include <QLabel>
 
 #include "platform/ui/controls.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/ui/dialog_font.h"
 #include "platform/ui/qt_text.h"
 
 namespace platform::ui {
@@ -58,6 +60,23 @@ bool StaticControl::SetText(const std::u16string& text) {
   label->setText((Style() & SS_NOPREFIX) != 0 ? detail::ToQString(text)
                                               : detail::WithoutMnemonics(text));
   return true;
+}
+
+LRESULT StaticControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETFONT) return static_cast<LRESULT>(font_);
+  if (message != WM_SETFONT) return Window::Proc(message, wParam, lParam);
+  auto* font = reinterpret_cast<HFONT>(wParam);
+  if (font == nullptr || !platform::gdi::IsLiveObject(font) || Widget() == nullptr) return 0;
+  const LOGFONTW& info = font->Info();
+  QFont shown = detail::DialogFont(info.lfFaceName, 8);
+  shown.setPixelSize(std::max(1, static_cast<int>(info.lfHeight < 0 ? -info.lfHeight : info.lfHeight)));
+  shown.setBold(info.lfWeight >= FW_BOLD);
+  shown.setItalic(info.lfItalic != 0);
+  shown.setUnderline(info.lfUnderline != 0);
+  Widget()->setFont(shown);
+  font_ = wParam;
+  if (LOWORD(lParam) != 0) Widget()->update();
+  return 0;
 }
 
 }  // namespace platform::ui

@@ -16,6 +16,7 @@
 #include "label_control/property_page_table.h"
 #include "platform/com/property_pages.h"
 #include "platform/com/stream.h"
+#include "platform/gdi/font_families.h"
 #include "platform/shell/open_document.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_frame.h"
@@ -374,6 +375,66 @@ TEST_F(PropertyPagesTest, HelpOpensThePagesTopic) {
   }
   EXPECT_EQ(opened.size(), 3u);
   platform::shell::SetOpenerForTesting(nullptr);
+}
+
+std::u16string ComboText(HWND dialog, int id) {
+  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
+  if (row < 0) return u"<none>";
+  char16_t buffer[256] = {};
+  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+TEST_F(PropertyPagesTest, FontPageFillsPreviewsAndAppliesTheChosenFace) {
+  const auto families = platform::gdi::ScalableFontFamilies();
+  ASSERT_GE(families.size(), 2u);
+  ComPtr<IDispatch> e = Create(1, u"Styled");
+  Put(e.Get(), u"FontFace", Variant::Str(families[0].c_str()));
+  Put(e.Get(), u"FontSize", Variant::I4(1200));
+  Put(e.Get(), u"Bold", Variant::Bool(true));
+  Put(e.Get(), u"Charset", Variant::I4(0));
+  HWND p = OpenPage(&label_control::CreateFontPage, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ComboText(p, 208), families[0]);
+  EXPECT_EQ(Text(p, 209), u"1200");
+  EXPECT_EQ(IsDlgButtonChecked(p, 211), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(p, 212), BST_UNCHECKED);
+  EXPECT_EQ(ComboText(p, 214), u"Western");
+  EXPECT_EQ(SendDlgItemMessageW(p, 214, CB_GETITEMDATA, 0, 0), 1);  // "(default)" first, value 1
+  const LRESULT firstPreview = SendDlgItemMessageW(p, 215, WM_GETFONT, 0, 0);
+  EXPECT_NE(firstPreview, 0);
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+  // Choosing another face as a user does: the selection changes, the list tells the page.
+  SendDlgItemMessageW(p, 208, CB_SETCURSEL, 1, 0);
+  SendMessageW(p, WM_COMMAND, MAKEWPARAM(208, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(p, 208)));
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  EXPECT_NE(SendDlgItemMessageW(p, 215, WM_GETFONT, 0, 0), firstPreview);  // rebuilt
+  Click(p, 212);
+  SetDlgItemTextW(p, 209, u"900");
+  SavePicture("font.png");
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetText(e.Get(), u"FontFace"), Utf8(families[1]));
+  EXPECT_EQ(GetLong(e.Get(), u"FontSize"), 900);
+  EXPECT_NE(Get(e.Get(), u"Itallic").result.boolVal, VARIANT_FALSE);
+  EXPECT_NE(Get(e.Get(), u"Bold").result.boolVal, VARIANT_FALSE);
+  EXPECT_EQ(GetLong(e.Get(), u"Charset"), 0);
+}
+
+TEST_F(PropertyPagesTest, FontPageLeavesAFaceThatIsNotInstalledAlone) {
+  ComPtr<IDispatch> e = Create(1, u"Odd");
+  Put(e.Get(), u"FontFace", Variant::Str(u"No Such Face"));
+  Put(e.Get(), u"Charset", Variant::I4(77));  // no row has it
+  HWND p = OpenPage(&label_control::CreateFontPage, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ComboText(p, 208), u"<none>");
+  EXPECT_EQ(ComboText(p, 214), u"<none>");
+  EXPECT_EQ(page->Apply(), S_OK);
+  EXPECT_EQ(GetText(e.Get(), u"FontFace"), "No Such Face");
+  EXPECT_EQ(GetLong(e.Get(), u"Charset"), 77);
 }
 
 }  // namespace
