@@ -15,11 +15,13 @@ namespace dlg = platform::ui::dlg;
 
 constexpr int kFace = 208, kSize = 209, kSizeSpin = 210, kBold = 211, kItallic = 212,
               kUnderline = 213, kCharset = 214, kPreview = 215, kSizeUnits = 1101;
-constexpr int kPreviewPoints = 20;
+constexpr int kSymbol = 259, kSymbolSpin = 260;
 
 constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
                              UDS_NOTHOUSANDS;
 
+// kSymbolPage: the Font and Symbol page, with the Symbol edit and the symbol as preview.
+template <bool kSymbolPage>
 class FontPage final : public PropertyPageBase {
  public:
   explicit FontPage(const PropertyPageClass& info) : PropertyPageBase(info) {}
@@ -30,7 +32,7 @@ class FontPage final : public PropertyPageBase {
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {
-    return {
+    std::vector<platform::ui::DialogItem> items = {
         dlg::LText(u"Font face:", IDC_STATIC, 7, 9, 50, 8),
         dlg::ComboBox(kFace, 60, 7, 140, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
         dlg::LText(u"Size:", IDC_STATIC, 7, 27, 50, 8),
@@ -42,10 +44,17 @@ class FontPage final : public PropertyPageBase {
         dlg::CheckBox(u"Underline", kUnderline, 113, 43, 60, 10),
         dlg::LText(u"Charset:", IDC_STATIC, 7, 61, 50, 8),
         dlg::ComboBox(kCharset, 60, 59, 140, 100, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
-        dlg::CText(u"Sample text", kPreview, 7, 78, 257, 41),
+        dlg::CText(kSymbolPage ? u"L" : u"Sample text", kPreview, 7, 78, 257, 38),
     };
+    if (kSymbolPage) {
+      items.push_back(dlg::LText(u"Symbol:", IDC_STATIC, 180, 27, 30, 8));
+      items.push_back(dlg::EditText(kSymbol, 212, 25, 40, 12, ES_AUTOHSCROLL));
+      items.push_back(dlg::UpDown(kSymbolSpin, 252, 25, 10, 12, kSpinStyle));
+    }
+    return items;
   }
   std::vector<int> PropertyControls() const override {
+    if (kSymbolPage) return {kFace, kSize, kBold, kItallic, kUnderline, kCharset, kSymbol};
     return {kFace, kSize, kBold, kItallic, kUnderline, kCharset};
   }
   void FillFrom(DispatchDriver& object, std::size_t) override {
@@ -85,6 +94,10 @@ class FontPage final : public PropertyPageBase {
         }
       }
     }
+    if (kSymbolPage) {
+      SetSpinRange(kSymbolSpin, 0, 255);
+      FillInt(object, "Symbol", kSymbol);
+    }
     RebuildPreview();
   }
   void OnCommand(int id, WORD code) override {
@@ -95,6 +108,9 @@ class FontPage final : public PropertyPageBase {
       RebuildPreview();
       SetDirty(true);
     } else if (id == kSize && code == EN_CHANGE) {
+      SetDirty(true);
+    } else if (kSymbolPage && id == kSymbol && code == EN_CHANGE) {
+      RebuildPreview();
       SetDirty(true);
     }
   }
@@ -113,6 +129,7 @@ class FontPage final : public PropertyPageBase {
       PutLongValue(object, "Charset", static_cast<LONG>(SendDlgItemMessageW(
                                        Window(), kCharset, CB_GETITEMDATA,
                                        static_cast<WPARAM>(row), 0)));
+    if (kSymbolPage) PutInt(object, "Symbol", kSymbol);
   }
 
  private:
@@ -148,7 +165,7 @@ class FontPage final : public PropertyPageBase {
         row >= 0 ? static_cast<DWORD>(SendDlgItemMessageW(page, kCharset, CB_GETITEMDATA,
                                                            static_cast<WPARAM>(row), 0))
                  : DEFAULT_CHARSET;
-    HFONT font = CreateFontW(-MulDiv(kPreviewPoints, 96, 72), 0, 0, 0,
+    HFONT font = CreateFontW(-MulDiv(kSymbolPage ? 28 : 20, 96, 72), 0, 0, 0,
                              IsDlgButtonChecked(page, kBold) == BST_CHECKED ? FW_BOLD : FW_NORMAL,
                              IsDlgButtonChecked(page, kItallic) == BST_CHECKED,
                              IsDlgButtonChecked(page, kUnderline) == BST_CHECKED, 0, charset,
@@ -157,6 +174,13 @@ class FontPage final : public PropertyPageBase {
     SendDlgItemMessageW(page, kPreview, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (preview_ != nullptr) DeleteObject(preview_);
     preview_ = font;
+    if (!kSymbolPage) return;
+    BOOL translated = FALSE;
+    const int symbol = static_cast<int>(GetDlgItemInt(page, kSymbol, &translated, TRUE));
+    if (!translated || symbol < 0 || symbol > 255) return;  // the last symbol stays
+    const char byte = static_cast<char>(symbol);
+    const std::u16string shown = platform::gdi::TextOfCharset(&byte, 1, static_cast<BYTE>(charset));
+    SetDlgItemTextW(page, kPreview, shown.c_str());
   }
 
   HFONT preview_ = nullptr;
@@ -165,7 +189,11 @@ class FontPage final : public PropertyPageBase {
 }  // namespace
 
 HRESULT CreateFontPage(IUnknown* outer, REFIID iid, void** out) {
-  return CreatePage<FontPage, 131>(outer, iid, out);
+  return CreatePage<FontPage<false>, 131>(outer, iid, out);
+}
+
+HRESULT CreateFontSymbolPage(IUnknown* outer, REFIID iid, void** out) {
+  return CreatePage<FontPage<true>, 166>(outer, iid, out);
 }
 
 }  // namespace label_control

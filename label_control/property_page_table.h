@@ -35,6 +35,7 @@ inline constexpr const char16_t* kPageDocString = u"Topic";
 // Creation functions of the pages that are built.
 HRESULT CreatePositionPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateFontPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateFontSymbolPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);

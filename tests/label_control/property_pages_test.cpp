@@ -437,4 +437,27 @@ TEST_F(PropertyPagesTest, FontPageLeavesAFaceThatIsNotInstalledAlone) {
   EXPECT_EQ(GetLong(e.Get(), u"Charset"), 77);
 }
 
+TEST_F(PropertyPagesTest, FontAndSymbolPreviewsTheSymbolAndWritesWhatTheEditHolds) {
+  const auto families = platform::gdi::ScalableFontFamilies();
+  ASSERT_FALSE(families.empty());
+  ComPtr<IDispatch> e = Create(4, u"Sym");
+  ASSERT_TRUE(e);
+  Put(e.Get(), u"FontFace", Variant::Str(families[0].c_str()));
+  Put(e.Get(), u"Symbol", Variant::I4(65));
+  HWND p = OpenPage(&label_control::CreateFontSymbolPage, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Text(p, 259), u"65");
+  EXPECT_EQ(Text(p, 215), u"A");
+  SetDlgItemTextW(p, 259, u"66");
+  EXPECT_EQ(Text(p, 215), u"B");
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  SavePicture("font_symbol.png");
+  SetDlgItemTextW(p, 259, u"300");  // out of a byte: the preview keeps the last symbol
+  EXPECT_EQ(Text(p, 215), u"B");
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetLong(e.Get(), u"Symbol"), 300);
+  EXPECT_EQ(GetText(e.Get(), u"FontFace"), Utf8(families[0]));
+}
+
 }  // namespace
