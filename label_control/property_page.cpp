@@ -301,6 +301,10 @@ INT_PTR PropertyPageBase::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (!page->filling_) page->OnCommand(LOWORD(wParam), HIWORD(wParam));
     return TRUE;
   }
+  if (message == WM_DRAWITEM && lParam != 0) {
+    page->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
   return FALSE;
 }
 

@@ -13,6 +13,7 @@
 #include "label_control/dispatch_driver.h"
 #include "label_control/property_page_table.h"
 #include "platform/com/property_page.h"
+#include "platform/ui/control_messages.h"
 #include "platform/ui/dialog_template.h"
 
 namespace label_control {
@@ -54,6 +55,8 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   virtual void OnCommand(int id, WORD code) = 0;
   // Writes every owned property into one object.
   virtual void WriteTo(DispatchDriver& object) = 0;
+  // An owner-drawn control of the page to draw.
+  virtual void OnDrawItem(const DRAWITEMSTRUCT&) {}
 
   void SetDirty(bool dirty);
   std::size_t ObjectCount() const { return objects_.size(); }

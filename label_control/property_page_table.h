@@ -36,6 +36,8 @@ inline constexpr const char16_t* kPageDocString = u"Topic";
 HRESULT CreatePositionPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateFontPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateFontSymbolPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateTextColorPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateTextColor2Page(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);

@@ -68,6 +68,7 @@ class EditControl : public Window {
 class StaticControl : public Window {
  public:
   StaticControl(const DialogItem& item, QWidget* parent, const QFont& font);
+  ~StaticControl() override;
   ControlClass Class() const override { return ControlClass::Static; }
   std::u16string Text() const override { return text_; }
   bool SetText(const std::u16string& text) override;

@@ -1,12 +1,50 @@
 #include <QFrame>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/ui/controls.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/qt_image_dc.h"
+#include "platform/ui/dialog_window.h"
 #include "platform/ui/dialog_font.h"
 #include "platform/ui/qt_text.h"
 
 namespace platform::ui {
+namespace {
+
+// An SS_OWNERDRAW static: each paint asks the dialog to draw it into an image of its size.
+class OwnerDrawnStatic final : public QWidget {
+ public:
+  OwnerDrawnStatic(StaticControl* control, QWidget* parent) : QWidget(parent), control_(control) {}
+  void Detach() { control_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (control_ == nullptr || control_->Dialog() == nullptr) return;
+    gdi::ImageDC dc(std::max(1, width()), std::max(1, height()));
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = static_cast<UINT>(control_->Id());
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = control_;
+    item.hDC = &dc;
+    item.rcItem = RECT{0, 0, width(), height()};
+    detail::Dispatch(control_->Dialog(), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID),
+                     reinterpret_cast<LPARAM>(&item));
+    QPainter painter(this);
+    painter.drawImage(0, 0, dc.Image());
+  }
+
+ private:
+  StaticControl* control_;
+};
+
+}  // namespace
+
+StaticControl::~StaticControl() {
+  if (auto* drawn = dynamic_cast<OwnerDrawnStatic*>(Widget())) drawn->Detach();
+}
 
 StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFont& font)
     : Window(item.id, item.style), text_(item.text) {
@@ -18,6 +56,10 @@ StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFon
                                                  : QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     SetWidget(frame);
+    return;
+  }
+  if (type == SS_OWNERDRAW) {
+    SetWidget(new OwnerDrawnStatic(this, parent));
     return;
   }
   auto* label = new QLabel(parent);
@@ -53,6 +95,10 @@ StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFon
 
 bool StaticControl::SetText(const std::u16string& text) {
   text_ = text;
+  if (auto* drawn = dynamic_cast<OwnerDrawnStatic*>(Widget())) {
+    drawn->update();  // drawn again by its dialog
+    return true;
+  }
   auto* label = qobject_cast<QLabel*>(Widget());
   if (label == nullptr) return true;
   const DWORD type = Style() & SS_TYPEMASK;

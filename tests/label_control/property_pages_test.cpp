@@ -18,6 +18,7 @@
 #include "platform/com/stream.h"
 #include "platform/gdi/font_families.h"
 #include "platform/shell/open_document.h"
+#include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_frame.h"
 #include "platform/ui/qt_windows.h"
@@ -458,6 +459,80 @@ TEST_F(PropertyPagesTest, FontAndSymbolPreviewsTheSymbolAndWritesWhatTheEditHold
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(GetLong(e.Get(), u"Symbol"), 300);
   EXPECT_EQ(GetText(e.Get(), u"FontFace"), Utf8(families[0]));
+}
+
+// Answers the next colour dialog: a colour typed and OK, or Cancel.
+void AnswerColor(const char16_t* typed) {
+  auto answer = scripted::DialogAnswer::ForTemplate(ui::kChooseColorTemplateId);
+  if (typed != nullptr) answer.SetText(ui::kChooseColorValueId, typed);
+  scripted::QueueDialogAnswer(answer.Press(typed != nullptr ? IDOK : IDCANCEL));
+}
+
+COLORREF OutlinePixel(HWND page) {
+  const scripted::WindowImage image = scripted::RenderWindow(GetDlgItem(page, 237));
+  if (image.width < 30 || image.height < 30) return CLR_INVALID;
+  return image.Pixel(10, image.height / 3);  // the outline, 10 pixels inside
+}
+
+TEST_F(PropertyPagesTest, TextColorsPickColoursShowThemAndApply) {
+  ComPtr<IDispatch> e = Create(1, u"Coloured");
+  Put(e.Get(), u"Color", Variant::I4(static_cast<LONG>(RGB(200, 0, 0))));
+  Put(e.Get(), u"BkColor", Variant::I4(static_cast<LONG>(RGB(255, 255, 0))));
+  Put(e.Get(), u"Alignment", Variant::I4(-5));
+  Put(e.Get(), u"Transparent", Variant::Bool(false));
+  HWND p = OpenPage(&label_control::CreateTextColorPage, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ComboText(p, 236), u"Left");  // any negative value
+  EXPECT_EQ(IsDlgButtonChecked(p, 234), BST_UNCHECKED);
+  EXPECT_EQ(OutlinePixel(p), RGB(200, 0, 0));
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+  AnswerColor(u"#00FF00");
+  Click(p, 232);
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  EXPECT_EQ(OutlinePixel(p), RGB(0, 255, 0));
+  AnswerColor(nullptr);  // cancelled: the colour stays
+  Click(p, 233);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].initialFields.Text(ui::kChooseColorValueId), u"#FFFF00");
+  Click(p, 234);
+  SavePicture("text_colors.png");
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetLong(e.Get(), u"Color"), static_cast<LONG>(RGB(0, 255, 0)));
+  EXPECT_EQ(GetLong(e.Get(), u"BkColor"), static_cast<LONG>(RGB(255, 255, 0)));
+  EXPECT_EQ(GetLong(e.Get(), u"Alignment"), -1);
+  EXPECT_NE(Get(e.Get(), u"Transparent").result.boolVal, VARIANT_FALSE);
+}
+
+TEST_F(PropertyPagesTest, TextColorAndAlignmentWritesBothAlignments) {
+  ComPtr<IDispatch> e = Create(2, u"Block");
+  ASSERT_TRUE(e);
+  Put(e.Get(), u"HAlignment", Variant::I4(1));
+  Put(e.Get(), u"VAlignment", Variant::I4(0));
+  HWND p = OpenPage(&label_control::CreateTextColor2Page, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ComboText(p, 273), u"Right");
+  EXPECT_EQ(ComboText(p, 238), u"Single line - middle");
+  SendDlgItemMessageW(p, 238, CB_SETCURSEL, 2, 0);
+  SendMessageW(p, WM_COMMAND, MAKEWPARAM(238, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(p, 238)));
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  SavePicture("text_color_alignment.png");
+  EXPECT_EQ(page->Apply(), S_OK);
+  EXPECT_EQ(GetLong(e.Get(), u"HAlignment"), 1);
+  EXPECT_EQ(GetLong(e.Get(), u"VAlignment"), 1);
+}
+
+TEST_F(PropertyPagesTest, ColourButtonsAreDisabledForAnObjectWithoutColours) {
+  ComPtr<IDispatch> misc = GetObject(control.Get(), u"Misc");
+  HWND p = OpenPage(&label_control::CreateTextColorPage, {misc.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 232)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 233)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 236)));
+  EXPECT_EQ(page->Apply(), S_OK);
 }
 
 }  // namespace
