@@ -535,4 +535,39 @@ TEST_F(PropertyPagesTest, ColourButtonsAreDisabledForAnObjectWithoutColours) {
   EXPECT_EQ(page->Apply(), S_OK);
 }
 
+TEST_F(PropertyPagesTest, ShapePageFillsPreviewsAndApplies) {
+  ComPtr<IDispatch> e = Create(3, u"Shape");
+  ASSERT_TRUE(e);
+  Put(e.Get(), u"Shape", Variant::I4(2));
+  Put(e.Get(), u"LineStyle", Variant::I4(1));
+  Put(e.Get(), u"FillStyle", Variant::I4(-1));
+  Put(e.Get(), u"Width", Variant::I4(500));
+  Put(e.Get(), u"Height", Variant::I4(300));
+  Put(e.Get(), u"Color", Variant::I4(static_cast<LONG>(RGB(255, 0, 0))));
+  Put(e.Get(), u"FillColor", Variant::I4(static_cast<LONG>(RGB(0, 0, 255))));
+  HWND p = OpenPage(&label_control::CreateShapePage, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ComboText(p, 218), u"Ellipse");
+  EXPECT_EQ(ComboText(p, 227), u"Dash");
+  EXPECT_EQ(ComboText(p, 228), u"Solid");  // FillStyle -1 shows at row 0
+  EXPECT_EQ(Text(p, 219), u"500");
+  EXPECT_EQ(Text(p, 221), u"300");
+  EXPECT_EQ(Text(p, 1104), u"* 0.01 mm");
+  const scripted::WindowImage image = scripted::RenderWindow(GetDlgItem(p, 230));
+  ASSERT_GT(image.width, 40);
+  EXPECT_EQ(image.Pixel(image.width / 2, image.height / 2), RGB(0, 0, 255));  // solid fill
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+  SavePicture("shape.png");
+
+  SendDlgItemMessageW(p, 228, CB_SETCURSEL, 5, 0);
+  SendMessageW(p, WM_COMMAND, MAKEWPARAM(228, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(p, 228)));
+  SetDlgItemTextW(p, 219, u"700");
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetLong(e.Get(), u"Width"), 700);
+  EXPECT_EQ(GetLong(e.Get(), u"FillStyle"), 4);
+  EXPECT_EQ(GetLong(e.Get(), u"Shape"), 2);
+}
+
 }  // namespace
