@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "label_control/property_page_table.h"
 #include "label_document/error_report.h"
 #include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
@@ -42,10 +44,21 @@ const ControlClassInfo kClasses[] = {
     {u"PDText", kClsidPDText, 114, ClassKind::ObjectModel, nullptr},
     {u"PindrelEdit", kClsidPindrelEdit, 115, ClassKind::ObjectModel, nullptr},
     {u"PDDataField", kClsidPDDataField, 116, ClassKind::ObjectModel, nullptr},
-    // Property pages follow here, in the map's order from PPPDPosition (script 125) to
-    // PPPDConSettings (script 386): {name, clsid, script, ClassKind::PropertyPage, creator}, with
-    // the description u"PPPDImgType Class" and u"PPPDConSettings Class" for those two.
 };
+
+// Then the property pages, each with the script before its dialog resource.
+std::vector<ControlClassInfo> ObjectMap() {
+  std::vector<ControlClassInfo> map(std::begin(kClasses), std::end(kClasses));
+  for (const PropertyPageClass& page : PropertyPageClasses()) {
+    const std::u16string_view name = page.name;
+    const char16_t* description = name == u"PPPDImgType"       ? u"PPPDImgType Class"
+                                  : name == u"PPPDConSettings" ? u"PPPDConSettings Class"
+                                                               : nullptr;
+    map.push_back({page.name, page.clsid, static_cast<unsigned>(page.dialogId - 1),
+                   ClassKind::PropertyPage, page.create, description});
+  }
+  return map;
+}
 
 std::u16string LibidText() { return platform::com::FormatGuid(kLibidPindrelcore); }
 
@@ -80,7 +93,10 @@ const char kModuleAnchor = 0;
 
 }  // namespace
 
-std::span<const ControlClassInfo> ControlClasses() { return kClasses; }
+std::span<const ControlClassInfo> ControlClasses() {
+  static const std::vector<ControlClassInfo> map = ObjectMap();
+  return map;
+}
 
 RegistryScript ControlScript() {
   ClassRegistration reg = Registration(u"Pindrel", kClsidPindrel, u"Quorvane Tessary Class");
@@ -146,7 +162,7 @@ RegistryScript ClassScript(const ControlClassInfo& info) {
 const platform::com::ServerModule& ControlServerModule() {
   static const platform::com::ServerModule module([] {
     std::vector<platform::com::ClassEntry> entries;
-    for (const ControlClassInfo& info : kClasses)
+    for (const ControlClassInfo& info : ControlClasses())
       entries.push_back({info.clsid, info.create, ClassScript(info)});
     return entries;
   }());

@@ -11,6 +11,7 @@
 #include "label_control/control_module.h"
 #include "label_control/edit_view.h"
 #include "label_control/pindrel_variables.h"
+#include "label_control/property_page_table.h"
 #include "label_control/settings_objects.h"
 #include "label_document/barcode_element.h"
 #include "label_document/error_report.h"
@@ -22,6 +23,7 @@
 #include "label_document/text_label.h"
 #include "platform/dispatch/enum_variant.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/property_frame.h"
 #include "platform/text/code_page.h"
 
 using namespace label_document;
@@ -39,7 +41,7 @@ constexpr CLSID kControlPages[] = {
     {0xD2DE4DD0, 0x6ED9, 0x4541, {0x8E, 0xD6, 0x8E, 0x2D, 0xF2, 0xCC, 0x48, 0xBB}},  // General
     {0x418FB824, 0x0C04, 0x4B6F, {0xB8, 0x23, 0xF4, 0xBF, 0x48, 0xB9, 0x40, 0x21}},  // Elements
     {0x58003232, 0x137E, 0x4349, {0x93, 0xE1, 0xB2, 0x9F, 0xD7, 0xEA, 0xD9, 0x7F}},  // SrcDst
-    {0xEFCDD2BF, 0xF651, 0x485F, {0xBF, 0x95, 0xF9, 0x48, 0x0A, 0x0A, 0x85, 0xAF}},  // ConSettings
+    {0xEFCDD2BF, 0xF651, 0x485F, {0xBC, 0x95, 0xF9, 0x48, 0x0A, 0x0A, 0x85, 0xAF}},  // ConSettings
     {0xD607CA1F, 0x1123, 0x4140, {0xA4, 0x11, 0xFF, 0x56, 0x9A, 0x46, 0xF2, 0x40}},  // Security
     {0xFB56F663, 0x33C5, 0x46D7, {0x80, 0xEF, 0x12, 0x06, 0x57, 0xF7, 0x5B, 0x99}},  // LabelDesign
 };
@@ -474,9 +476,8 @@ HRESULT Pindrel::ShowProperties() {
   return hr;
 }
 
-// The property frame and its pages come with the property-page framework; an object that
-// lists pages cannot show them before that.
-HRESULT Pindrel::ShowPropertyFrame(IUnknown* object, const char* /*caption*/) {
+// The frame shows the pages of the object that are built; with none it shows nothing.
+HRESULT Pindrel::ShowPropertyFrame(IUnknown* object, const char* caption) {
   if (object == nullptr) return E_POINTER;
   ComPtr<ISpecifyPropertyPages> specify;
   HRESULT hr = object->QueryInterface(ISpecifyPropertyPages::kIid, specify.PutVoid());
@@ -485,8 +486,23 @@ HRESULT Pindrel::ShowPropertyFrame(IUnknown* object, const char* /*caption*/) {
   hr = specify->GetPages(&pages);
   if (FAILED(hr)) return hr;
   const ULONG count = pages.cElems;
+  std::vector<ComPtr<IPropertyPage>> created;
+  for (ULONG i = 0; i < count; ++i) {
+    const PropertyPageClass* page = FindPropertyPageClass(pages.pElems[i]);
+    ComPtr<IPropertyPage> made;
+    if (page != nullptr && page->create != nullptr &&
+        SUCCEEDED(page->create(nullptr, IPropertyPage::kIid, made.PutVoid())))
+      created.push_back(std::move(made));
+  }
   CoTaskMemFree(pages.pElems);
-  return count == 0 ? S_OK : E_NOTIMPL;
+  if (count == 0) return S_OK;
+  if (created.empty()) return E_NOTIMPL;
+  platform::ui::PropertyFrameParams params;
+  params.owner = view_ != nullptr ? view_->Window() : nullptr;
+  params.caption = caption != nullptr ? platform::com::Utf8ToUtf16(caption) : std::u16string();
+  params.objects = {object};
+  for (const auto& page : created) params.pages.push_back(page.Get());
+  return platform::ui::RunPropertyFrame(params) == -1 ? E_FAIL : S_OK;
 }
 
 // ---- Transfers

@@ -71,6 +71,8 @@ constexpr DWORD SS_BLACKFRAME = 0x0007;
 constexpr DWORD SS_SIMPLE = 0x000B;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
 constexpr DWORD SS_BITMAP = 0x000E;
+// Drawn by the dialog procedure on WM_DRAWITEM.
+constexpr DWORD SS_OWNERDRAW = 0x000D;
 constexpr DWORD SS_ETCHEDHORZ = 0x0010;
 constexpr DWORD SS_ETCHEDVERT = 0x0011;
 constexpr DWORD SS_ETCHEDFRAME = 0x0012;
@@ -165,4 +167,21 @@ constexpr UINT PBM_GETPOS = WM_USER + 8;
 struct PBRANGE {
   int iLow;
   int iHigh;
+};
+
+// WM_DRAWITEM: an owner-drawn control asks its dialog to draw it; wParam the control id,
+// lParam a DRAWITEMSTRUCT* whose device context covers the control (white at first).
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  LONG_PTR itemData;
 };

@@ -68,12 +68,16 @@ class EditControl : public Window {
 class StaticControl : public Window {
  public:
   StaticControl(const DialogItem& item, QWidget* parent, const QFont& font);
+  ~StaticControl() override;
   ControlClass Class() const override { return ControlClass::Static; }
   std::u16string Text() const override { return text_; }
   bool SetText(const std::u16string& text) override;
+  // WM_SETFONT (a font handle, shown from then on) and WM_GETFONT.
+  LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::u16string text_;
+  WPARAM font_ = 0;
 };
 
 // The entries of a list box or a combo box's list, in Windows order.

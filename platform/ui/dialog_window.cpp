@@ -82,20 +82,30 @@ DialogWindow* DialogWindow::Create(const DialogTemplate& dialog, Window* owner, 
                                         ownFont ? dialog.pointSize : 8);
   window->baseUnits_ = detail::BaseUnitsOf(font);
 
-  QWidget* parent =
-      owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-  if ((dialog.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-  if ((dialog.style & WS_SYSMENU) != 0)
+  // A WS_CHILD dialog (a property page) lies inside its owner's client area.
+  const bool child = (dialog.style & WS_CHILD) != 0 && owner != nullptr && owner->Widget() != nullptr;
+  QWidget* parent = child ? owner->Widget()
+                    : owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window()
+                                                                     : nullptr;
+  Qt::WindowFlags flags = child ? Qt::Widget : Qt::Dialog | Qt::CustomizeWindowHint;
+  if (!child && (dialog.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if (!child && (dialog.style & WS_SYSMENU) != 0)
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   auto* widget = new DialogWidget(window, parent, flags);
+  if (child) widget->setWindowFlags(Qt::Widget);  // QDialog makes itself a window otherwise
   window->dialogWidget_ = widget;
   window->SetWidget(widget);
   widget->setFont(font);
   widget->setWindowTitle(detail::ToQString(dialog.caption));
   const RECT client = window->ToPixels({0, 0, dialog.cx, dialog.cy});
-  widget->setFixedSize(client.right, client.bottom);
-  if ((dialog.style & DS_CENTER) == 0) {
+  if (child) {
+    widget->resize(client.right, client.bottom);
+    const RECT at = window->ToPixels({dialog.x, dialog.y, dialog.x, dialog.y});
+    widget->move(at.left, at.top);
+  } else {
+    widget->setFixedSize(client.right, client.bottom);
+  }
+  if (!child && (dialog.style & DS_CENTER) == 0) {
     const RECT at = window->ToPixels({dialog.x, dialog.y, dialog.x, dialog.y});
     QPoint origin(at.left, at.top);
     if (parent != nullptr) origin += owner->Widget()->mapToGlobal(QPoint(0, 0));

@@ -1,10 +1,50 @@
 #include <QFrame>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/ui/controls.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/qt_image_dc.h"
+#include "platform/ui/dialog_window.h"
+#include "platform/ui/dialog_font.h"
 #include "platform/ui/qt_text.h"
 
 namespace platform::ui {
+namespace {
+
+// An SS_OWNERDRAW static: each paint asks the dialog to draw it into an image of its size.
+class OwnerDrawnStatic final : public QWidget {
+ public:
+  OwnerDrawnStatic(StaticControl* control, QWidget* parent) : QWidget(parent), control_(control) {}
+  void Detach() { control_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (control_ == nullptr || control_->Dialog() == nullptr) return;
+    gdi::ImageDC dc(std::max(1, width()), std::max(1, height()));
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = static_cast<UINT>(control_->Id());
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = control_;
+    item.hDC = &dc;
+    item.rcItem = RECT{0, 0, width(), height()};
+    detail::Dispatch(control_->Dialog(), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID),
+                     reinterpret_cast<LPARAM>(&item));
+    QPainter painter(this);
+    painter.drawImage(0, 0, dc.Image());
+  }
+
+ private:
+  StaticControl* control_;
+};
+
+}  // namespace
+
+StaticControl::~StaticControl() {
+  if (auto* drawn = dynamic_cast<OwnerDrawnStatic*>(Widget())) drawn->Detach();
+}
 
 StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFont& font)
     : Window(item.id, item.style), text_(item.text) {
@@ -16,6 +56,10 @@ StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFon
                                                  : QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     SetWidget(frame);
+    return;
+  }
+  if (type == SS_OWNERDRAW) {
+    SetWidget(new OwnerDrawnStatic(this, parent));
     return;
   }
   auto* label = new QLabel(parent);
@@ -51,6 +95,10 @@ StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFon
 
 bool StaticControl::SetText(const std::u16string& text) {
   text_ = text;
+  if (auto* drawn = dynamic_cast<OwnerDrawnStatic*>(Widget())) {
+    drawn->update();  // drawn again by its dialog
+    return true;
+  }
   auto* label = qobject_cast<QLabel*>(Widget());
   if (label == nullptr) return true;
   const DWORD type = Style() & SS_TYPEMASK;
@@ -58,6 +106,23 @@ bool StaticControl::SetText(const std::u16string& text) {
   label->setText((Style() & SS_NOPREFIX) != 0 ? detail::ToQString(text)
                                               : detail::WithoutMnemonics(text));
   return true;
+}
+
+LRESULT StaticControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETFONT) return static_cast<LRESULT>(font_);
+  if (message != WM_SETFONT) return Window::Proc(message, wParam, lParam);
+  auto* font = reinterpret_cast<HFONT>(wParam);
+  if (font == nullptr || !platform::gdi::IsLiveObject(font) || Widget() == nullptr) return 0;
+  const LOGFONTW& info = font->Info();
+  QFont shown = detail::DialogFont(info.lfFaceName, 8);
+  shown.setPixelSize(std::max(1, static_cast<int>(info.lfHeight < 0 ? -info.lfHeight : info.lfHeight)));
+  shown.setBold(info.lfWeight >= FW_BOLD);
+  shown.setItalic(info.lfItalic != 0);
+  shown.setUnderline(info.lfUnderline != 0);
+  Widget()->setFont(shown);
+  font_ = wParam;
+  if (LOWORD(lParam) != 0) Widget()->update();
+  return 0;
 }
 
 }  // namespace platform::ui

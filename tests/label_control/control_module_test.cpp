@@ -2,6 +2,7 @@
 // classes root and removed again, the type library entries, the read-only classes root, and the
 // built Pindrelcore library loaded through its four exports.
 #include "label_control/control_module.h"
+#include "label_control/property_page_table.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -75,8 +76,8 @@ class ControlModuleTest : public control_test::IsolatedRegistry {
 
 TEST_F(ControlModuleTest, ObjectMapIsInOrderAndOnlyTheControlHasAFactory) {
   const auto classes = ControlClasses();
-  ASSERT_EQ(classes.size(), std::size(kMap));
-  for (std::size_t i = 0; i < classes.size(); ++i) {
+  ASSERT_EQ(classes.size(), std::size(kMap) + 28);
+  for (std::size_t i = 0; i < std::size(kMap); ++i) {
     SCOPED_TRACE(platform::com::Utf16ToUtf8(kMap[i].name));
     EXPECT_EQ(std::u16string(classes[i].name), kMap[i].name);
     EXPECT_EQ(FormatGuid(classes[i].clsid), kMap[i].clsid);
@@ -177,6 +178,40 @@ TEST_F(ControlModuleTest, RegistrationWritesEveryObjectModelClass) {
   EXPECT_EQ(CoCreateInstance(kClsidPindrelLayout, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                              object.PutVoid()),
             CO_E_ERRORINDLL);  // the module file here is no library
+}
+
+TEST_F(ControlModuleTest, PropertyPagesFollowTheObjectClassesAndRegisterAsPages) {
+  const auto classes = ControlClasses();
+  const auto pages = label_control::PropertyPageClasses();
+  ASSERT_EQ(pages.size(), 28u);
+  ASSERT_EQ(classes.size(), std::size(kMap) + pages.size());
+  ASSERT_EQ(RegisterControlModule(Module()), S_OK);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const ControlClassInfo& entry = classes[std::size(kMap) + i];
+    SCOPED_TRACE(platform::com::Utf16ToUtf8(entry.name));
+    EXPECT_EQ(entry.kind, ClassKind::PropertyPage);
+    EXPECT_EQ(entry.clsid, pages[i].clsid);
+    EXPECT_EQ(entry.scriptId, static_cast<unsigned>(pages[i].dialogId - 1));
+    const std::u16string key = u"CLSID\\" + FormatGuid(entry.clsid);
+    const std::u16string name = entry.name;
+    const std::u16string description =
+        name == u"PPPDImgType" || name == u"PPPDConSettings" ? name + u" Class"
+                                                             : u"Quorvane " + name + u" Class";
+    EXPECT_EQ(ReadString(HKEY_CLASSES_ROOT, ProgId(entry.name) + u".1"), description);
+    EXPECT_EQ(ReadString(HKEY_CLASSES_ROOT, key + u"\\InprocServer32"), Module());
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, key + u"\\TypeLib"));
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(ProgId(entry.name).c_str(), &clsid), S_OK);
+    EXPECT_EQ(clsid, pages[i].clsid);
+  }
+  // The built pages are served by the module.
+  ComPtr<IClassFactory> factory;
+  EXPECT_EQ(ControlServerModule().GetClassObject(pages[0].clsid, IID_IClassFactory,
+                                                 factory.PutVoid()),
+            S_OK);
+  ASSERT_EQ(UnregisterControlModule(Module()), S_OK);
+  for (const auto& page : pages)
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u"CLSID\\" + FormatGuid(page.clsid)));
 }
 
 TEST_F(ControlModuleTest, TypeLibraryIsRegisteredWithTheModuleAndItsFolder) {

@@ -1,0 +1,185 @@
+// The Shape and size page: shape type, line and fill style, line width, size and rounding
+// with their unit captions, line and fill colour, and an owner-drawn preview of the shape.
+// Filled from the first edited object.
+#include "label_control/property_page.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/mul_div.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace label_control {
+namespace {
+
+namespace dlg = platform::ui::dlg;
+
+constexpr int kShape = 218, kLineStyle = 227, kFillStyle = 228, kLineWidth = 225,
+              kLineWidthSpin = 226, kWidth = 219, kWidthSpin = 220, kHeight = 221,
+              kHeightSpin = 222, kRounding = 229, kRoundingSpin = 231, kLineColor = 223,
+              kFillColor = 224, kPreview = 230;
+constexpr int kInset = 10;
+
+constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                             UDS_NOTHOUSANDS;
+
+class ShapePage final : public PropertyPageBase {
+ public:
+  explicit ShapePage(const PropertyPageClass& info) : PropertyPageBase(info) {}
+
+ protected:
+  std::vector<platform::ui::DialogItem> Controls() const override {
+    std::vector<platform::ui::DialogItem> items = {
+        dlg::LText(u"Shape type:", IDC_STATIC, 7, 9, 50, 8),
+        dlg::ComboBox(kShape, 60, 7, 100, 80, CBS_DROPDOWNLIST),
+        dlg::LText(u"Line style:", IDC_STATIC, 7, 25, 50, 8),
+        dlg::ComboBox(kLineStyle, 60, 23, 100, 100, CBS_DROPDOWNLIST),
+        dlg::LText(u"Fill style:", IDC_STATIC, 7, 41, 50, 8),
+        dlg::ComboBox(kFillStyle, 60, 39, 100, 100, CBS_DROPDOWNLIST),
+    };
+    const struct {
+      const char16_t* caption;
+      int edit, spin, units, y;
+    } lengths[] = {{u"Line width", kLineWidth, kLineWidthSpin, 1101, 57},
+                   {u"Width:", kWidth, kWidthSpin, 1102, 73},
+                   {u"Height:", kHeight, kHeightSpin, 1103, 89},
+                   {u"Rounding", kRounding, kRoundingSpin, 1104, 105}};
+    for (const auto& row : lengths) {
+      items.push_back(dlg::LText(row.caption, IDC_STATIC, 7, row.y + 2, 50, 8));
+      items.push_back(dlg::EditText(row.edit, 60, row.y, 50, 12, ES_AUTOHSCROLL));
+      items.push_back(dlg::UpDown(row.spin, 110, row.y, 10, 12, kSpinStyle));
+      items.push_back(dlg::LText(u"...", row.units, 122, row.y + 2, 45, 8));
+    }
+    items.push_back(dlg::PushButton(u"Line color", kLineColor, 170, 7, 94, 14));
+    items.push_back(dlg::PushButton(u"Fill Color", kFillColor, 170, 25, 94, 14));
+    platform::ui::DialogItem preview = dlg::LText(u"", kPreview, 170, 45, 94, 74);
+    preview.style = (preview.style & ~SS_TYPEMASK) | SS_OWNERDRAW;
+    items.push_back(preview);
+    return items;
+  }
+  std::vector<int> PropertyControls() const override {
+    return {kShape,  kLineStyle, kFillStyle, kLineWidth, kWidth,
+            kHeight, kRounding,  kLineColor, kFillColor};
+  }
+  void FillFrom(DispatchDriver& object, std::size_t) override {
+    HWND page = Window();
+    AddRows(kShape, {u"Line", u"Rectangle", u"Ellipse", u"Round rectangle"});
+    AddRows(kLineStyle, {u"Solid", u"Dash", u"Dot", u"Dash Dot", u"Dash Dot Dot", u"None",
+                         u"Inside frame"});
+    AddRows(kFillStyle, {u"Solid", u"Horizontal", u"Vertical", u"Diagonal left",
+                         u"Diagonal right", u"Cross", u"Diagonal cross"});
+    for (int spin : {kLineWidthSpin, kWidthSpin, kHeightSpin, kRoundingSpin})
+      SetSpinRange(spin, 0, 32000);
+    const std::u16string units = UnitCaption(object.Object());
+    for (int id = 1101; id <= 1104; ++id) SetDlgItemTextW(page, id, units.c_str());
+    FillRow(object, "Shape", kShape, 0);
+    FillRow(object, "LineStyle", kLineStyle, 0);
+    FillRow(object, "FillStyle", kFillStyle, 1);
+    FillInt(object, "LineWidth", kLineWidth);
+    FillInt(object, "Width", kWidth);
+    FillInt(object, "Height", kHeight);
+    FillInt(object, "Rounding", kRounding);
+    HRESULT hr = S_OK;
+    const LONG line = object.GetLong("Color", &hr);
+    if (SUCCEEDED(hr)) {
+      colors_[0] = static_cast<COLORREF>(line);
+      MarkFilled(kLineColor);
+    }
+    const LONG fill = object.GetLong("FillColor", &hr);
+    if (SUCCEEDED(hr)) {
+      colors_[1] = static_cast<COLORREF>(fill);
+      MarkFilled(kFillColor);
+    }
+  }
+  void OnCommand(int id, WORD code) override {
+    const bool colour = (id == kLineColor || id == kFillColor) && code == BN_CLICKED;
+    const bool list = (id == kShape || id == kLineStyle || id == kFillStyle) && code == CBN_SELCHANGE;
+    const bool edit = (id == kLineWidth || id == kWidth || id == kHeight || id == kRounding) &&
+                      code == EN_CHANGE;
+    if (!colour && !list && !edit) return;
+    if (colour) PickColor(colors_[id == kLineColor ? 0 : 1]);
+    SetDlgItemTextW(Window(), kPreview, u"");  // draws the preview again
+    SetDirty(true);
+  }
+  void WriteTo(DispatchDriver& object) override {
+    PutRow(object, "Shape", kShape, 0);
+    PutRow(object, "LineStyle", kLineStyle, 0);
+    PutRow(object, "FillStyle", kFillStyle, 1);
+    PutInt(object, "LineWidth", kLineWidth);
+    PutInt(object, "Width", kWidth);
+    PutInt(object, "Rounding", kRounding);
+    PutInt(object, "Height", kHeight);
+    if (IsWindowEnabled(GetDlgItem(Window(), kLineColor)))
+      PutLongValue(object, "Color", static_cast<LONG>(colors_[0]));
+    if (IsWindowEnabled(GetDlgItem(Window(), kFillColor)))
+      PutLongValue(object, "FillColor", static_cast<LONG>(colors_[1]));
+  }
+  void OnDrawItem(const DRAWITEMSTRUCT& item) override {
+    if (static_cast<int>(item.CtlID) != kPreview) return;
+    HDC dc = item.hDC;
+    const RECT box{item.rcItem.left + kInset, item.rcItem.top + kInset,
+                   item.rcItem.right - kInset, item.rcItem.bottom - kInset};
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    const int style = static_cast<int>(Row(kLineStyle));
+    const int fill = static_cast<int>(Row(kFillStyle));
+    HPEN pen = CreatePen(style < 0 ? PS_SOLID : style, 0, colors_[0]);
+    HBRUSH brush = fill <= 0 ? CreateSolidBrush(colors_[1]) : CreateHatchBrush(fill - 1, colors_[1]);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    BOOL translated = FALSE;
+    const int rounding = static_cast<int>(GetDlgItemInt(Window(), kRounding, &translated, TRUE));
+    const int radius = MulDiv(rounding, 96, 2540);  // 0.01 mm to pixels
+    switch (Row(kShape)) {
+      case 1:
+        Rectangle(dc, box.left, box.top, box.right, box.bottom);
+        break;
+      case 2:
+        Ellipse(dc, box.left, box.top, box.right, box.bottom);
+        break;
+      case 3:
+        RoundRect(dc, box.left, box.top, box.right, box.bottom, radius, radius);
+        break;
+      default:
+        MoveToEx(dc, box.left, box.top, nullptr);
+        LineTo(dc, box.right, box.bottom);
+        break;
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+  }
+
+ private:
+  void AddRows(int id, std::initializer_list<const char16_t*> rows) {
+    for (const char16_t* row : rows)
+      SendDlgItemMessageW(Window(), id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+  }
+  LRESULT Row(int id) const { return SendDlgItemMessageW(Window(), id, CB_GETCURSEL, 0, 0); }
+  // A list showing a value at row value + offset (no row for a value outside the list).
+  void FillRow(DispatchDriver& object, const char* name, int id, int offset) {
+    HRESULT hr = S_OK;
+    const LONG value = object.GetLong(name, &hr);
+    if (FAILED(hr)) return;
+    MarkFilled(id);
+    const LRESULT count = SendDlgItemMessageW(Window(), id, CB_GETCOUNT, 0, 0);
+    const LONG row = value + offset;
+    if (row >= 0 && row < count)
+      SendDlgItemMessageW(Window(), id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  }
+  // Writes the selected row - offset; nothing when no row is selected.
+  void PutRow(DispatchDriver& object, const char* name, int id, int offset) {
+    if (!IsWindowEnabled(GetDlgItem(Window(), id))) return;
+    const LRESULT row = Row(id);
+    if (row >= 0) PutLongValue(object, name, static_cast<LONG>(row) - offset);
+  }
+
+  COLORREF colors_[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+};
+
+}  // namespace
+
+HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out) {
+  return CreatePage<ShapePage, 136>(outer, iid, out);
+}
+
+}  // namespace label_control
