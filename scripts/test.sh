@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a normal build, a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets (clang, libFuzzer) for a short bounded time.
+# UndefinedBehaviorSanitizer, and the fuzz targets (clang, libFuzzer) for a short bounded time,
+# from the committed seeds with a fixed random seed, so that a run explores the same inputs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${TESSARY_FUZZ_SECONDS:-30}
@@ -54,7 +55,7 @@ for f in "$top"/build-fuzz/fuzz/*_fuzz; do
   seeds="$top/fuzz/corpus/$name"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  "$f" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  "$f" -seed=1 -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
     "${args[@]}" >"$top/build-fuzz/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
