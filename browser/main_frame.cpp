@@ -140,7 +140,8 @@ bool MainFrame::Create() {
   }
   ResetEditTools(true);
   ConnectEvents();
-  history_.clear();
+  history_.Reset();
+  UpdateHistoryCommands();
   if (StartLocationRefused()) {
     const std::string text = "Start location refused: it holds control characters";
     SetStatusText(text);
@@ -158,7 +159,7 @@ void MainFrame::Show(int command) {
 }
 
 void MainFrame::OnDestroy() {
-  history_.clear();
+  history_.Reset();
   DisconnectEvents();
   if (registered_) {
     if (auto* loop = platform::ui::MessageLoop::Current()) loop->RemoveIdleHandler(this);
@@ -263,7 +264,8 @@ void MainFrame::Beep() { MessageBeep(0xFFFFFFFF); }
 
 void MainFrame::ShowDownloadProgress() {
   if (!showProgress_) return;
-  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_)) return;
+  // At most one window: an open one is replaced.
+  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_)) DestroyWindow(downloadProgress_);
   downloadProgress_ = CreateDownloadProgress(Frame());
 }
 
@@ -275,9 +277,8 @@ void MainFrame::CloseDownloadProgress() {
 void MainFrame::FollowLink(BSTR href) {
   DispatchDriver control;
   if (!GetControl(control)) return;
-  char* src = control.GetAnsiString("Src", kAnsi);
-  history_.push_back(src != nullptr ? src : "");
-  std::free(src);
+  PushHistory();
+  UpdateHistoryCommands();
   ShowDownloadProgress();
   control.PutBstr("Src", href);
   labelPath_.clear();
@@ -345,9 +346,7 @@ void MainFrame::UpdateUIState() {
         EnableCommand(id, false);
       EnableCommand(cmd::kRefresh, true);
       EnableCommand(cmd::kHome, !StartLocation().empty());
-      // Back and Forward follow the navigation history, which keeps no steps yet.
-      EnableCommand(cmd::kBack, false);
-      EnableCommand(cmd::kForward, false);
+      UpdateHistoryCommands();
     } else {
       for (UINT id : {cmd::kCopy, cmd::kPaste, cmd::kDelete}) EnableCommand(id, true);
       for (UINT id = cmd::kInsertText; id <= cmd::kInsertBarcode; ++id) EnableCommand(id, true);
@@ -568,9 +567,8 @@ void MainFrame::OnOpen() {
       u"tessary");
   DispatchDriver control;
   if (!file.empty() && GetControl(control)) {
-    char* src = control.GetAnsiString("Src", kAnsi);
-    history_.push_back(src != nullptr ? src : "");
-    std::free(src);
+    PushHistory();
+    UpdateHistoryCommands();
     ResetEditTools(false);
     labelPath_ = file.substr(0, 259);
     control.PutString("Src", file.c_str(), kAnsi);
@@ -579,13 +577,12 @@ void MainFrame::OnOpen() {
 }
 
 void MainFrame::OnOpenUrl() {
-  if (RunOpenUrlDialog(Frame(), &location_, history_) != IDOK) return;
+  if (RunOpenUrlDialog(Frame(), &location_, history_.Entries()) != IDOK) return;
   DispatchDriver control;
   if (!GetControl(control)) return;
   if (!PromptSaveLabel()) return;
-  char* src = control.GetAnsiString("Src", kAnsi);
-  history_.push_back(src != nullptr ? src : "");
-  std::free(src);
+  PushHistory();
+  UpdateHistoryCommands();
   ResetEditTools(false);
   labelPath_.clear();
   ShowDownloadProgress();
@@ -651,9 +648,8 @@ void MainFrame::OnCommand(UINT id) {
       CloseDownloadProgress();
       if (have) {
         if (!PromptSaveLabel()) return;
-        char* src = control.GetAnsiString("Src", kAnsi);
-        history_.push_back(src != nullptr ? src : "");
-        std::free(src);
+        PushHistory();
+        UpdateHistoryCommands();
         control.AddBoolArg(VARIANT_TRUE);
         control.InvokeByNameV("Clear");
         labelPath_.clear();
@@ -744,9 +740,23 @@ void MainFrame::OnCommand(UINT id) {
     case cmd::kProgrammingHelp: return OpenHelpFile("Tessary.chm");
     case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
     case cmd::kAbout: RunAboutDialog(Frame()); return;
+    case cmd::kBack: return OnBack();
+    case cmd::kForward: return OnForward();
+    case cmd::kRefresh: return OnRefresh();
+    case cmd::kHome: return OnHome();
+    case cmd::kLabelsOnline: return OnLabelsOnline();
+    case cmd::kSetHome: return OnSetHome();
+    case cmd::kDataSourceProperties:
+    case cmd::kMoveFirst:
+    case cmd::kMovePrevious:
+    case cmd::kMoveNext:
+    case cmd::kMoveLast:
+    case cmd::kResetDataSource:
+    case cmd::kUpdateCache:
+    case cmd::kAddCache:
+    case cmd::kClearCache: return OnDataCommand(id);
     default:
-      // Navigation, saving of elements, uploads and the data commands are carried out by
-      // their own handlers, which are not part of the frame.
+      // Saving of elements and uploads are carried out by their own handlers.
       return;
   }
   UpdateUIState();

@@ -7,6 +7,7 @@
 
 #include "browser/event_helper.h"
 #include "browser/event_log.h"
+#include "browser/navigation_history.h"
 #include "label_control/dispatch_driver.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_loop.h"
@@ -86,6 +87,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void StartUploadTimer() override { uploadTimerStarted_ = true; }
 
   void ShowDownloadProgress();
+  void UpdateHistoryCommands();
   HWND DownloadProgress() const { return downloadProgress_; }
 
   // State the commands work on. The edit flag means "modified": set by every change of an
@@ -97,7 +99,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   const EventLog& EventLogText() const { return log_; }
   EventHelper* Sink() const { return sink_; }
   const std::vector<std::string>& FailedUploads() const { return failedUploads_; }
-  const std::vector<std::string>& History() const { return history_; }
+  const std::vector<std::string>& History() const { return history_.Entries(); }
+  NavigationHistory& Navigation() { return history_; }
   bool ToolbarShown(int index) const { return toolbarShown_[index]; }
 
  private:
@@ -114,6 +117,22 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnElementTransfer(bool download);
   void OpenHelpFile(const char* name);
   bool InUpdateTable(UINT id) const;
+  // Navigation (navigation_history.cpp).
+  std::string ControlSrc();
+  void PushHistory();
+  void NavigateTo(const std::string& location);
+  void OnBack();
+  void OnForward();
+  void OnRefresh();
+  void OnGoTo(const std::string& location);
+  void OnHome();
+  void OnLabelsOnline();
+  void OnSetHome();
+  // Data-record commands (data_commands.cpp).
+  void OnDataCommand(UINT id);
+  void OnMoveRecord(UINT id);
+  bool CacheStep(label_control::DispatchDriver& variables, const char* name, bool withArg,
+                 LONG arg);
 
   std::unique_ptr<platform::ui::FrameWindow> frame_;
   BrowserView view_;
@@ -127,7 +146,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool locked_ = false;
   std::string location_;
   std::string labelPath_;
-  std::vector<std::string> history_;
+  NavigationHistory history_;
   std::vector<std::string> failedUploads_;
   bool uploadTimerStarted_ = false;
   HWND downloadProgress_ = nullptr;

@@ -1,0 +1,303 @@
+// The browser's navigation history and location commands, and the Data commands, on the
+// offscreen platform with the real control: labels served by a loopback HTTP server.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "browser/dialogs.h"
+#include "browser/main_frame.h"
+#include "browser/navigation_history.h"
+#include "browser/resources.h"
+#include "browser/start_up.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/scripted_answers.h"
+#include "tests/label_control/control_test_registry.h"
+#include "tests/platform/net/test_http_server.h"
+
+namespace {
+
+using browser::NavigationHistory;
+using Entries = std::vector<std::string>;
+
+// The invariant and the push, back and forward rules on the bare history.
+TEST(NavigationHistory, PushBackForwardKeepTheInvariant) {
+  NavigationHistory h;
+  EXPECT_EQ(h.Entries(), Entries{""});
+  h.Push("");  // nothing loaded yet: the empty entry is reused
+  EXPECT_EQ(h.Entries(), Entries{""});
+  h.Push("a");
+  h.Push("b");
+  EXPECT_EQ(h.Entries(), (Entries{"a", "b", ""}));
+  EXPECT_EQ(h.Index(), 2u);
+  std::string to;
+  h.RecordCurrent("c");
+  ASSERT_TRUE(h.StepBack(&to));
+  EXPECT_EQ(to, "b");
+  EXPECT_EQ(h.Entries(), (Entries{"a", "b", "c"}));
+  // A push in the middle drops the forward part.
+  h.Push("b");
+  EXPECT_EQ(h.Entries(), (Entries{"a", "b", ""}));
+  // Back over an empty current entry removes it.
+  ASSERT_TRUE(h.StepBack(&to));
+  EXPECT_EQ(h.Entries(), (Entries{"a", "b"}));
+  ASSERT_TRUE(h.StepBack(&to));
+  EXPECT_EQ(to, "a");
+  EXPECT_FALSE(h.StepBack(&to));  // at index 0
+  ASSERT_TRUE(h.StepForward(&to));
+  EXPECT_EQ(to, "b");
+  EXPECT_FALSE(h.StepForward(&to));  // at the last entry
+  // A broken index is repaired by resetting.
+  h.SetIndexForTest(7);
+  EXPECT_TRUE(h.Validate());
+  EXPECT_EQ(h.Entries(), Entries{""});
+  h.SetIndexForTest(3);
+  h.Push("x");
+  EXPECT_EQ(h.Entries(), (Entries{"x", ""}));
+}
+
+#ifdef PINDRELCORE_PATH
+
+using browser::MainFrame;
+using label_control::DispatchDriver;
+using platform::ui::scripted::DialogAnswer;
+namespace cmd = browser::cmd;
+namespace scripted = platform::ui::scripted;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Navigation : public control_test::IsolatedRegistry {
+ protected:
+  void SetUp() override {
+    IsolatedRegistry::SetUp();
+    void* library = dlopen(PINDRELCORE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    scripted::Reset();
+    browser::SetStartLocation("");
+  }
+  void TearDown() override {
+    control_.Release();
+    frame_.reset();
+    scripted::Reset();
+    browser::SetStartLocation("");
+    IsolatedRegistry::TearDown();
+  }
+  void Start() {
+    frame_ = std::make_unique<MainFrame>();
+    ASSERT_TRUE(frame_->Create());
+    frame_->Show(SW_SHOW);
+    ASSERT_TRUE(frame_->GetControl(control_));
+  }
+  std::string Src() {
+    char* text = control_.GetAnsiString("Src", 0);
+    std::string out = text != nullptr ? text : "";
+    std::free(text);
+    return out;
+  }
+  template <typename F>
+  bool PumpUntil(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      scripted::ProcessPendingEvents();
+    }
+    return true;
+  }
+  int Loads() {
+    const std::string& log = frame_->EventLogText().Text();
+    int n = 0;
+    for (std::size_t at = log.find("Label loaded successfully"); at != std::string::npos;
+         at = log.find("Label loaded successfully", at + 1))
+      ++n;
+    return n;
+  }
+  // Waits for the next finished load; the label shown then has `elements` elements.
+  void WaitLoad(int before, LONG elements) {
+    ASSERT_TRUE(PumpUntil([&] { return Loads() > before; })) << frame_->EventLogText().Text();
+    EXPECT_EQ(control_.GetLong("ElementCount"), elements);
+  }
+  void AddElement(LONG type, const char16_t* name) {
+    BSTR text = SysAllocString(name);
+    control_.AddStringArg(text);
+    control_.AddLongArg(type);
+    control_.InvokeByNameV("CreateElement");
+    SysFreeString(text);
+  }
+  // Serves labels /a, /b, /c holding 1, 2 and 3 elements; their addresses.
+  std::vector<std::string> ServeLabels() {
+    std::vector<std::string> urls;
+    int count = 0;
+    for (const char* name : {"a", "b", "c"}) {
+      control_.AddBoolArg(VARIANT_TRUE);
+      control_.InvokeByNameV("Clear");
+      ++count;
+      for (int i = 0; i < count; ++i) AddElement(3, i == 0 ? u"Box1" : i == 1 ? u"Box2" : u"Box3");
+      const std::string path = dir() + "/" + name + ".tessary";
+      EXPECT_TRUE(frame_->SaveLabel(path));
+      nettest::Reply reply;
+      reply.pieces = {Read(path)};
+      server_.Route(std::string("/") + name + ".tessary", reply);
+      const std::u16string url = server_.Url(std::string("/") + name + ".tessary");
+      urls.emplace_back(url.begin(), url.end());
+    }
+    return urls;
+  }
+  void OpenUrl(const std::string& url) {
+    scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kOpenUrl)
+                                    .SetText(browser::dlgid::kUrlCombo, std::u16string(url.begin(), url.end()))
+                                    .Click(IDOK));
+    frame_->OnCommand(cmd::kOpenUrl);
+  }
+  bool Enabled(UINT id) { return frame_->Window()->IsCommandEnabled(id); }
+
+  nettest::TestHttpServer server_;
+  std::unique_ptr<MainFrame> frame_;
+  DispatchDriver control_;
+};
+
+TEST_F(Navigation, BackBackForwardOverServedLabels) {
+  Start();
+  const auto urls = ServeLabels();
+  frame_->OnCommand(cmd::kEditMode);  // Back and Forward follow the history outside edit mode
+  int loads = Loads();
+  control_.PutString("Src", urls[0].c_str(), 0);
+  WaitLoad(loads, 1);
+  loads = Loads();
+  OpenUrl(urls[1]);
+  WaitLoad(loads, 2);
+  loads = Loads();
+  OpenUrl(urls[2]);
+  WaitLoad(loads, 3);
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], ""}));
+  EXPECT_TRUE(Enabled(cmd::kBack));
+  EXPECT_FALSE(Enabled(cmd::kForward));
+
+  struct Step {
+    UINT command;
+    std::size_t url;
+    LONG elements;
+    std::size_t index;
+    bool back, forward;
+  };
+  for (const Step& step : {Step{cmd::kBack, 1, 2, 1, true, true}, Step{cmd::kBack, 0, 1, 0, false, true},
+                           Step{cmd::kForward, 1, 2, 1, true, true}}) {
+    loads = Loads();
+    frame_->OnCommand(step.command);
+    WaitLoad(loads, step.elements);
+    EXPECT_EQ(Src(), urls[step.url]);
+    EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[2]}));
+    EXPECT_EQ(frame_->Navigation().Index(), step.index);
+    EXPECT_EQ(Enabled(cmd::kBack), step.back);
+    EXPECT_EQ(Enabled(cmd::kForward), step.forward);
+    EXPECT_TRUE(frame_->LabelPath().empty());
+  }
+  // No questions were asked: nothing was modified.
+  EXPECT_EQ(scripted::TakeAsked().size(), 2u);  // the two Open URL dialogs
+  // Refresh reloads the same location and keeps the history.
+  loads = Loads();
+  frame_->OnCommand(cmd::kRefresh);
+  WaitLoad(loads, 2);
+  EXPECT_EQ(Src(), urls[1]);
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[2]}));
+  // Back at index 0 does nothing.
+  frame_->Navigation().SetIndexForTest(0);
+  frame_->OnCommand(cmd::kBack);
+  EXPECT_EQ(frame_->Navigation().Index(), 0u);
+}
+
+TEST_F(Navigation, SetAsHomeThenHomeReturnsThereAndTheSaveQuestionComesFirst) {
+  Start();
+  const auto urls = ServeLabels();
+  // Home with an empty start location pushes but goes nowhere.
+  frame_->OnCommand(cmd::kHome);
+  EXPECT_EQ(frame_->History(), Entries{""});
+  int loads = Loads();
+  control_.PutString("Src", urls[0].c_str(), 0);
+  WaitLoad(loads, 1);
+  // Set as home location writes "HomeURL" for the next start; Home keeps the old one.
+  scripted::QueueMessageBoxAnswer(IDYES);
+  frame_->OnCommand(cmd::kSetHome);
+  auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Do you want to set this as your home location?");
+  EXPECT_EQ(asked[0].caption, u"");
+  EXPECT_EQ(browser::ReadHomeLocation(), urls[0]);
+  EXPECT_TRUE(browser::StartLocation().empty());
+
+  browser::SetStartLocation(browser::ReadHomeLocation());
+  loads = Loads();
+  OpenUrl(urls[1]);
+  WaitLoad(loads, 2);
+  scripted::TakeAsked();
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], ""}));
+  // A modified label: Cancel at the question keeps the label; the push already happened.
+  frame_->SetEditFlag(true);
+  scripted::QueueMessageBoxAnswer(IDCANCEL);
+  frame_->OnCommand(cmd::kHome);
+  asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Do you want to save the label first?");
+  EXPECT_EQ(asked[0].caption, u"Question");
+  EXPECT_EQ(Src(), urls[1]);
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], ""}));
+  // No: Home goes on (the history keeps duplicates).
+  scripted::QueueMessageBoxAnswer(IDNO);
+  loads = Loads();
+  frame_->OnCommand(cmd::kHome);
+  WaitLoad(loads, 1);
+  EXPECT_EQ(scripted::TakeAsked().size(), 1u);
+  EXPECT_EQ(Src(), urls[0]);
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[1], ""}));
+  // Back on a modified label asks too; Cancel stays where it is.
+  frame_->SetEditFlag(true);
+  scripted::QueueMessageBoxAnswer(IDCANCEL);
+  frame_->OnCommand(cmd::kBack);
+  EXPECT_EQ(scripted::TakeAsked().size(), 1u);
+  EXPECT_EQ(Src(), urls[0]);
+  EXPECT_EQ(frame_->Navigation().Index(), 3u);
+  // Labels online goes to its setting the same way.
+  browser::SetOnlineLabelsLocation(urls[2]);
+  scripted::QueueMessageBoxAnswer(IDNO);
+  loads = Loads();
+  frame_->OnCommand(cmd::kLabelsOnline);
+  WaitLoad(loads, 3);
+  EXPECT_EQ(Src(), urls[2]);
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[1], urls[0], ""}));
+}
+
+TEST_F(Navigation, TheDownloadProgressWindowIsOneAndClosesWhenTheLoadEnds) {
+  Start();
+  const auto urls = ServeLabels();
+  frame_->ShowDownloadProgress();
+  ASSERT_NE(frame_->DownloadProgress(), nullptr);
+  frame_->SetProgressText("an earlier download");
+  char text[64] = {};
+  GetDlgItemTextA(frame_->DownloadProgress(), browser::dlgid::kProgressText, text, sizeof text);
+  ASSERT_STREQ(text, "an earlier download");
+  // A second window replaces the first (its handle may be reused, its text is new).
+  frame_->ShowDownloadProgress();
+  ASSERT_NE(frame_->DownloadProgress(), nullptr);
+  GetDlgItemTextA(frame_->DownloadProgress(), browser::dlgid::kProgressText, text, sizeof text);
+  EXPECT_STRNE(text, "an earlier download");
+  const int loads = Loads();
+  control_.PutString("Src", urls[0].c_str(), 0);
+  WaitLoad(loads, 1);
+  EXPECT_TRUE(frame_->DownloadProgress() == nullptr || !IsWindow(frame_->DownloadProgress()));
+}
+
+#endif
+
+}  // namespace
