@@ -1,5 +1,7 @@
 // The Data menu and toolbar commands: record moves and the record cache on the control's
 // Variables object.
+#include <cstdio>
+
 #include "browser/main_frame.h"
 #include "browser/resources.h"
 #include "platform/com/dispatch.h"
@@ -20,6 +22,22 @@ std::string ErrorText(const EXCEPINFO& excep) {
   return text;
 }
 
+// A method without arguments called straight on the object: its own code is kept, S_FALSE
+// included (the driver reports every success as S_OK).
+HRESULT CallKeepingCode(IDispatch* object, const char* name, EXCEPINFO* excep) {
+  BSTR wide = label_control::MultiByteToBstr(name, kAnsi);
+  if (wide == nullptr) return E_OUTOFMEMORY;
+  LPOLESTR names[1] = {wide};
+  DISPID dispid = DISPID_UNKNOWN;
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid);
+  SysFreeString(wide);
+  if (FAILED(hr)) return hr;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  platform::com::Variant result;
+  return object->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result,
+                        excep, nullptr);
+}
+
 const char* MoveMethod(UINT id) {
   switch (id) {
     case cmd::kMoveFirst: return "MoveFirst";
@@ -38,20 +56,32 @@ void MainFrame::OnMoveRecord(UINT id) {
   variables.AttachNoAddRef(control.GetObject("Variables"));
   if (variables.Object() == nullptr) return;
   EXCEPINFO excep{};
-  const HRESULT hr = variables.InvokeByName(MoveMethod(id), nullptr, &excep);
+  const HRESULT hr = CallKeepingCode(variables.Object(), MoveMethod(id), &excep);
   HRESULT read = S_OK;
   const bool ignore = variables.GetBool("IgnoreErrors", &read) != VARIANT_FALSE && SUCCEEDED(read);
   // S_FALSE (no record to move to) counts as a failure too.
   if (hr != S_OK) {
     if (!ignore) {
-      Log(ErrorText(excep));
+      std::string text = ErrorText(excep);
+      if (text.empty()) {
+        // A failure without error details still leaves a line: its code.
+        char code[32];
+        std::snprintf(code, sizeof code, "Error 0x%08X", static_cast<unsigned>(hr));
+        text = code;
+      }
+      Log(text);
     } else {
       Log("Cannot change the current record. You may need to reset the data source. Turn off the "
           "No error mode to get more info.");
     }
     Beep();
   }
-  variables.InvokeByNameV("UpdateLabel");
+  // The label is refreshed in every case; a control whose UpdateLabel wants its argument gets
+  // its own IgnoreErrors setting.
+  if (variables.InvokeByName("UpdateLabel", nullptr, nullptr) == DISP_E_BADPARAMCOUNT) {
+    variables.AddBoolArg(ignore ? VARIANT_TRUE : VARIANT_FALSE);
+    variables.InvokeByNameV("UpdateLabel");
+  }
   ClearExcepInfo(&excep);
 }
 

@@ -298,6 +298,124 @@ TEST_F(Navigation, TheDownloadProgressWindowIsOneAndClosesWhenTheLoadEnds) {
   EXPECT_TRUE(frame_->DownloadProgress() == nullptr || !IsWindow(frame_->DownloadProgress()));
 }
 
+// The Data commands over a record cache held in the label's own lines.
+class DataCommands : public Navigation {
+ protected:
+  void LoadRecords() {
+    AddElement(1, u"Title");
+    // The text commands are carried out on the label as it is.
+    std::string text = "DATASOURCE:1,1,1:0,,,,\r\nDATAFIELD:N:8,255,0,Title,Text\r\n"
+            "FIRSTCACHEDATA:one,\r\nCACHEDATA:two,\r\nCACHEDATA:three,\r\n";
+    ASSERT_EQ(control_.PutString("TextCommands", text.c_str(), 65001), S_OK);
+    variables_.AttachNoAddRef(control_.GetObject("Variables"));
+    ASSERT_NE(variables_.Object(), nullptr);
+  }
+  std::string Title() {
+    control_.AddLongArg(0);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    DispatchDriver title;
+    if (item.vt == VT_DISPATCH) title.Attach(item.pdispVal);
+    char* text = title.GetAnsiString("Text", 65001);
+    std::string out = text != nullptr ? text : "<none>";
+    std::free(text);
+    return out;
+  }
+  std::size_t LogLines() {
+    const std::string& log = frame_->EventLogText().Text();
+    std::size_t n = 0;
+    for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) ++n;
+    return n;
+  }
+  bool Logged(const std::string& line) {
+    return frame_->EventLogText().Text().find(line + "\r\n") != std::string::npos;
+  }
+  DispatchDriver variables_;
+};
+
+TEST_F(DataCommands, MovesFillTheLabelAndAFailedMoveIsLogged) {
+  Start();
+  LoadRecords();
+  struct Step {
+    UINT command;
+    const char* title;
+  };
+  for (const Step& step : {Step{cmd::kMoveFirst, "one"}, Step{cmd::kMoveNext, "two"},
+                           Step{cmd::kMoveLast, "three"}, Step{cmd::kMovePrevious, "two"},
+                           Step{cmd::kMoveFirst, "one"}}) {
+    const std::size_t lines = LogLines();
+    frame_->OnCommand(step.command);
+    EXPECT_EQ(Title(), step.title) << step.command;
+    EXPECT_EQ(LogLines(), lines) << step.command;
+  }
+  // Past the first record with IgnoreErrors on (S_FALSE): the fixed hint.
+  const char* hint =
+      "Cannot change the current record. You may need to reset the data source. Turn off the No "
+      "error mode to get more info.";
+  frame_->OnCommand(cmd::kMovePrevious);
+  EXPECT_TRUE(Logged(hint)) << frame_->EventLogText().Text();
+  // With IgnoreErrors off the control's own error text is logged instead.
+  variables_.PutBool("IgnoreErrors", VARIANT_FALSE);
+  frame_->OnCommand(cmd::kMoveLast);
+  EXPECT_EQ(Title(), "three");
+  const std::size_t lines = LogLines();
+  frame_->OnCommand(cmd::kMoveNext);
+  ASSERT_EQ(LogLines(), lines + 1);
+  const std::string& log = frame_->EventLogText().Text();
+  const std::string last = log.substr(log.rfind("\r\n", log.size() - 3) + 2);
+  EXPECT_EQ(last.find("Cannot change the current record"), std::string::npos) << last;
+  EXPECT_GT(last.size(), 4u) << log;
+  EXPECT_TRUE(scripted::TakeAsked().empty());  // no message box for a move
+}
+
+TEST_F(DataCommands, CacheCommandsStoreTheLabelAndShowTheirFailures) {
+  Start();
+  LoadRecords();
+  frame_->OnCommand(cmd::kMoveFirst);
+  auto setTitle = [&](const char* text) {
+    control_.AddLongArg(0);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    DispatchDriver title;
+    title.Attach(item.pdispVal);
+    title.PutString("Text", text, 65001);
+  };
+  // Add new cache entry: a record read from the label, after the others.
+  setTitle("four");
+  frame_->OnCommand(cmd::kAddCache);
+  frame_->OnCommand(cmd::kMoveFirst);
+  EXPECT_EQ(Title(), "one");
+  frame_->OnCommand(cmd::kMoveLast);
+  EXPECT_EQ(Title(), "four");
+  frame_->OnCommand(cmd::kMovePrevious);
+  EXPECT_EQ(Title(), "three");
+  // Update current cache entry: the label's text goes into the current record.
+  setTitle("changed");
+  frame_->OnCommand(cmd::kUpdateCache);
+  frame_->OnCommand(cmd::kMoveFirst);
+  frame_->OnCommand(cmd::kMoveLast);
+  frame_->OnCommand(cmd::kMovePrevious);
+  EXPECT_EQ(Title(), "changed");
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+  // Outside cache mode Update fails: one message box with the control's error text.
+  variables_.PutBool("CacheMode", VARIANT_FALSE);
+  scripted::QueueMessageBoxAnswer(IDOK);
+  frame_->OnCommand(cmd::kUpdateCache);
+  auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, u"");
+  EXPECT_FALSE(asked[0].text.empty());
+  // Add new cache entry whose AddNew fails: one box, nothing read or updated.
+  scripted::QueueMessageBoxAnswer(IDOK);
+  frame_->OnCommand(cmd::kAddCache);
+  EXPECT_EQ(scripted::TakeAsked().size(), 1u);
+  EXPECT_EQ(Title(), "changed");
+  // Clear cache empties it: no record to move to.
+  variables_.PutBool("CacheMode", VARIANT_TRUE);
+  frame_->OnCommand(cmd::kClearCache);
+  frame_->OnCommand(cmd::kMoveFirst);
+  EXPECT_TRUE(Logged("Cannot change the current record. You may need to reset the data source. "
+                     "Turn off the No error mode to get more info."));
+}
+
 #endif
 
 }  // namespace
