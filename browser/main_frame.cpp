@@ -421,24 +421,24 @@ void MainFrame::ResetEditTools(bool editMode) {
 
 bool MainFrame::SaveLabel(const std::string& path) {
   DispatchDriver control;
-  if (path.empty() || !GetControl(control)) return false;
-  IPersistStreamInit* persist = nullptr;
-  if (FAILED(control.QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist))))
-    return false;
-  const std::string temp = path + ".saving";
-  IStream* stream = nullptr;
-  HRESULT hr = platform::com::CreateFileStream(temp, STGM_WRITE | STGM_CREATE, &stream);
-  if (SUCCEEDED(hr)) {
-    hr = persist->Save(stream, TRUE);
-    stream->Release();
-  }
-  persist->Release();
+  if (path.empty() || path.back() == '/' || !GetControl(control)) return false;
   std::error_code ec;
-  if (SUCCEEDED(hr)) std::filesystem::rename(temp, path, ec);
-  if (FAILED(hr) || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
+  const std::string full = std::filesystem::absolute(path, ec).string();
+  if (ec) return false;
+  // The elements first, so that the label holds their new sources.
+  std::vector<std::string> problems;
+  if ((saveOptions_ & (kSaveImages | kSaveTexts)) != 0)
+    SaveElementContents(full.substr(0, full.rfind('/') + 1), &problems);
+  const bool saved = SUCCEEDED(SaveThroughTemporary(view_.Control(), full));
+  if (!problems.empty()) {
+    std::string text = "Some element contents were not saved:";
+    for (const std::string& line : problems) {
+      text += "\n" + line;
+      Log("Element not saved: " + line);
+    }
+    MessageBoxA(Frame(), text.c_str(), "", MB_OK | MB_ICONWARNING);
   }
+  if (!saved) return false;
   editFlag_ = false;
   return true;
 }

@@ -68,6 +68,15 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool GetSelectedElement(label_control::DispatchDriver& element);
   // Saves the label into path (a temporary file beside it, then renamed); false on failure.
   bool SaveLabel(const std::string& path);
+  // Save options: which element contents go into files beside the label and whether their
+  // sources then point there (with the reference folder in front).
+  static constexpr DWORD kSaveImages = 0x1, kSaveTexts = 0x2, kUpdateReferences = 0x100,
+                         kKeepReferences = 0x200, kResetTransforms = 0x400;
+  void SetSaveOptions(DWORD options, const std::string& referenceFolder) {
+    saveOptions_ = options;
+    referenceFolder_ = referenceFolder.substr(0, 259);
+  }
+  DWORD SaveOptions() const { return saveOptions_; }
 
   HRESULT ConnectEvents();
   void DisconnectEvents();
@@ -117,6 +126,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnElementTransfer(bool download);
   void OpenHelpFile(const char* name);
   bool InUpdateTable(UINT id) const;
+  // Element contents into folder (save_label.cpp); what could not be saved goes to problems.
+  void SaveElementContents(const std::string& folder, std::vector<std::string>* problems);
   // Navigation (navigation_history.cpp).
   std::string ControlSrc();
   void PushHistory();
@@ -150,6 +161,13 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   std::vector<std::string> failedUploads_;
   bool uploadTimerStarted_ = false;
   HWND downloadProgress_ = nullptr;
+  DWORD saveOptions_ = 0;
+  std::string referenceFolder_;
 };
+
+// The file extension of an image element's ImageType (1-13), or null.
+const char* ImageExtension(LONG imageType);
+// Saves the object's IPersistStreamInit contents into path through a temporary file beside it.
+HRESULT SaveThroughTemporary(IUnknown* object, const std::string& path);
 
 }  // namespace browser

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -419,3 +420,102 @@ TEST_F(DataCommands, CacheCommandsStoreTheLabelAndShowTheirFailures) {
 #endif
 
 }  // namespace
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// Saving a label with the contents of its text blocks beside it, then opening it from there.
+class SaveContents : public Navigation {
+ protected:
+  DispatchDriver* ElementAt(LONG index) {
+    control_.AddLongArg(index);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    element_ = std::make_unique<DispatchDriver>();
+    if (item.vt == VT_DISPATCH) element_->Attach(item.pdispVal);
+    return element_.get();
+  }
+  std::string Text(DispatchDriver* element, const char* name) {
+    char* text = element->GetAnsiString(name, 65001);
+    std::string out = text != nullptr ? text : "<none>";
+    std::free(text);
+    return out;
+  }
+  std::unique_ptr<DispatchDriver> element_;
+};
+
+TEST_F(SaveContents, TextBlocksGoBesideTheLabelAndTheLabelReopensFromThere) {
+  Start();
+  const std::string folder = dir() + "/saved";
+  std::filesystem::create_directories(folder);
+  AddElement(2, u"note");
+  ElementAt(0)->PutString("Text", "first note", 65001);
+  AddElement(2, u"memo");
+  ElementAt(1)->PutString("Text", "a memo", 65001);
+  AddElement(2, u"..");  // not a file name of its own: skipped
+  ElementAt(2)->PutString("Text", "dots", 65001);
+  AddElement(5, u"photo");  // an image without an ImageType: skipped
+  frame_->SetSaveOptions(MainFrame::kSaveImages | MainFrame::kSaveTexts | MainFrame::kUpdateReferences,
+                         "");
+  const std::string label = folder + "/label.tessary";
+  ASSERT_TRUE(frame_->SaveLabel(label));
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+  EXPECT_EQ(Read(folder + "/note.txt"), "first note");
+  EXPECT_EQ(Read(folder + "/memo.txt"), "a memo");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"label.tessary", "memo.txt", "note.txt"}));
+  EXPECT_EQ(Text(ElementAt(0), "Src"), "note.txt");
+  EXPECT_EQ(Text(ElementAt(1), "Src"), "memo.txt");
+  EXPECT_EQ(Text(ElementAt(2), "Src"), "");
+  char* lines = control_.GetAnsiString("TextCommands", 65001);
+  const std::string before = lines != nullptr ? lines : "";
+  std::free(lines);
+
+  // Opened from the folder: the same lines, the texts read back from their files.
+  control_.AddBoolArg(VARIANT_TRUE);
+  control_.InvokeByNameV("Clear");
+  int loads = Loads();
+  control_.PutString("Src", label.c_str(), 0);
+  WaitLoad(loads, 4);
+  PumpUntil([&] { return Text(ElementAt(1), "Text") == "a memo"; });
+  EXPECT_EQ(Text(ElementAt(0), "Text"), "first note");
+  EXPECT_EQ(Text(ElementAt(1), "Text"), "a memo");
+  lines = control_.GetAnsiString("TextCommands", 65001);
+  EXPECT_EQ(lines != nullptr ? std::string(lines) : "", before);
+  std::free(lines);
+
+  // Saved again: an existing file is replaced only on Yes, and what was kept is reported.
+  ElementAt(0)->PutString("Text", "second note", 65001);
+  ElementAt(1)->PutString("Text", "another memo", 65001);
+  scripted::QueueMessageBoxAnswer(IDYES);  // note.txt
+  scripted::QueueMessageBoxAnswer(IDNO);   // memo.txt
+  scripted::QueueMessageBoxAnswer(IDOK);   // the report
+  ASSERT_TRUE(frame_->SaveLabel(label));
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_NE(asked[0].text.find(u"note.txt already exists."), std::u16string::npos);
+  EXPECT_NE(asked[2].text.find(u"memo.txt: kept the existing file"), std::u16string::npos);
+  EXPECT_EQ(Read(folder + "/note.txt"), "second note");
+  EXPECT_EQ(Read(folder + "/memo.txt"), "a memo");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/note.txt.saving"));
+}
+
+// A label file that cannot be written leaves the earlier one whole.
+TEST_F(SaveContents, AFailedSaveKeepsTheEarlierFile) {
+  Start();
+  AddElement(2, u"note");
+  const std::string label = dir() + "/keep.tessary";
+  ASSERT_TRUE(frame_->SaveLabel(label));
+  const std::string earlier = Read(label);
+  // The temporary name is taken by a folder: the write fails before the rename.
+  std::filesystem::create_directories(label + ".saving");
+  AddElement(2, u"more");
+  EXPECT_FALSE(frame_->SaveLabel(label));
+  EXPECT_EQ(Read(label), earlier);
+  EXPECT_FALSE(frame_->SaveLabel(dir() + "/"));  // no file part
+}
+
+}  // namespace
+#endif
