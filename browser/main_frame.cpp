@@ -7,6 +7,7 @@
 #include "browser/app_module.h"
 #include "browser/dialogs.h"
 #include "browser/resources.h"
+#include "browser/save_label_dialog.h"
 #include "browser/start_up.h"
 #include "label_control/control_events.h"
 #include "label_control/control_module.h"
@@ -461,7 +462,10 @@ bool MainFrame::PromptSaveLabel() {
                                  MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
-  // Yes: a failed save is reported and the label stays.
+  // Yes: the Save label dialog, then the save; a cancelled dialog or a failed save (reported)
+  // keeps the label.
+  if (RunSaveLabelDialog(Frame(), &labelPath_, &referenceFolder_, &saveOptions_) != IDOK)
+    return false;
   if (!SaveLabel(labelPath_)) {
     MessageBoxA(Frame(), "The label could not be saved.", "", MB_OK | MB_ICONERROR);
     return false;
@@ -471,10 +475,9 @@ bool MainFrame::PromptSaveLabel() {
 }
 
 void MainFrame::OnSave(bool ask) {
-  if (ask || labelPath_.empty()) {
-    // The Save label dialog chooses the file; without it there is nothing to write to.
+  if ((ask || labelPath_.empty()) &&
+      RunSaveLabelDialog(Frame(), &labelPath_, &referenceFolder_, &saveOptions_) != IDOK)
     return;
-  }
   if (!SaveLabel(labelPath_)) {
     MessageBoxA(Frame(), "The label could not be saved.", "", MB_OK | MB_ICONERROR);
   } else {

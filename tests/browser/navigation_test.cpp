@@ -14,6 +14,7 @@
 #include "browser/main_frame.h"
 #include "browser/navigation_history.h"
 #include "browser/resources.h"
+#include "browser/save_label_dialog.h"
 #include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/ui/dialog.h"
@@ -515,6 +516,65 @@ TEST_F(SaveContents, AFailedSaveKeepsTheEarlierFile) {
   EXPECT_FALSE(frame_->SaveLabel(label));
   EXPECT_EQ(Read(label), earlier);
   EXPECT_FALSE(frame_->SaveLabel(dir() + "/"));  // no file part
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// Save as runs the Save label dialog: its fields, its enabling rule and what Save writes back.
+TEST_F(SaveContents, SaveAsRunsTheSaveLabelDialog) {
+  Start();
+  AddElement(2, u"note");
+  ElementAt(0)->PutString("Text", "from the dialog", 65001);
+  const std::string label = dir() + "/dialog.tessary";
+  const std::u16string wide(label.begin(), label.end());
+  // Cancel writes nothing.
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel)
+                                  .SetText(browser::dlgid::kSaveFile, wide)
+                                  .Click(IDCANCEL));
+  frame_->OnCommand(cmd::kSaveAs);
+  EXPECT_FALSE(std::filesystem::exists(label));
+  EXPECT_TRUE(frame_->LabelPath().empty());
+  auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  const auto& initial = asked[0].initialFields;
+  EXPECT_EQ(asked[0].caption, u"Save label");
+  EXPECT_EQ(initial.Check(browser::dlgid::kUpdateReferences), BST_CHECKED);
+  EXPECT_EQ(initial.Check(browser::dlgid::kResetTransforms), BST_CHECKED);
+  // Nothing chosen: the choices are disabled; the folder fields are never shown.
+  for (int id : {browser::dlgid::kUpdateReferences, browser::dlgid::kKeepReferences,
+                 browser::dlgid::kResetTransforms})
+    EXPECT_FALSE(initial.Enabled(id)) << id;
+  EXPECT_FALSE(initial.Visible(browser::dlgid::kUpdateFolder));
+  EXPECT_FALSE(initial.Visible(browser::dlgid::kKeepFolder));
+
+  // Texts, keeping the references: the text file is written, the source stays.
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel)
+                                  .SetText(browser::dlgid::kSaveFile, wide)
+                                  .SetCheck(browser::dlgid::kSaveTexts, BST_CHECKED)
+                                  .SetCheck(browser::dlgid::kKeepReferences, BST_CHECKED)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kSaveAs);
+  asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].answeredFields.Enabled(browser::dlgid::kKeepReferences));
+  EXPECT_FALSE(asked[0].answeredFields.Enabled(browser::dlgid::kResetTransforms));
+  EXPECT_EQ(frame_->LabelPath(), label);
+  EXPECT_EQ(frame_->SaveOptions(), MainFrame::kSaveTexts | MainFrame::kKeepReferences);
+  EXPECT_TRUE(std::filesystem::exists(label));
+  EXPECT_EQ(Read(dir() + "/note.txt"), "from the dialog");
+  EXPECT_EQ(Text(ElementAt(0), "Src"), "");
+  // The next time the dialog shows the previous choice.
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel).Click(IDCANCEL));
+  frame_->OnCommand(cmd::kSaveAs);
+  asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kSaveFile), wide);
+  EXPECT_EQ(asked[0].initialFields.Check(browser::dlgid::kSaveTexts), BST_CHECKED);
+  EXPECT_EQ(asked[0].initialFields.Check(browser::dlgid::kKeepReferences), BST_CHECKED);
 }
 
 }  // namespace
