@@ -743,6 +743,7 @@ void MainFrame::OnCommand(UINT id) {
     case cmd::kProgrammingHelp: return OpenHelpFile("Tessary.chm");
     case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
     case cmd::kAbout: RunAboutDialog(Frame()); return;
+    case cmd::kSaveElement: return OnSaveElement();
     case cmd::kBack: return OnBack();
     case cmd::kForward: return OnForward();
     case cmd::kRefresh: return OnRefresh();

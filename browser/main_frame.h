@@ -128,6 +128,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool InUpdateTable(UINT id) const;
   // Element contents into folder (save_label.cpp); what could not be saved goes to problems.
   void SaveElementContents(const std::string& folder, std::vector<std::string>* problems);
+  void OnSaveElement();
   // Navigation (navigation_history.cpp).
   std::string ControlSrc();
   void PushHistory();

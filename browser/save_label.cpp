@@ -10,6 +10,7 @@
 #include "browser/main_frame.h"
 #include "label_control/pindrel_window_interfaces.h"
 #include "platform/text/code_page.h"
+#include "platform/ui/frame_window.h"
 #include "platform/ui/message_box.h"
 
 namespace browser {
@@ -126,6 +127,30 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
       element.PutBool("DisableConnectivity", VARIANT_FALSE);
       if (type == 5 && (saveOptions_ & kResetTransforms) != 0) element.InvokeByNameV("ClearTransform");
     }
+  }
+}
+
+void MainFrame::OnSaveElement() {
+  DispatchDriver element;
+  if (!GetSelectedElement(element)) return;
+  const LONG type = element.GetLong("ElementType");
+  if (type != 2 && type != 5) return;
+  const bool text = type == 2;
+  std::string path = platform::ui::GetSaveFileNameDialog(
+      Frame(),
+      text ? std::vector<std::pair<std::u16string, std::u16string>>{{u"Text file", u"*.txt"}}
+           : std::vector<std::pair<std::u16string, std::u16string>>{
+                 {u"Image (as specified in properties)", u"*.*"}},
+      text ? u"txt" : u"", labelPath_);
+  if (path.empty()) return;
+  if (!text) {
+    if (const char* extension = ImageExtension(element.GetLong("ImageType"))) path += extension;
+  }
+  const HRESULT hr = SaveThroughTemporary(element.Object(), path);
+  if (FAILED(hr)) {
+    const std::string message = "The element could not be saved to " + path + ".";
+    Log(message);
+    MessageBoxA(Frame(), message.c_str(), "", MB_OK | MB_ICONERROR);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/main_frame.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/frame_window.h"
 #include "platform/ui/window.h"
 
 namespace browser {
@@ -131,6 +132,14 @@ INT_PTR SaveLabelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       *state->options = options;
       EndDialog(dialog, IDOK);
+      return TRUE;
+    }
+    case dlgid::kSaveBrowse: {
+      const std::string chosen = GetSaveFileNameDialog(
+          dialog, {{u"Tessary file", u"*.tessary"}, {u"Tessary template", u"*.tessary-template"},
+                   {u"All files", u"*.*"}},
+          u"tessary", Text(dialog, dlgid::kSaveFile));
+      if (!chosen.empty()) SetDlgItemTextA(dialog, dlgid::kSaveFile, chosen.c_str());
       return TRUE;
     }
     case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;

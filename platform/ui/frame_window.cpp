@@ -398,4 +398,37 @@ std::string GetOpenFileNameDialog(HWND owner,
   return dialog.selectedFiles().front().toStdString();
 }
 
+static std::deque<std::string>& SaveFileAnswers() {
+  static std::deque<std::string> answers;
+  return answers;
+}
+
+void QueueSaveFileAnswer(const std::string& path) { SaveFileAnswers().push_back(path); }
+
+std::string GetSaveFileNameDialog(HWND owner,
+                                  const std::vector<std::pair<std::u16string, std::u16string>>& filter,
+                                  const std::u16string& defaultExt, const std::string& initialName) {
+  if (!SaveFileAnswers().empty()) {
+    std::string answer = SaveFileAnswers().front();
+    SaveFileAnswers().pop_front();
+    return answer;
+  }
+  if (detail::IsHeadless()) return {};
+  QStringList filters;
+  for (const auto& [name, patterns] : filter) {
+    QString p = Q(patterns);
+    p.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << Q(name) + QStringLiteral(" (") + p + QLatin1Char(')');
+  }
+  QFileDialog dialog(WidgetOf(owner));
+  dialog.setNameFilters(filters);
+  if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (!initialName.empty()) dialog.selectFile(QString::fromStdString(initialName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
+}
+
 }  // namespace platform::ui

@@ -132,5 +132,11 @@ class FrameWindow {
 std::string GetOpenFileNameDialog(HWND owner, const std::vector<std::pair<std::u16string,
                                   std::u16string>>& filter, const std::u16string& defaultExt);
 void QueueOpenFileAnswer(const std::string& path);
+// A file-save dialog (asks before replacing a file) starting at initialName; otherwise as
+// GetOpenFileNameDialog, with its own queue of answers.
+std::string GetSaveFileNameDialog(HWND owner, const std::vector<std::pair<std::u16string,
+                                  std::u16string>>& filter, const std::u16string& defaultExt,
+                                  const std::string& initialName);
+void QueueSaveFileAnswer(const std::string& path);
 
 }  // namespace platform::ui

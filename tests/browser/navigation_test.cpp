@@ -18,6 +18,7 @@
 #include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame_window.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
 #include "tests/platform/net/test_http_server.h"
@@ -575,6 +576,44 @@ TEST_F(SaveContents, SaveAsRunsTheSaveLabelDialog) {
   EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kSaveFile), wide);
   EXPECT_EQ(asked[0].initialFields.Check(browser::dlgid::kSaveTexts), BST_CHECKED);
   EXPECT_EQ(asked[0].initialFields.Check(browser::dlgid::kKeepReferences), BST_CHECKED);
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// Browse fills the file field; Save element writes the selected text block where chosen.
+TEST_F(SaveContents, BrowseAndSaveElementUseTheSaveFileDialog) {
+  Start();
+  AddElement(2, u"note");
+  ElementAt(0)->PutString("Text", "just this element", 65001);
+  const std::string label = dir() + "/browsed.tessary";
+  platform::ui::QueueSaveFileAnswer(label);
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel)
+                                  .Click(browser::dlgid::kSaveBrowse)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kSaveAs);
+  scripted::TakeAsked();
+  EXPECT_EQ(frame_->LabelPath(), label);
+  EXPECT_TRUE(std::filesystem::exists(label));
+
+  DispatchDriver edit;
+  edit.AttachNoAddRef(control_.GetObject("Edit"));
+  edit.PutLong("SelectedElement", 0);
+  const std::string target = dir() + "/element.txt";
+  platform::ui::QueueSaveFileAnswer(target);
+  frame_->OnCommand(cmd::kSaveElement);
+  EXPECT_EQ(Read(target), "just this element");
+  EXPECT_EQ(Text(ElementAt(0), "Src"), "");  // the source is not changed
+  // A target that cannot be written is reported.
+  platform::ui::QueueSaveFileAnswer(dir() + "/no-folder/element.txt");
+  scripted::QueueMessageBoxAnswer(IDOK);
+  frame_->OnCommand(cmd::kSaveElement);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(u"The element could not be saved"), std::u16string::npos);
 }
 
 }  // namespace
