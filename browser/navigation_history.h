@@ -18,11 +18,13 @@ class NavigationHistory {
   // Before the label is replaced: drops the forward part, records src (when not empty) into the
   // current entry and, when that entry holds a location, appends an empty current one.
   void Push(const std::string& src);
-  // Back: records src, removes an empty current entry, moves back; the location to show, or
-  // false when nothing moves.
   bool CanBack() const { return index_ > 0 && index_ < entries_.size(); }
   bool CanForward() const { return index_ + 1 < entries_.size(); }
+  // Stores a non-empty src in the current entry.
   void RecordCurrent(const std::string& src);
+  // Back removes an empty current entry, then moves back; Forward moves on from an entry that
+  // holds a location, or removes an empty one so the next takes its place. Both give the
+  // location to show, or false when nothing moves.
   bool StepBack(std::string* location);
   bool StepForward(std::string* location);
 

@@ -207,8 +207,8 @@ TEST_F(Navigation, BackBackForwardOverServedLabels) {
     EXPECT_EQ(Enabled(cmd::kForward), step.forward);
     EXPECT_TRUE(frame_->LabelPath().empty());
   }
-  // No questions were asked: nothing was modified.
-  EXPECT_EQ(scripted::TakeAsked().size(), 2u);  // the two Open URL dialogs
+  // Only the two Open URL dialogs were shown: no save question for an unmodified label.
+  EXPECT_EQ(scripted::TakeAsked().size(), 2u);
   // Refresh reloads the same location and keeps the history.
   loads = Loads();
   frame_->OnCommand(cmd::kRefresh);
