@@ -8,6 +8,7 @@
 #include "browser/dialogs.h"
 #include "browser/resources.h"
 #include "browser/save_label_dialog.h"
+#include "browser/upload.h"
 #include "browser/start_up.h"
 #include "label_control/control_events.h"
 #include "label_control/control_module.h"
@@ -161,6 +162,8 @@ void MainFrame::Show(int command) {
 
 void MainFrame::OnDestroy() {
   history_.Reset();
+  if (frame_ != nullptr) frame_->KillTimer(kUploadTimer);
+  uploadCursor_ = -1;
   DisconnectEvents();
   if (registered_) {
     if (auto* loop = platform::ui::MessageLoop::Current()) loop->RemoveIdleHandler(this);
@@ -744,6 +747,7 @@ void MainFrame::OnCommand(UINT id) {
     case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
     case cmd::kAbout: RunAboutDialog(Frame()); return;
     case cmd::kSaveElement: return OnSaveElement();
+    case cmd::kUpload: return OnUpload();
     case cmd::kBack: return OnBack();
     case cmd::kForward: return OnForward();
     case cmd::kRefresh: return OnRefresh();

@@ -92,8 +92,11 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void Beep() override;
   void CloseDownloadProgress() override;
   void FollowLink(BSTR href) override;
-  void AddFailedUpload(const std::string& line) override { failedUploads_.push_back(line); }
-  void StartUploadTimer() override { uploadTimerStarted_ = true; }
+  void AddFailedUpload(const std::string& line) override;
+  void StartUploadTimer() override;
+  void OnTimer(UINT id) override;
+  HWND UploadProgress() const { return uploadProgress_; }
+  LONG UploadCursor() const { return uploadCursor_; }
 
   void ShowDownloadProgress();
   void UpdateHistoryCommands();
@@ -129,6 +132,12 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Element contents into folder (save_label.cpp); what could not be saved goes to problems.
   void SaveElementContents(const std::string& folder, std::vector<std::string>* problems);
   void OnSaveElement();
+  // Upload to URL (upload.cpp).
+  void OnUpload();
+  LONG UploadStep(LONG cursor, HRESULT* result);
+  void RunUploadSteps();
+  void OnUploadTimer();
+  bool UploadWindowOpen() const;
   // Navigation (navigation_history.cpp).
   std::string ControlSrc();
   void PushHistory();
@@ -163,6 +172,10 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool uploadTimerStarted_ = false;
   HWND downloadProgress_ = nullptr;
   DWORD saveOptions_ = 0;
+  std::string uploadUrl_;
+  DWORD uploadOptions_ = 0;
+  LONG uploadCursor_ = -1;
+  HWND uploadProgress_ = nullptr;
   std::string referenceFolder_;
 };
 

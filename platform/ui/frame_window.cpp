@@ -89,6 +89,7 @@ struct FrameWindow::Impl {
   std::multimap<UINT, QAction*> toolActions;
   bool destroyed = false;
   QObject* keyHook = nullptr;
+  std::map<UINT, QPointer<QTimer>> timers;
 
   void Push(UINT id, bool toolbarsToo) {
     const CommandState& s = states[id];
@@ -295,6 +296,29 @@ void FrameWindow::PostClose() {
     if (window != nullptr) window->close();
   });
 }
+void FrameWindow::SetTimer(UINT id, UINT ms) {
+  KillTimer(id);
+  if (impl_->window == nullptr) return;
+  auto* timer = new QTimer(impl_->window);
+  timer->setInterval(static_cast<int>(ms));
+  Impl* impl = impl_.get();
+  QObject::connect(timer, &QTimer::timeout, timer, [impl, id] {
+    if (!impl->destroyed && impl->handler != nullptr) impl->handler->OnTimer(id);
+  });
+  impl_->timers[id] = timer;
+  timer->start();
+}
+
+void FrameWindow::KillTimer(UINT id) {
+  auto found = impl_->timers.find(id);
+  if (found == impl_->timers.end()) return;
+  if (QTimer* timer = found->second) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  impl_->timers.erase(found);
+}
+
 bool FrameWindow::Alive() const { return impl_->window != nullptr && !impl_->destroyed; }
 void FrameWindow::Destroy() { impl_->DoDestroy(); }
 

@@ -64,6 +64,8 @@ class FrameHandler {
   virtual bool OnKeyMessage(MSG* msg, const KeyModifiers& modifiers) = 0;
   // The client area got this pixel size.
   virtual void OnClientSize(int cx, int cy) = 0;
+  // WM_TIMER of a timer set with FrameWindow::SetTimer.
+  virtual void OnTimer(UINT) {}
 
  protected:
   ~FrameHandler() = default;
@@ -88,6 +90,10 @@ class FrameWindow {
   void Close();
   void PostClose();
   bool Alive() const;
+  // A repeating timer calling the handler's OnTimer(id) every ms milliseconds (replaces one of
+  // the same id); KillTimer stops it.
+  void SetTimer(UINT id, UINT ms);
+  void KillTimer(UINT id);
   // Destroys the window without asking (OnDestroy runs).
   void Destroy();
 

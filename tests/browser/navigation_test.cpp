@@ -15,6 +15,8 @@
 #include "browser/navigation_history.h"
 #include "browser/resources.h"
 #include "browser/save_label_dialog.h"
+#include "browser/upload.h"
+#include "label_control/label_security.h"
 #include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/ui/dialog.h"
@@ -614,6 +616,81 @@ TEST_F(SaveContents, BrowseAndSaveElementUseTheSaveFileDialog) {
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_NE(asked[0].text.find(u"The element could not be saved"), std::u16string::npos);
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// Upload to URL: the chosen element contents one post at a time, then the label.
+TEST_F(SaveContents, UploadPostsTheTextBlocksThenTheLabel) {
+  Start();
+  // Uploads are allowed at the low security level only (the loopback server is no privileged
+  // site); the default refuses them, which the control reports as failed posts.
+  {
+    ILabelSecurity* security = nullptr;
+    ASSERT_EQ(control_.QueryInterface(ILabelSecurity::kIid,
+                                      reinterpret_cast<void**>(&security)),
+              S_OK);
+    security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+    security->Release();
+  }
+  AddElement(2, u"t1");
+  ElementAt(0)->PutString("Text", "first text", 65001);
+  AddElement(1, u"caption");  // a text label: passed over
+  AddElement(2, u"t2");
+  ElementAt(2)->PutString("Text", "second text", 65001);
+  nettest::Reply accepted;
+  accepted.pieces = {"OK\r\n"};
+  server_.Route("/up", accepted);
+  const std::u16string url = server_.Url("/up");
+  // Cancel changes nothing and opens no window.
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kUploadLabel)
+                                  .SetText(browser::dlgid::kUploadParams, u"a=b")
+                                  .Click(IDCANCEL));
+  frame_->OnCommand(cmd::kUpload);
+  EXPECT_EQ(frame_->UploadProgress(), nullptr);
+  EXPECT_TRUE(server_.Requests().empty());
+
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kUploadLabel)
+                                  .SetText(browser::dlgid::kUploadUrl, url)
+                                  .SetCheck(browser::dlgid::kUploadTexts, BST_CHECKED)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kUpload);
+  ASSERT_TRUE(PumpUntil([&] { return frame_->UploadCursor() < 0; })) << frame_->EventLogText().Text();
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u) << frame_->EventLogText().Text();
+  for (const auto& r : requests) {
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target.substr(0, 3), "/up");
+  }
+  EXPECT_NE(requests[0].body.find("first text"), std::string::npos);
+  EXPECT_NE(requests[1].body.find("second text"), std::string::npos);
+  EXPECT_NE(requests[2].body.find("PINDREL"), std::string::npos);
+  ASSERT_NE(frame_->UploadProgress(), nullptr);
+  char button[64] = {};
+  GetDlgItemTextA(frame_->UploadProgress(), IDOK, button, sizeof button);
+  EXPECT_STREQ(button, "Finished");
+  EXPECT_TRUE(frame_->FailedUploads().empty());
+
+  // A server that cannot be reached: every post fails, is listed, and the upload still ends.
+  const std::string refused = "http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/up";
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kUploadLabel)
+                                  .SetText(browser::dlgid::kUploadUrl,
+                                           std::u16string(refused.begin(), refused.end()))
+                                  .SetCheck(browser::dlgid::kUploadTexts, BST_CHECKED)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kUpload);
+  ASSERT_TRUE(PumpUntil([&] { return frame_->UploadCursor() < 0; })) << frame_->EventLogText().Text();
+  EXPECT_EQ(frame_->FailedUploads(),
+            (std::vector<std::string>{"Element #0", "Element #2", "Element #-1"}));
+  EXPECT_EQ(SendDlgItemMessageA(frame_->UploadProgress(), browser::dlgid::kFailedUploads,
+                                LB_GETCOUNT, 0, 0),
+            3);
+  GetDlgItemTextA(frame_->UploadProgress(), IDOK, button, sizeof button);
+  EXPECT_STREQ(button, "Finished");
 }
 
 }  // namespace
