@@ -214,7 +214,12 @@ LONG MainFrame::UploadStep(LONG cursor, HRESULT* result) {
       std::snprintf(line, sizeof line, text ? "Uploading Text element %d" : "Uploading Image element %d",
                     static_cast<int>(index));
       progress(line);
+      uploadTimerStarted_ = false;
       *result = element.PutString("Dst", uploadUrl_.c_str(), kAnsi);
+      // A post that started runs (PostResult 1) or has completed already (its completion
+      // started the timer); otherwise nothing was sent and the step must not wait for it.
+      if (SUCCEEDED(*result) && element.GetLong("PostResult") != 1 && !uploadTimerStarted_)
+        *result = S_FALSE;
       return index + 1;
     }
   }
@@ -227,8 +232,8 @@ void MainFrame::RunUploadSteps() {
   HRESULT result = E_FAIL;
   do {
     uploadCursor_ = UploadStep(uploadCursor_, &result);
-    // A post that cannot start is listed and the next one tried at once.
-    if (FAILED(result)) {
+    // A post that cannot start, or that sends nothing, is listed and the next one tried at once.
+    if (result != S_OK) {
       char line[32];
       std::snprintf(line, sizeof line, "Element #%d", static_cast<int>(uploadCursor_));
       AddFailedUpload(line);

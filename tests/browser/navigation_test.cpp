@@ -691,6 +691,19 @@ TEST_F(SaveContents, UploadPostsTheTextBlocksThenTheLabel) {
             3);
   GetDlgItemTextA(frame_->UploadProgress(), IDOK, button, sizeof button);
   EXPECT_STREQ(button, "Finished");
+
+  // An image without a picture has nothing to send: the upload still reaches "Finished".
+  AddElement(5, u"empty");
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kUploadLabel)
+                                  .SetText(browser::dlgid::kUploadUrl, url)
+                                  .SetCheck(browser::dlgid::kUploadImages, BST_CHECKED)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kUpload);
+  ASSERT_TRUE(PumpUntil([&] { return frame_->UploadCursor() < 0; })) << frame_->EventLogText().Text();
+  GetDlgItemTextA(frame_->UploadProgress(), IDOK, button, sizeof button);
+  EXPECT_STREQ(button, "Finished");
+  EXPECT_EQ(server_.Requests().size(), 4u) << frame_->EventLogText().Text();  // the label once more
+  EXPECT_EQ(frame_->FailedUploads(), std::vector<std::string>{"Element #4"});  // index 3, listed + 1
 }
 
 }  // namespace
