@@ -704,6 +704,26 @@ TEST_F(SaveContents, UploadPostsTheTextBlocksThenTheLabel) {
   EXPECT_STREQ(button, "Finished");
   EXPECT_EQ(server_.Requests().size(), 4u) << frame_->EventLogText().Text();  // the label once more
   EXPECT_EQ(frame_->FailedUploads(), std::vector<std::string>{"Element #4"});  // index 3, listed + 1
+
+  // Refused by the security settings: listed as failed, nothing reaches the server, finished.
+  {
+    ILabelSecurity* security = nullptr;
+    ASSERT_EQ(control_.QueryInterface(ILabelSecurity::kIid, reinterpret_cast<void**>(&security)), S_OK);
+    security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kHigh));
+    security->Release();
+  }
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kUploadLabel)
+                                  .SetText(browser::dlgid::kUploadUrl, url)
+                                  .SetCheck(browser::dlgid::kUploadTexts, BST_CHECKED)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kUpload);
+  ASSERT_TRUE(PumpUntil([&] { return frame_->UploadCursor() < 0; })) << frame_->EventLogText().Text();
+  EXPECT_EQ(frame_->FailedUploads(),
+            (std::vector<std::string>{"Element #0", "Element #2", "Element #-1"}));
+  EXPECT_EQ(server_.Requests().size(), 4u);
+  EXPECT_NE(frame_->EventLogText().Text().find("refused by the security settings"), std::string::npos);
+  GetDlgItemTextA(frame_->UploadProgress(), IDOK, button, sizeof button);
+  EXPECT_STREQ(button, "Finished");
 }
 
 }  // namespace
