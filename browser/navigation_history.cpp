@@ -123,13 +123,13 @@ void MainFrame::OnRefresh() {
 }
 
 void MainFrame::OnGoTo(const std::string& location) {
-  // The departure is recorded before the question, so a cancelled question keeps the push.
+  // The save question comes first: a cancelled question leaves the history as it was.
+  label_control::DispatchDriver control;
+  const bool have = GetControl(control);
+  if (have && !location.empty() && !PromptSaveLabel()) return;
   PushHistory();
   UpdateHistoryCommands();
-  if (location.empty()) return;
-  label_control::DispatchDriver control;
-  if (!GetControl(control)) return;
-  if (!PromptSaveLabel()) return;
+  if (location.empty() || !have) return;
   NavigateTo(location);
 }
 

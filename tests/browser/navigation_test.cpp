@@ -248,7 +248,7 @@ TEST_F(Navigation, SetAsHomeThenHomeReturnsThereAndTheSaveQuestionComesFirst) {
   WaitLoad(loads, 2);
   scripted::TakeAsked();
   EXPECT_EQ(frame_->History(), (Entries{urls[0], ""}));
-  // A modified label: Cancel at the question keeps the label; the push already happened.
+  // A modified label: the question comes before the history is touched; Cancel keeps both.
   frame_->SetEditFlag(true);
   scripted::QueueMessageBoxAnswer(IDCANCEL);
   frame_->OnCommand(cmd::kHome);
@@ -257,30 +257,34 @@ TEST_F(Navigation, SetAsHomeThenHomeReturnsThereAndTheSaveQuestionComesFirst) {
   EXPECT_EQ(asked[0].text, u"Do you want to save the label first?");
   EXPECT_EQ(asked[0].caption, u"Question");
   EXPECT_EQ(Src(), urls[1]);
-  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], ""}));
-  // No: Home goes on (the history keeps duplicates).
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], ""}));
+  // No: Home records the departure and goes on.
   scripted::QueueMessageBoxAnswer(IDNO);
   loads = Loads();
   frame_->OnCommand(cmd::kHome);
   WaitLoad(loads, 1);
   EXPECT_EQ(scripted::TakeAsked().size(), 1u);
   EXPECT_EQ(Src(), urls[0]);
-  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[1], ""}));
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], ""}));
   // Back on a modified label asks too; Cancel stays where it is.
   frame_->SetEditFlag(true);
   scripted::QueueMessageBoxAnswer(IDCANCEL);
   frame_->OnCommand(cmd::kBack);
   EXPECT_EQ(scripted::TakeAsked().size(), 1u);
   EXPECT_EQ(Src(), urls[0]);
-  EXPECT_EQ(frame_->Navigation().Index(), 3u);
-  // Labels online goes to its setting the same way.
+  EXPECT_EQ(frame_->Navigation().Index(), 2u);
+  // Labels online the same way: Cancel leaves the history, No goes on.
   browser::SetOnlineLabelsLocation(urls[2]);
+  scripted::QueueMessageBoxAnswer(IDCANCEL);
+  frame_->OnCommand(cmd::kLabelsOnline);
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], ""}));
   scripted::QueueMessageBoxAnswer(IDNO);
   loads = Loads();
   frame_->OnCommand(cmd::kLabelsOnline);
   WaitLoad(loads, 3);
+  EXPECT_EQ(scripted::TakeAsked().size(), 2u);
   EXPECT_EQ(Src(), urls[2]);
-  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[1], urls[0], ""}));
+  EXPECT_EQ(frame_->History(), (Entries{urls[0], urls[1], urls[0], ""}));
 }
 
 TEST_F(Navigation, TheDownloadProgressWindowIsOneAndClosesWhenTheLoadEnds) {
