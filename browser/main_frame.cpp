@@ -7,6 +7,8 @@
 #include "browser/app_module.h"
 #include "browser/dialogs.h"
 #include "browser/resources.h"
+#include "browser/save_label_dialog.h"
+#include "browser/upload.h"
 #include "browser/start_up.h"
 #include "label_control/control_events.h"
 #include "label_control/control_module.h"
@@ -140,7 +142,8 @@ bool MainFrame::Create() {
   }
   ResetEditTools(true);
   ConnectEvents();
-  history_.clear();
+  history_.Reset();
+  UpdateHistoryCommands();
   if (StartLocationRefused()) {
     const std::string text = "Start location refused: it holds control characters";
     SetStatusText(text);
@@ -158,7 +161,9 @@ void MainFrame::Show(int command) {
 }
 
 void MainFrame::OnDestroy() {
-  history_.clear();
+  history_.Reset();
+  if (frame_ != nullptr) frame_->KillTimer(kUploadTimer);
+  uploadCursor_ = -1;
   DisconnectEvents();
   if (registered_) {
     if (auto* loop = platform::ui::MessageLoop::Current()) loop->RemoveIdleHandler(this);
@@ -263,7 +268,8 @@ void MainFrame::Beep() { MessageBeep(0xFFFFFFFF); }
 
 void MainFrame::ShowDownloadProgress() {
   if (!showProgress_) return;
-  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_)) return;
+  // At most one window: an open one is replaced.
+  if (downloadProgress_ != nullptr && IsWindow(downloadProgress_)) DestroyWindow(downloadProgress_);
   downloadProgress_ = CreateDownloadProgress(Frame());
 }
 
@@ -275,9 +281,8 @@ void MainFrame::CloseDownloadProgress() {
 void MainFrame::FollowLink(BSTR href) {
   DispatchDriver control;
   if (!GetControl(control)) return;
-  char* src = control.GetAnsiString("Src", kAnsi);
-  history_.push_back(src != nullptr ? src : "");
-  std::free(src);
+  PushHistory();
+  UpdateHistoryCommands();
   ShowDownloadProgress();
   control.PutBstr("Src", href);
   labelPath_.clear();
@@ -345,9 +350,7 @@ void MainFrame::UpdateUIState() {
         EnableCommand(id, false);
       EnableCommand(cmd::kRefresh, true);
       EnableCommand(cmd::kHome, !StartLocation().empty());
-      // Back and Forward follow the navigation history, which keeps no steps yet.
-      EnableCommand(cmd::kBack, false);
-      EnableCommand(cmd::kForward, false);
+      UpdateHistoryCommands();
     } else {
       for (UINT id : {cmd::kCopy, cmd::kPaste, cmd::kDelete}) EnableCommand(id, true);
       for (UINT id = cmd::kInsertText; id <= cmd::kInsertBarcode; ++id) EnableCommand(id, true);
@@ -422,24 +425,24 @@ void MainFrame::ResetEditTools(bool editMode) {
 
 bool MainFrame::SaveLabel(const std::string& path) {
   DispatchDriver control;
-  if (path.empty() || !GetControl(control)) return false;
-  IPersistStreamInit* persist = nullptr;
-  if (FAILED(control.QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist))))
-    return false;
-  const std::string temp = path + ".saving";
-  IStream* stream = nullptr;
-  HRESULT hr = platform::com::CreateFileStream(temp, STGM_WRITE | STGM_CREATE, &stream);
-  if (SUCCEEDED(hr)) {
-    hr = persist->Save(stream, TRUE);
-    stream->Release();
-  }
-  persist->Release();
+  if (path.empty() || path.back() == '/' || !GetControl(control)) return false;
   std::error_code ec;
-  if (SUCCEEDED(hr)) std::filesystem::rename(temp, path, ec);
-  if (FAILED(hr) || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
+  const std::string full = std::filesystem::absolute(path, ec).string();
+  if (ec) return false;
+  // The elements first, so that the label holds their new sources.
+  std::vector<std::string> problems;
+  if ((saveOptions_ & (kSaveImages | kSaveTexts)) != 0)
+    SaveElementContents(full.substr(0, full.rfind('/') + 1), &problems);
+  const bool saved = SUCCEEDED(SaveThroughTemporary(view_.Control(), full));
+  if (!problems.empty()) {
+    std::string text = "Some element contents were not saved:";
+    for (const std::string& line : problems) {
+      text += "\n" + line;
+      Log("Element not saved: " + line);
+    }
+    MessageBoxA(Frame(), text.c_str(), "", MB_OK | MB_ICONWARNING);
   }
+  if (!saved) return false;
   editFlag_ = false;
   return true;
 }
@@ -462,7 +465,10 @@ bool MainFrame::PromptSaveLabel() {
                                  MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
-  // Yes: a failed save is reported and the label stays.
+  // Yes: the Save label dialog, then the save; a cancelled dialog or a failed save (reported)
+  // keeps the label.
+  if (RunSaveLabelDialog(Frame(), &labelPath_, &referenceFolder_, &saveOptions_) != IDOK)
+    return false;
   if (!SaveLabel(labelPath_)) {
     MessageBoxA(Frame(), "The label could not be saved.", "", MB_OK | MB_ICONERROR);
     return false;
@@ -472,10 +478,9 @@ bool MainFrame::PromptSaveLabel() {
 }
 
 void MainFrame::OnSave(bool ask) {
-  if (ask || labelPath_.empty()) {
-    // The Save label dialog chooses the file; without it there is nothing to write to.
+  if ((ask || labelPath_.empty()) &&
+      RunSaveLabelDialog(Frame(), &labelPath_, &referenceFolder_, &saveOptions_) != IDOK)
     return;
-  }
   if (!SaveLabel(labelPath_)) {
     MessageBoxA(Frame(), "The label could not be saved.", "", MB_OK | MB_ICONERROR);
   } else {
@@ -568,9 +573,8 @@ void MainFrame::OnOpen() {
       u"tessary");
   DispatchDriver control;
   if (!file.empty() && GetControl(control)) {
-    char* src = control.GetAnsiString("Src", kAnsi);
-    history_.push_back(src != nullptr ? src : "");
-    std::free(src);
+    PushHistory();
+    UpdateHistoryCommands();
     ResetEditTools(false);
     labelPath_ = file.substr(0, 259);
     control.PutString("Src", file.c_str(), kAnsi);
@@ -579,13 +583,12 @@ void MainFrame::OnOpen() {
 }
 
 void MainFrame::OnOpenUrl() {
-  if (RunOpenUrlDialog(Frame(), &location_, history_) != IDOK) return;
+  if (RunOpenUrlDialog(Frame(), &location_, history_.Entries()) != IDOK) return;
   DispatchDriver control;
   if (!GetControl(control)) return;
   if (!PromptSaveLabel()) return;
-  char* src = control.GetAnsiString("Src", kAnsi);
-  history_.push_back(src != nullptr ? src : "");
-  std::free(src);
+  PushHistory();
+  UpdateHistoryCommands();
   ResetEditTools(false);
   labelPath_.clear();
   ShowDownloadProgress();
@@ -651,9 +654,8 @@ void MainFrame::OnCommand(UINT id) {
       CloseDownloadProgress();
       if (have) {
         if (!PromptSaveLabel()) return;
-        char* src = control.GetAnsiString("Src", kAnsi);
-        history_.push_back(src != nullptr ? src : "");
-        std::free(src);
+        PushHistory();
+        UpdateHistoryCommands();
         control.AddBoolArg(VARIANT_TRUE);
         control.InvokeByNameV("Clear");
         labelPath_.clear();
@@ -744,9 +746,25 @@ void MainFrame::OnCommand(UINT id) {
     case cmd::kProgrammingHelp: return OpenHelpFile("Tessary.chm");
     case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
     case cmd::kAbout: RunAboutDialog(Frame()); return;
+    case cmd::kSaveElement: return OnSaveElement();
+    case cmd::kUpload: return OnUpload();
+    case cmd::kBack: return OnBack();
+    case cmd::kForward: return OnForward();
+    case cmd::kRefresh: return OnRefresh();
+    case cmd::kHome: return OnHome();
+    case cmd::kLabelsOnline: return OnLabelsOnline();
+    case cmd::kSetHome: return OnSetHome();
+    case cmd::kDataSourceProperties:
+    case cmd::kMoveFirst:
+    case cmd::kMovePrevious:
+    case cmd::kMoveNext:
+    case cmd::kMoveLast:
+    case cmd::kResetDataSource:
+    case cmd::kUpdateCache:
+    case cmd::kAddCache:
+    case cmd::kClearCache: return OnDataCommand(id);
     default:
-      // Navigation, saving of elements, uploads and the data commands are carried out by
-      // their own handlers, which are not part of the frame.
+      // Saving of elements and uploads are carried out by their own handlers.
       return;
   }
   UpdateUIState();

@@ -7,6 +7,7 @@
 
 #include "browser/event_helper.h"
 #include "browser/event_log.h"
+#include "browser/navigation_history.h"
 #include "label_control/dispatch_driver.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_loop.h"
@@ -67,6 +68,15 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool GetSelectedElement(label_control::DispatchDriver& element);
   // Saves the label into path (a temporary file beside it, then renamed); false on failure.
   bool SaveLabel(const std::string& path);
+  // Save options: which element contents go into files beside the label and whether their
+  // sources then point there (with the reference folder in front).
+  static constexpr DWORD kSaveImages = 0x1, kSaveTexts = 0x2, kUpdateReferences = 0x100,
+                         kKeepReferences = 0x200, kResetTransforms = 0x400;
+  void SetSaveOptions(DWORD options, const std::string& referenceFolder) {
+    saveOptions_ = options;
+    referenceFolder_ = referenceFolder.substr(0, 259);
+  }
+  DWORD SaveOptions() const { return saveOptions_; }
 
   HRESULT ConnectEvents();
   void DisconnectEvents();
@@ -82,10 +92,14 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void Beep() override;
   void CloseDownloadProgress() override;
   void FollowLink(BSTR href) override;
-  void AddFailedUpload(const std::string& line) override { failedUploads_.push_back(line); }
-  void StartUploadTimer() override { uploadTimerStarted_ = true; }
+  void AddFailedUpload(const std::string& line) override;
+  void StartUploadTimer() override;
+  void OnTimer(UINT id) override;
+  HWND UploadProgress() const { return uploadProgress_; }
+  LONG UploadCursor() const { return uploadCursor_; }
 
   void ShowDownloadProgress();
+  void UpdateHistoryCommands();
   HWND DownloadProgress() const { return downloadProgress_; }
 
   // State the commands work on. The edit flag means "modified": set by every change of an
@@ -97,7 +111,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   const EventLog& EventLogText() const { return log_; }
   EventHelper* Sink() const { return sink_; }
   const std::vector<std::string>& FailedUploads() const { return failedUploads_; }
-  const std::vector<std::string>& History() const { return history_; }
+  const std::vector<std::string>& History() const { return history_.Entries(); }
+  NavigationHistory& Navigation() { return history_; }
   bool ToolbarShown(int index) const { return toolbarShown_[index]; }
 
  private:
@@ -114,6 +129,31 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnElementTransfer(bool download);
   void OpenHelpFile(const char* name);
   bool InUpdateTable(UINT id) const;
+  // Element contents into folder (save_label.cpp); what could not be saved goes to problems.
+  void SaveElementContents(const std::string& folder, std::vector<std::string>* problems);
+  void OnSaveElement();
+  // Upload to URL (upload.cpp).
+  void OnUpload();
+  LONG UploadStep(LONG cursor, HRESULT* result);
+  void RunUploadSteps();
+  void OnUploadTimer();
+  bool UploadWindowOpen() const;
+  // Navigation (navigation_history.cpp).
+  std::string ControlSrc();
+  void PushHistory();
+  void NavigateTo(const std::string& location);
+  void OnBack();
+  void OnForward();
+  void OnRefresh();
+  void OnGoTo(const std::string& location);
+  void OnHome();
+  void OnLabelsOnline();
+  void OnSetHome();
+  // Data-record commands (data_commands.cpp).
+  void OnDataCommand(UINT id);
+  void OnMoveRecord(UINT id);
+  bool CacheStep(label_control::DispatchDriver& variables, const char* name, bool withArg,
+                 LONG arg);
 
   std::unique_ptr<platform::ui::FrameWindow> frame_;
   BrowserView view_;
@@ -127,10 +167,21 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool locked_ = false;
   std::string location_;
   std::string labelPath_;
-  std::vector<std::string> history_;
+  NavigationHistory history_;
   std::vector<std::string> failedUploads_;
   bool uploadTimerStarted_ = false;
   HWND downloadProgress_ = nullptr;
+  DWORD saveOptions_ = 0;
+  std::string uploadUrl_;
+  DWORD uploadOptions_ = 0;
+  LONG uploadCursor_ = -1;
+  HWND uploadProgress_ = nullptr;
+  std::string referenceFolder_;
 };
+
+// The file extension of an image element's ImageType (1-13), or null.
+const char* ImageExtension(LONG imageType);
+// Saves the object's IPersistStreamInit contents into path through a temporary file beside it.
+HRESULT SaveThroughTemporary(IUnknown* object, const std::string& path);
 
 }  // namespace browser

@@ -89,6 +89,7 @@ struct FrameWindow::Impl {
   std::multimap<UINT, QAction*> toolActions;
   bool destroyed = false;
   QObject* keyHook = nullptr;
+  std::map<UINT, QPointer<QTimer>> timers;
 
   void Push(UINT id, bool toolbarsToo) {
     const CommandState& s = states[id];
@@ -295,6 +296,29 @@ void FrameWindow::PostClose() {
     if (window != nullptr) window->close();
   });
 }
+void FrameWindow::SetTimer(UINT id, UINT ms) {
+  KillTimer(id);
+  if (impl_->window == nullptr) return;
+  auto* timer = new QTimer(impl_->window);
+  timer->setInterval(static_cast<int>(ms));
+  Impl* impl = impl_.get();
+  QObject::connect(timer, &QTimer::timeout, timer, [impl, id] {
+    if (!impl->destroyed && impl->handler != nullptr) impl->handler->OnTimer(id);
+  });
+  impl_->timers[id] = timer;
+  timer->start();
+}
+
+void FrameWindow::KillTimer(UINT id) {
+  auto found = impl_->timers.find(id);
+  if (found == impl_->timers.end()) return;
+  if (QTimer* timer = found->second) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  impl_->timers.erase(found);
+}
+
 bool FrameWindow::Alive() const { return impl_->window != nullptr && !impl_->destroyed; }
 void FrameWindow::Destroy() { impl_->DoDestroy(); }
 
@@ -394,6 +418,39 @@ std::string GetOpenFileNameDialog(HWND owner,
   dialog.setDefaultSuffix(Q(defaultExt));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
+}
+
+static std::deque<std::string>& SaveFileAnswers() {
+  static std::deque<std::string> answers;
+  return answers;
+}
+
+void QueueSaveFileAnswer(const std::string& path) { SaveFileAnswers().push_back(path); }
+
+std::string GetSaveFileNameDialog(HWND owner,
+                                  const std::vector<std::pair<std::u16string, std::u16string>>& filter,
+                                  const std::u16string& defaultExt, const std::string& initialName) {
+  if (!SaveFileAnswers().empty()) {
+    std::string answer = SaveFileAnswers().front();
+    SaveFileAnswers().pop_front();
+    return answer;
+  }
+  if (detail::IsHeadless()) return {};
+  QStringList filters;
+  for (const auto& [name, patterns] : filter) {
+    QString p = Q(patterns);
+    p.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << Q(name) + QStringLiteral(" (") + p + QLatin1Char(')');
+  }
+  QFileDialog dialog(WidgetOf(owner));
+  dialog.setNameFilters(filters);
+  if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (!initialName.empty()) dialog.selectFile(QString::fromStdString(initialName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front().toStdString();
 }

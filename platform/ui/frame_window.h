@@ -64,6 +64,8 @@ class FrameHandler {
   virtual bool OnKeyMessage(MSG* msg, const KeyModifiers& modifiers) = 0;
   // The client area got this pixel size.
   virtual void OnClientSize(int cx, int cy) = 0;
+  // WM_TIMER of a timer set with FrameWindow::SetTimer.
+  virtual void OnTimer(UINT) {}
 
  protected:
   ~FrameHandler() = default;
@@ -88,6 +90,10 @@ class FrameWindow {
   void Close();
   void PostClose();
   bool Alive() const;
+  // A repeating timer calling the handler's OnTimer(id) every ms milliseconds (replaces one of
+  // the same id); KillTimer stops it.
+  void SetTimer(UINT id, UINT ms);
+  void KillTimer(UINT id);
   // Destroys the window without asking (OnDestroy runs).
   void Destroy();
 
@@ -132,5 +138,11 @@ class FrameWindow {
 std::string GetOpenFileNameDialog(HWND owner, const std::vector<std::pair<std::u16string,
                                   std::u16string>>& filter, const std::u16string& defaultExt);
 void QueueOpenFileAnswer(const std::string& path);
+// A file-save dialog (asks before replacing a file) starting at initialName; otherwise as
+// GetOpenFileNameDialog, with its own queue of answers.
+std::string GetSaveFileNameDialog(HWND owner, const std::vector<std::pair<std::u16string,
+                                  std::u16string>>& filter, const std::u16string& defaultExt,
+                                  const std::string& initialName);
+void QueueSaveFileAnswer(const std::string& path);
 
 }  // namespace platform::ui

@@ -16,6 +16,7 @@
 #include "browser/dialogs.h"
 #include "browser/main_frame.h"
 #include "browser/resources.h"
+#include "browser/save_label_dialog.h"
 #include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/shell/open_document.h"
@@ -470,9 +471,21 @@ TEST_F(Frame, AFailedSaveIsReportedAndKeepsTheWindow) {
   AddElement(4, u"Star");
   control_.PutLong("BackColor", 0xFFFFFF);  // the control's own dirty state
   ASSERT_TRUE(frame_->EditFlag());
-  // No label file yet: Yes cannot save, says so and keeps the window.
+  // Yes asks for the file; one that cannot be written is reported and the window stays.
+  const std::string missing = dir() + "/no-folder/x.tessary";
   scripted::QueueMessageBoxAnswer(IDYES);
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel)
+                                  .SetText(browser::dlgid::kSaveFile,
+                                           std::u16string(missing.begin(), missing.end()))
+                                  .Click(IDOK));
   scripted::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(frame_->OnClose());
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2].text, u"The label could not be saved.");
+  // Cancel in the Save label dialog keeps the window too.
+  scripted::QueueMessageBoxAnswer(IDYES);
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel).Click(IDCANCEL));
   EXPECT_FALSE(frame_->OnClose());
   EXPECT_EQ(scripted::TakeAsked().size(), 2u);
   EXPECT_EQ(control_.GetLong("ElementCount"), 4);

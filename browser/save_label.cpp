@@ -1,0 +1,157 @@
+// Saving a label with the contents of its images and text blocks in files beside it. Every
+// file is written to a temporary name beside its target and renamed over it, so an earlier file
+// stays whole when a write fails.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "browser/file_helper.h"
+#include "browser/main_frame.h"
+#include "label_control/pindrel_window_interfaces.h"
+#include "platform/text/code_page.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/message_box.h"
+
+namespace browser {
+namespace {
+
+using label_control::DispatchDriver;
+
+constexpr unsigned kAnsi = platform::text::CP_ACP;
+constexpr std::size_t kFolderAndNameMax = 250;
+constexpr std::size_t kReferenceMax = 260;
+
+const char* const kImageExtensions[] = {".bmp", ".gif", ".jpg",  ".png", ".ico", ".tiff", ".tga",
+                                        ".pcx", ".bmp", ".wmf", ".jp2", ".jpc", ".pgx"};
+
+// A name usable as a file name of its own: no separators, colons, NUL or control characters,
+// and not "." or "..".
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* ImageExtension(LONG imageType) {
+  return imageType >= 1 && imageType <= 13 ? kImageExtensions[imageType - 1] : nullptr;
+}
+
+HRESULT SaveThroughTemporary(IUnknown* object, const std::string& path) {
+  IPersistStreamInit* persist = nullptr;
+  HRESULT hr = object->QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist));
+  if (FAILED(hr)) return hr;
+  const std::string temp = path + ".saving";
+  BSTR wide = label_control::MultiByteToBstr(temp.c_str(), kAnsi);
+  IStream* stream = nullptr;
+  hr = wide != nullptr ? CreateFileHelper(wide, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, true, &stream)
+                       : E_OUTOFMEMORY;
+  SysFreeString(wide);
+  if (SUCCEEDED(hr)) {
+    hr = persist->Save(stream, TRUE);
+    if (SUCCEEDED(hr)) hr = stream->Commit(0);
+    stream->Release();
+  }
+  persist->Release();
+  std::error_code ec;
+  if (SUCCEEDED(hr)) {
+    std::filesystem::rename(temp, path, ec);
+    if (ec) hr = STG_E_ACCESSDENIED;
+  }
+  if (FAILED(hr)) std::filesystem::remove(temp, ec);
+  return hr;
+}
+
+void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::string>* problems) {
+  DispatchDriver control;
+  if (!GetControl(control)) return;
+  const LONG count = control.GetLong("ElementCount");
+  std::set<std::string> written;
+  for (LONG index = 0; index < count; ++index) {
+    control.AddLongArg(index);
+    platform::com::Variant item = control.InvokeByNameV("Element");
+    if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) continue;
+    DispatchDriver element;
+    element.Attach(item.pdispVal);
+    const LONG type = element.GetLong("ElementType");
+    char* raw = element.GetAnsiString("Name", kAnsi);
+    const std::string name = raw != nullptr ? raw : "";
+    std::free(raw);
+    if (!PlainFileName(name)) continue;
+    std::string fileName;
+    if (type == 2 && (saveOptions_ & kSaveTexts) != 0) {
+      fileName = name + ".txt";
+    } else if (type == 5 && (saveOptions_ & kSaveImages) != 0) {
+      const char* extension = ImageExtension(element.GetLong("ImageType"));
+      if (extension == nullptr) continue;
+      fileName = name + extension;
+    } else {
+      continue;
+    }
+    // An over-long path is an error, never a cut name.
+    if (folder.size() + name.size() > kFolderAndNameMax) {
+      problems->push_back(fileName + ": the path is too long");
+      continue;
+    }
+    const std::string path = folder + fileName;
+    // Two elements never write one file, and an existing file is replaced only on Yes.
+    if (written.count(fileName) != 0) {
+      problems->push_back(fileName + ": another element of the label has the same file name");
+      continue;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      const std::string question = path + " already exists.\nDo you want to replace it?";
+      if (MessageBoxA(Frame(), question.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        problems->push_back(fileName + ": kept the existing file");
+        continue;
+      }
+    }
+    const HRESULT hr = SaveThroughTemporary(element.Object(), path);
+    if (FAILED(hr)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+      problems->push_back(fileName + ": cannot be written (" + code + ")");
+      continue;
+    }
+    written.insert(fileName);
+    if ((saveOptions_ & kUpdateReferences) != 0) {
+      element.PutBool("DisableConnectivity", VARIANT_TRUE);
+      if (referenceFolder_.size() + fileName.size() < kReferenceMax)
+        element.PutString("Src", (referenceFolder_ + fileName).c_str(), kAnsi);
+      element.PutBool("DisableConnectivity", VARIANT_FALSE);
+      if (type == 5 && (saveOptions_ & kResetTransforms) != 0) element.InvokeByNameV("ClearTransform");
+    }
+  }
+}
+
+void MainFrame::OnSaveElement() {
+  DispatchDriver element;
+  if (!GetSelectedElement(element)) return;
+  const LONG type = element.GetLong("ElementType");
+  if (type != 2 && type != 5) return;
+  const bool text = type == 2;
+  std::string path = platform::ui::GetSaveFileNameDialog(
+      Frame(),
+      text ? std::vector<std::pair<std::u16string, std::u16string>>{{u"Text file", u"*.txt"}}
+           : std::vector<std::pair<std::u16string, std::u16string>>{
+                 {u"Image (as specified in properties)", u"*.*"}},
+      text ? u"txt" : u"", labelPath_);
+  if (path.empty()) return;
+  if (!text) {
+    if (const char* extension = ImageExtension(element.GetLong("ImageType"))) path += extension;
+  }
+  const HRESULT hr = SaveThroughTemporary(element.Object(), path);
+  if (FAILED(hr)) {
+    const std::string message = "The element could not be saved to " + path + ".";
+    Log(message);
+    MessageBoxA(Frame(), message.c_str(), "", MB_OK | MB_ICONERROR);
+  }
+}
+
+}  // namespace browser
