@@ -1,0 +1,214 @@
+// The Data commands over an SQLite data source, and an upload where one post fails on the
+// server: the real control on the offscreen platform, a loopback HTTP server for the posts.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "browser/dialogs.h"
+#include "browser/main_frame.h"
+#include "browser/resources.h"
+#include "browser/upload.h"
+#include "label_control/label_security.h"
+#include "browser/start_up.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/scripted_answers.h"
+#include "tests/label_control/control_test_registry.h"
+#include "tests/platform/net/test_http_server.h"
+
+#if defined(PINDRELCORE_PATH) && defined(TESSARY_ADO_PATH)
+namespace {
+
+using browser::MainFrame;
+using label_control::DispatchDriver;
+using platform::ui::scripted::DialogAnswer;
+namespace cmd = browser::cmd;
+namespace scripted = platform::ui::scripted;
+
+class RecordsAndUploads : public control_test::IsolatedRegistry {
+ protected:
+  void SetUp() override {
+    IsolatedRegistry::SetUp();
+    for (const char* path : {PINDRELCORE_PATH, TESSARY_ADO_PATH}) {
+      void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      ASSERT_NE(library, nullptr) << dlerror();
+      auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
+      ASSERT_NE(reg, nullptr);
+      ASSERT_EQ(reg(), S_OK);
+    }
+    scripted::Reset();
+    browser::SetStartLocation("");
+    frame_ = std::make_unique<MainFrame>();
+    ASSERT_TRUE(frame_->Create());
+    frame_->Show(SW_SHOW);
+    ASSERT_TRUE(frame_->GetControl(control_));
+  }
+  void TearDown() override {
+    control_.Release();
+    frame_.reset();
+    scripted::Reset();
+    IsolatedRegistry::TearDown();
+  }
+  template <typename F>
+  bool PumpUntil(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      scripted::ProcessPendingEvents();
+    }
+    return true;
+  }
+  void AddElement(LONG type, const char16_t* name) {
+    BSTR text = SysAllocString(name);
+    control_.AddStringArg(text);
+    control_.AddLongArg(type);
+    control_.InvokeByNameV("CreateElement");
+    SysFreeString(text);
+  }
+  std::string ElementText(LONG index) {
+    control_.AddLongArg(index);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    DispatchDriver element;
+    if (item.vt == VT_DISPATCH) element.Attach(item.pdispVal);
+    char* text = element.GetAnsiString("Text", 65001);
+    std::string out = text != nullptr ? text : "<none>";
+    std::free(text);
+    return out;
+  }
+  void PutElementText(LONG index, const char* text) {
+    control_.AddLongArg(index);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    ASSERT_EQ(item.vt, VT_DISPATCH);
+    DispatchDriver element;
+    element.Attach(item.pdispVal);
+    ASSERT_EQ(element.PutString("Text", text, 65001), S_OK);
+  }
+
+  nettest::TestHttpServer server_;
+  std::unique_ptr<MainFrame> frame_;
+  DispatchDriver control_;
+};
+
+void SqliteRun(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  const std::string text = message ? message : "";
+  sqlite3_free(message);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+// Move first/next/last/previous run on the records of a query and fill the bound text label.
+TEST_F(RecordsAndUploads, DataCommandsMoveThroughTheRecordsOfAnSqliteFile) {
+  const std::string file = dir() + "/people.db";
+  SqliteRun(file,
+            "CREATE TABLE people (id INTEGER, name TEXT);"
+            "INSERT INTO people VALUES (1, 'Ada');"
+            "INSERT INTO people VALUES (2, 'Brook');"
+            "INSERT INTO people VALUES (3, 'Cyd');");
+  AddElement(1, u"Title");
+  // Database mode, IgnoreErrors off; the name column bound to the label's Text.
+  const std::string text = "DATASOURCE:0,0,0:0,Driver=SQLite3\\sDatabase=" + file +
+                           ",SELECT name FROM people ORDER BY id,,\r\n"
+                           "DATAFIELD:name:8,255,0,Title,Text\r\n";
+  ASSERT_EQ(control_.PutString("TextCommands", text.c_str(), 65001), S_OK);
+  struct Step {
+    UINT command;
+    const char* title;
+  };
+  // Not connected until the data source is reset: the first move fails and is logged.
+  frame_->OnCommand(cmd::kMoveNext);
+  EXPECT_NE(frame_->EventLogText().Text().find("Not connected to the database."), std::string::npos)
+      << frame_->EventLogText().Text();
+  // Reset connects, runs the query and shows the first record.
+  frame_->OnCommand(cmd::kResetDataSource);
+  EXPECT_EQ(ElementText(0), "Ada") << frame_->EventLogText().Text();
+  for (const Step& step : {Step{cmd::kMoveFirst, "Ada"}, Step{cmd::kMoveNext, "Brook"},
+                           Step{cmd::kMoveNext, "Cyd"}, Step{cmd::kMovePrevious, "Brook"},
+                           Step{cmd::kMoveLast, "Cyd"}, Step{cmd::kMoveFirst, "Ada"}}) {
+    frame_->OnCommand(step.command);
+    EXPECT_EQ(ElementText(0), step.title) << step.command << "\n" << frame_->EventLogText().Text();
+  }
+  // Before the first record: logged, and the label keeps the first record.
+  const std::size_t logged = frame_->EventLogText().Text().size();
+  frame_->OnCommand(cmd::kMovePrevious);
+  EXPECT_GT(frame_->EventLogText().Text().size(), logged);
+  EXPECT_EQ(ElementText(0), "Ada") << frame_->EventLogText().Text();
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+}
+
+// One post answered with a server error, the others accepted: only that element is listed,
+// every post reaches the server with its verb and body, and the window ends "Finished".
+TEST_F(RecordsAndUploads, AnUploadWhereOneElementsServerFails) {
+  {
+    ILabelSecurity* security = nullptr;
+    ASSERT_EQ(control_.QueryInterface(ILabelSecurity::kIid, reinterpret_cast<void**>(&security)), S_OK);
+    security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+    security->Release();
+  }
+  AddElement(2, u"t1");
+  PutElementText(0, "first text");
+  AddElement(2, u"t2");
+  PutElementText(1, "second text");
+  nettest::Reply accepted;
+  accepted.pieces = {"OK\r\n"};
+  nettest::Reply broken;
+  broken.status = 500;
+  broken.pieces = {"server error\r\n"};
+  server_.Route("/up", accepted);
+  const std::u16string url = server_.Url("/up");
+  // Every upload step posts to the one address; the route's answer turns to a server error
+  // once the first post has arrived (the next step starts only from this thread's timer).
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kUploadLabel)
+                                  .SetText(browser::dlgid::kUploadUrl, url)
+                                  .SetText(browser::dlgid::kUploadVerb, u"PUT")
+                                  .SetCheck(browser::dlgid::kUploadTexts, BST_CHECKED)
+                                  .Click(IDOK));
+  frame_->OnCommand(cmd::kUpload);
+  bool switched = false;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!switched && server_.Requests().size() == 1) {
+      server_.Route("/up", broken);
+      switched = true;
+    }
+    if (switched && server_.Requests().size() == 2) {
+      server_.Route("/up", accepted);
+      switched = false;
+      return false;
+    }
+    return frame_->UploadCursor() < 0;
+  })) << frame_->EventLogText().Text();
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u) << frame_->EventLogText().Text();
+  for (const auto& r : requests) {
+    EXPECT_EQ(r.method, "PUT");
+    EXPECT_EQ(r.target.substr(0, 3), "/up");
+  }
+  EXPECT_NE(requests[0].body.find("first text"), std::string::npos);
+  EXPECT_NE(requests[1].body.find("second text"), std::string::npos);
+  EXPECT_NE(requests[2].body.find("PINDREL"), std::string::npos);
+  EXPECT_EQ(frame_->FailedUploads(), std::vector<std::string>{"Element #1"});
+  ASSERT_NE(frame_->UploadProgress(), nullptr);
+  EXPECT_EQ(SendDlgItemMessageA(frame_->UploadProgress(), browser::dlgid::kFailedUploads, LB_GETCOUNT, 0, 0), 1);
+  char item[64] = {};
+  SendDlgItemMessageA(frame_->UploadProgress(), browser::dlgid::kFailedUploads, LB_GETTEXT, 0,
+                      reinterpret_cast<LPARAM>(item));
+  EXPECT_STREQ(item, "Element #1");
+  char button[64] = {};
+  GetDlgItemTextA(frame_->UploadProgress(), IDOK, button, sizeof button);
+  EXPECT_STREQ(button, "Finished");
+  EXPECT_NE(frame_->EventLogText().Text().find("Element 1 upload failed"), std::string::npos)
+      << frame_->EventLogText().Text();
+  EXPECT_NE(frame_->EventLogText().Text().find("Label uploaded successfully"), std::string::npos);
+}
+
+}  // namespace
+#endif
