@@ -6,6 +6,9 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "label_control/label_security.h"
 #include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
+#include "platform/image/picture.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/scripted_answers.h"
@@ -208,6 +212,66 @@ TEST_F(RecordsAndUploads, AnUploadWhereOneElementsServerFails) {
   EXPECT_NE(frame_->EventLogText().Text().find("Element 1 upload failed"), std::string::npos)
       << frame_->EventLogText().Text();
   EXPECT_NE(frame_->EventLogText().Text().find("Label uploaded successfully"), std::string::npos);
+}
+
+// An image with a picture downloaded from the server is saved beside the label with its
+// ImageType's extension; the file decodes to the same picture, and the label reopened from the
+// folder shows it again.
+TEST_F(RecordsAndUploads, SaveLabelWritesTheImageBesideTheLabel) {
+  namespace image = platform::image;
+  image::Picture picture;
+  const auto k = image::MakePixel(0, 0, 0), w = image::MakePixel(255, 255, 255);
+  ASSERT_TRUE(picture.Assign(3, 2, {k, w, k, w, k, w}));
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(picture.Encode(image::kImagePng, png));
+  nettest::Reply served;
+  served.headers = {"Content-Type: image/png"};
+  served.pieces = {std::string(png.begin(), png.end())};
+  server_.Route("/pic.png", served);
+  AddElement(5, u"photo");
+  auto photo = [&] {
+    control_.AddLongArg(0);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    auto element = std::make_unique<DispatchDriver>();
+    if (item.vt == VT_DISPATCH) element->Attach(item.pdispVal);
+    return element;
+  };
+  const std::u16string url = server_.Url("/pic.png");
+  ASSERT_EQ(photo()->PutString("Src", std::string(url.begin(), url.end()).c_str(), 0), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return photo()->GetLong("ObjectState") == 4; }))
+      << photo()->GetLong("ObjectState") << "\n" << frame_->EventLogText().Text();
+  EXPECT_EQ(photo()->GetLong("ImageType"), 4);
+
+  const std::string folder = dir() + "/saved";
+  std::filesystem::create_directories(folder);
+  frame_->SetSaveOptions(MainFrame::kSaveImages | MainFrame::kUpdateReferences, "");
+  ASSERT_TRUE(frame_->SaveLabel(folder + "/label.tessary"));
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+  std::ifstream in(folder + "/photo.png", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string saved = bytes.str();
+  image::Picture back;
+  ASSERT_TRUE(back.Decode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(saved.data()),
+                                                        saved.size()),
+                          image::kImagePng));
+  EXPECT_EQ(back.Width(), 3);
+  EXPECT_EQ(back.Height(), 2);
+  char* src = photo()->GetAnsiString("Src", 0);
+  EXPECT_STREQ(src, "photo.png");
+  std::free(src);
+
+  // Reopened from the folder: the image loads from the saved file.
+  control_.AddBoolArg(VARIANT_TRUE);
+  control_.InvokeByNameV("Clear");
+  const std::size_t requests = server_.Requests().size();
+  ASSERT_EQ(control_.PutString("Src", (folder + "/label.tessary").c_str(), 0), S_OK);
+  ASSERT_TRUE(PumpUntil([&] {
+    return control_.GetLong("ElementCount") == 1 && photo()->GetLong("ObjectState") == 4;
+  })) << frame_->EventLogText().Text();
+  EXPECT_EQ(photo()->GetLong("ImageType"), 4);
+  EXPECT_EQ(server_.Requests().size(), requests);
 }
 
 }  // namespace
