@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -141,6 +143,37 @@ TEST_F(RecordsAndUploads, DataCommandsMoveThroughTheRecordsOfAnSqliteFile) {
     frame_->OnCommand(step.command);
     EXPECT_EQ(ElementText(0), step.title) << step.command << "\n" << frame_->EventLogText().Text();
   }
+  // Printing runs over the records from the first, whatever the label shows, and leaves the data
+  // source reset (the PDF printer, read back as text).
+  frame_->OnCommand(cmd::kMoveNext);
+  ASSERT_EQ(ElementText(0), "Brook");
+  const std::string pdf = dir() + "/records.pdf";
+  setenv("TESSARY_DEFAULT_PRINTER", ("pdf:" + pdf).c_str(), 1);
+  {
+    ILabelSecurity* security = nullptr;  // no print job question at the low level
+    ASSERT_EQ(control_.QueryInterface(ILabelSecurity::kIid, reinterpret_cast<void**>(&security)), S_OK);
+    security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+    security->Release();
+  }
+  control_.AddLongArg(3);
+  control_.AddBoolArg(VARIANT_TRUE);
+  {
+    platform::com::Variant result;
+    EXCEPINFO excep{};
+    const HRESULT printedHr = control_.InvokeByName("Print", &result, &excep);
+    ASSERT_EQ(printedHr, S_OK) << (excep.bstrDescription ? platform::com::Utf16ToUtf8(excep.bstrDescription) : "");
+  }
+  unsetenv("TESSARY_DEFAULT_PRINTER");
+  const std::string txt = dir() + "/records.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+  std::ifstream printed(txt);
+  const std::string text_printed((std::istreambuf_iterator<char>(printed)), {});
+  const std::size_t ada = text_printed.find("Ada"), brook = text_printed.find("Brook"),
+                    cyd = text_printed.find("Cyd");
+  ASSERT_NE(cyd, std::string::npos) << text_printed;
+  EXPECT_LT(ada, brook) << text_printed;
+  EXPECT_LT(brook, cyd) << text_printed;
+  EXPECT_EQ(ElementText(0), "Ada");
   // Before the first record: logged, and the label keeps the first record.
   const std::size_t logged = frame_->EventLogText().Text().size();
   frame_->OnCommand(cmd::kMovePrevious);
