@@ -377,28 +377,7 @@ int PDImage::Draw(HDC hdc, const RECT& labelRect, int zoom) {
 }
 
 int PDImage::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
-  if (zoom <= 0) return 0;
-  const RECT& r = Tracker();
-  Properties& p = props_;
-  const LONG width = Clamp32(static_cast<long long>(r.right) - r.left);
-  const LONG height = Clamp32(static_cast<long long>(r.bottom) - r.top);
-  switch (kind) {
-    case kHitInside:
-      p.x = MulDiv(r.left, 100, zoom);
-      p.y = -MulDiv(r.top, 100, zoom);
-      break;
-    case kHitLeft:
-      p.x = MulDiv(r.left, 100, zoom);
-      p.width = MulDiv(width, 100, zoom);
-      break;
-    case kHitTop:
-      p.y = -MulDiv(r.top, 100, zoom);
-      p.height = -MulDiv(height, 100, zoom);
-      break;
-    case kHitRight: p.width = MulDiv(width, 100, zoom); break;
-    case kHitBottom: p.height = -MulDiv(height, 100, zoom); break;
-    default: break;
-  }
+  ApplyTrackerTo(zoom, kind, props_.x, props_.y, props_.width, props_.height);
   return 0;
 }
 

@@ -177,6 +177,34 @@ HRESULT LabelElement::Track(HDC hdc, const RECT& labelRect, int zoom, int x, int
 
 int LabelElement::ApplyTrack(HDC, const RECT&, int, int, int, int) { return 0; }
 
+void LabelElement::ApplyTrackerTo(int zoom, int kind, LONG& x, LONG& y, LONG& width,
+                                  LONG& height) const {
+  if (zoom <= 0) return;
+  const RECT& r = tracker_;
+  auto clamp = [](long long v) {
+    return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  };
+  const LONG across = clamp(static_cast<long long>(r.right) - r.left);
+  const LONG down = clamp(static_cast<long long>(r.bottom) - r.top);
+  switch (kind) {
+    case kHitInside:
+      x = MulDiv(r.left, 100, zoom);
+      y = -MulDiv(r.top, 100, zoom);
+      break;
+    case kHitLeft:
+      x = MulDiv(r.left, 100, zoom);
+      width = MulDiv(across, 100, zoom);
+      break;
+    case kHitTop:
+      y = -MulDiv(r.top, 100, zoom);
+      height = -MulDiv(down, 100, zoom);
+      break;
+    case kHitRight: width = MulDiv(across, 100, zoom); break;
+    case kHitBottom: height = -MulDiv(down, 100, zoom); break;
+    default: break;
+  }
+}
+
 void RotateRectBounds(int cx, int cy, RECT* rect, int angle) {
   if (rect == nullptr) return;
   constexpr double kPi = 3.1415926535;

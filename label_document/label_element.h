@@ -66,6 +66,9 @@ class LabelElement {
 
   bool TrackerValid() const { return trackerValid_ != 0; }
   const RECT& Tracker() const { return tracker_; }
+  // A rectangle element's x, y (up), width and height, unzoomed, after its tracker was dragged
+  // by the hit code kind at zoom; unchanged for a zoom below 1.
+  void ApplyTrackerTo(int zoom, int kind, LONG& x, LONG& y, LONG& width, LONG& height) const;
   int Rotation() const { return rotation_; }
   const RECT& DrawnBox() const { return drawnBox_; }
   const RECT& UnrotatedBox() const { return unrotatedBox_; }

@@ -363,25 +363,7 @@ int PDText::Draw(HDC hdc, const RECT& labelRect, int zoom) {
 }
 
 int PDText::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
-  const RECT& r = Tracker();
-  Properties& p = props_;
-  switch (kind) {
-    case kHitInside:
-      p.x = MulDiv(r.left, 100, zoom);
-      p.y = -MulDiv(r.top, 100, zoom);
-      break;
-    case kHitLeft:
-      p.x = MulDiv(r.left, 100, zoom);
-      p.width = MulDiv(r.right - r.left, 100, zoom);
-      break;
-    case kHitTop:
-      p.y = -MulDiv(r.top, 100, zoom);
-      p.height = -MulDiv(r.bottom - r.top, 100, zoom);
-      break;
-    case kHitRight: p.width = MulDiv(r.right - r.left, 100, zoom); break;
-    case kHitBottom: p.height = -MulDiv(r.bottom - r.top, 100, zoom); break;
-    default: break;
-  }
+  ApplyTrackerTo(zoom, kind, props_.x, props_.y, props_.width, props_.height);
   return 0;
 }
 
