@@ -123,13 +123,13 @@ MainFrame::~MainFrame() {
 }
 
 bool MainFrame::Create() {
-  platform::ui::FrameSpec spec;
-  spec.title = String(str::kTitle);
-  spec.menu = Menu128();
-  spec.toolbars = Toolbars();
-  spec.texts = CommandTexts();
-  spec.idleText = String(str::kReady);
-  frame_ = platform::ui::FrameWindow::Create(spec, this);
+  platform::ui::FrameDescription description;
+  description.title = String(str::kTitle);
+  description.menu = Menu128();
+  description.toolbars = Toolbars();
+  description.texts = CommandTexts();
+  description.idleText = String(str::kReady);
+  frame_ = platform::ui::FrameWindow::Create(description, this);
   if (frame_ == nullptr) return false;
   view_.Create(frame_->ClientArea(), frame_->ClientRect());
   for (UINT id : {cmd::kMainToolbar, cmd::kEditToolbar, cmd::kNavigationToolbar, cmd::kDataToolbar,

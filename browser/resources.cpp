@@ -147,8 +147,8 @@ const std::vector<MenuEntry>& Menu128() {
   return menu;
 }
 
-const std::vector<platform::ui::ToolbarSpec>& Toolbars() {
-  static const std::vector<platform::ui::ToolbarSpec> bars = {
+const std::vector<platform::ui::ToolbarDescription>& Toolbars() {
+  static const std::vector<platform::ui::ToolbarDescription> bars = {
       {0xE800, u"", true,
        {57600, 57601, 57603, 0, 57607, 0, 57634, 57637, 32807, 0, 32772, 32773, 0, 32856, 0,
         57664}},

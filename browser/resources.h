@@ -45,7 +45,7 @@ const std::vector<CommandInfo>& CommandTable();
 
 const std::vector<platform::ui::MenuEntry>& Menu128();
 // main (128), Edit (204), Navigation (202), Data (208), Help (210).
-const std::vector<platform::ui::ToolbarSpec>& Toolbars();
+const std::vector<platform::ui::ToolbarDescription>& Toolbars();
 const std::vector<platform::ui::CommandText>& CommandTexts();
 // Accelerator table 128.
 const std::vector<ACCEL>& Accelerators128();

@@ -178,17 +178,17 @@ void FrameWindow::Impl::DoDestroy() {
   }
 }
 
-std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameSpec& spec, FrameHandler* handler) {
+std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameDescription& description, FrameHandler* handler) {
   if (handler == nullptr || !detail::EnsureApplication()) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->handler = handler;
   auto* window = new FrameMainWindow(impl.get());
   impl->window = window;
-  window->setWindowTitle(Q(spec.title));
+  window->setWindowTitle(Q(description.title));
   window->resize(1280, 800);
 
   std::map<UINT, const CommandText*> texts;
-  for (const CommandText& text : spec.texts) texts[text.id] = &text;
+  for (const CommandText& text : description.texts) texts[text.id] = &text;
   Impl* raw = impl.get();
   auto makeAction = [&](QObject* parent, UINT id, const QString& label) {
     auto* action = new QAction(label, parent);
@@ -205,7 +205,7 @@ std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameSpec& spec, FrameHan
   };
 
   QMenu* popup = nullptr;
-  for (const MenuEntry& entry : spec.menu) {
+  for (const MenuEntry& entry : description.menu) {
     if (entry.level == 0) {
       popup = window->menuBar()->addMenu(Q(entry.text));
       impl->popups.push_back(popup);
@@ -222,7 +222,7 @@ std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameSpec& spec, FrameHan
     }
   }
 
-  for (const ToolbarSpec& bar : spec.toolbars) {
+  for (const ToolbarDescription& bar : description.toolbars) {
     if (bar.newRow && !impl->toolbars.empty()) window->addToolBarBreak();
     auto* toolbar = new QToolBar(Q(bar.title), window);
     toolbar->setObjectName(QString::number(bar.windowId));
@@ -244,7 +244,7 @@ std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameSpec& spec, FrameHan
     impl->toolbars.push_back(toolbar);
   }
 
-  impl->statusLabel = new QLabel(Q(spec.idleText));
+  impl->statusLabel = new QLabel(Q(description.idleText));
   window->statusBar()->addWidget(impl->statusLabel, 1);
   window->statusBar()->setSizeGripEnabled(true);
 

@@ -24,7 +24,7 @@ struct MenuEntry {
 };
 
 // A toolbar: its window id, its band's title and row, and its buttons (0: a separator).
-struct ToolbarSpec {
+struct ToolbarDescription {
   UINT windowId = 0;
   std::u16string title;
   bool newRow = false;
@@ -38,10 +38,10 @@ struct CommandText {
   std::u16string tooltip;
 };
 
-struct FrameSpec {
+struct FrameDescription {
   std::u16string title;
   std::vector<MenuEntry> menu;
-  std::vector<ToolbarSpec> toolbars;
+  std::vector<ToolbarDescription> toolbars;
   std::vector<CommandText> texts;
   std::u16string idleText;  // the status bar's text when no menu help is shown
 };
@@ -74,7 +74,7 @@ class FrameHandler {
 class FrameWindow {
  public:
   // Null when no widget application can run.
-  static std::unique_ptr<FrameWindow> Create(const FrameSpec& spec, FrameHandler* handler);
+  static std::unique_ptr<FrameWindow> Create(const FrameDescription& description, FrameHandler* handler);
   ~FrameWindow();
   FrameWindow(const FrameWindow&) = delete;
   FrameWindow& operator=(const FrameWindow&) = delete;
@@ -104,7 +104,7 @@ class FrameWindow {
   // The command's state is taken over by its toolbar buttons (menu items follow at once).
   void UpdateToolbars();
 
-  // Toolbars by their index in the spec.
+  // Toolbars by their index in the description.
   void ShowToolbar(int index, bool show);
   bool IsToolbarShown(int index) const;
   // The toolbar's band index, in bands order (the menu bar is band 0).

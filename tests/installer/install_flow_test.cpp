@@ -35,7 +35,7 @@ std::string Text(unsigned id) { return installer::flow::Text(id); }
 
 // One package: a program, a data file, a sub-directory entry and a link, with the parts each
 // test changes given as extra lines.
-struct PackageSpec {
+struct PackageDescription {
   std::string mainExtra;
   std::string pathsExtra;
   std::string filesExtra;
@@ -80,13 +80,13 @@ class InstallFlowTest : public ::testing::Test {
     runOnce.DeleteValue("TestPkg");
   }
 
-  std::string WritePackage(const PackageSpec& spec = {}) {
+  std::string WritePackage(const PackageDescription& description = {}) {
     std::string text =
         "{ MAIN:\n"
         "    (string)SelfSignature=TestPkg\n"
-        "    (int)PackageVersion=" + std::to_string(spec.version) + "\n"
+        "    (int)PackageVersion=" + std::to_string(description.version) + "\n"
         "    (string)BasicAppLocation=APP\n"
-        "    (string)LogFilenamePrefix=\n" + spec.mainExtra +
+        "    (string)LogFilenamePrefix=\n" + description.mainExtra +
         "} MAIN;\n"
         "{ UNINSTALL:\n"
         "    (string)InfoFilename=Uninstall.cfg\n"
@@ -100,7 +100,7 @@ class InstallFlowTest : public ::testing::Test {
         "    } DESTINATION;\n"
         "    { SOURCE:\n"
         "        (string)CD=files\n"
-        "    } SOURCE;\n" + spec.pathsExtra +
+        "    } SOURCE;\n" + description.pathsExtra +
         "} PATHS;\n"
         "{ FILES:\n"
         "    { tool.bin: (ZEPInstBase.InstallTarget)\n"
@@ -111,7 +111,7 @@ class InstallFlowTest : public ::testing::Test {
         "    { notes.txt: (ZEPInstBase.InstallTarget)\n"
         "        (string)source=%CD%\n"
         "        (string)destination=%DATA%\n"
-        "    } notes.txt;\n" + spec.filesExtra +
+        "    } notes.txt;\n" + description.filesExtra +
         "} FILES;\n"
         "{ LINKS:\n"
         "    { tool:\n"
@@ -129,8 +129,8 @@ class InstallFlowTest : public ::testing::Test {
 
   std::string AppDir() const { return installer::FolderPath(installer::Folder::kProgramFiles) + "/TestPkg"; }
 
-  int Install(const PackageSpec& spec = {}) {
-    PackageInstaller flow(WritePackage(spec), &context_);
+  int Install(const PackageDescription& description = {}) {
+    PackageInstaller flow(WritePackage(description), &context_);
     return flow.Install();
   }
 
@@ -235,9 +235,9 @@ TEST_F(InstallFlowTest, InstalledVersionsDecideTheQuestion) {
     ui_.Reset();
     context_.ui = &ui_;
     ui_.answers = {IDYES, c.answer};
-    PackageSpec spec;
-    spec.mainExtra = c.extra;
-    EXPECT_EQ(Install(spec), c.expectedResult);
+    PackageDescription description;
+    description.mainExtra = c.extra;
+    EXPECT_EQ(Install(description), c.expectedResult);
     ASSERT_GE(ui_.shown.size(), 2u);
     EXPECT_EQ(ui_.shown[1].text, Text(c.expectedText));
     EXPECT_EQ(fs::exists(AppDir() + "/tool.bin"), c.expectedResult == 0);
@@ -247,8 +247,8 @@ TEST_F(InstallFlowTest, InstalledVersionsDecideTheQuestion) {
 }
 
 TEST_F(InstallFlowTest, ReadmeDialogsBeforeAndAfter) {
-  PackageSpec spec;
-  spec.mainExtra =
+  PackageDescription description;
+  description.mainExtra =
       "    { READMEDIALOGS:\n"
       "        { first:\n"
       "            (int)When=0\n"
@@ -259,7 +259,7 @@ TEST_F(InstallFlowTest, ReadmeDialogsBeforeAndAfter) {
       "            (string)ShowFile=" + root_.path() + "/pkg/after.txt\n"
       "        } last;\n"
       "    } READMEDIALOGS;\n";
-  EXPECT_EQ(Install(spec), 0);
+  EXPECT_EQ(Install(description), 0);
   EXPECT_EQ(ui_.readmes, (std::vector<std::string>{root_.path() + "/pkg/readme.txt",
                                                    root_.path() + "/pkg/after.txt"}));
   ASSERT_EQ(Uninstall(), 0);
@@ -268,14 +268,14 @@ TEST_F(InstallFlowTest, ReadmeDialogsBeforeAndAfter) {
   ui_.Reset();
   context_.ui = &ui_;
   ui_.readmeAnswer = 0;
-  EXPECT_EQ(Install(spec), 1);
+  EXPECT_EQ(Install(description), 1);
   EXPECT_TRUE(ui_.Asked(Text(1033)));
   EXPECT_FALSE(fs::exists(AppDir()));
 }
 
 TEST_F(InstallFlowTest, AskedDestinationIsUsedAndSaved) {
-  PackageSpec spec;
-  spec.pathsExtra =
+  PackageDescription description;
+  description.pathsExtra =
       "    { ASKDESTINATION:\n"
       "        { APP:\n"
       "            (string)Caption=Where\n"
@@ -284,7 +284,7 @@ TEST_F(InstallFlowTest, AskedDestinationIsUsedAndSaved) {
       "    } ASKDESTINATION;\n";
   const std::string chosen = root_.path() + "/chosen/place";
   ui_.chosenDestination = chosen;
-  ASSERT_EQ(Install(spec), 0);
+  ASSERT_EQ(Install(description), 0);
   ASSERT_EQ(ui_.proposedDestinations.size(), 1u);
   EXPECT_EQ(ui_.proposedDestinations[0], AppDir());
   EXPECT_TRUE(fs::exists(chosen + "/tool.bin"));
@@ -295,7 +295,7 @@ TEST_F(InstallFlowTest, AskedDestinationIsUsedAndSaved) {
   // A later install over it takes the saved path and asks nothing.
   ui_.Reset();
   context_.ui = &ui_;
-  ASSERT_EQ(Install(spec), 0);
+  ASSERT_EQ(Install(description), 0);
   EXPECT_TRUE(ui_.proposedDestinations.empty());
   EXPECT_TRUE(ui_.Asked(Text(1028)));
 }
@@ -430,9 +430,9 @@ TEST_F(InstallFlowTest, SystemAndComDependencyChecks) {
     std::error_code ec;
     fs::remove_all(AppDir(), ec);
     ui_.Reset();
-    PackageSpec spec;
-    spec.mainExtra = c.extra;
-    EXPECT_EQ(Install(spec), c.result);
+    PackageDescription description;
+    description.mainExtra = c.extra;
+    EXPECT_EQ(Install(description), c.result);
     if (c.message) {
       bool shown = false;
       for (const auto& s : ui_.shown) shown |= s.text.rfind(Text(c.message), 0) == 0;
@@ -453,9 +453,9 @@ TEST_F(InstallFlowTest, BadPackagesEndWithAMessageAndTheSystemAsItWas) {
   {
     // A destination that cannot be created (a file stands in its way).
     WriteFile(root_ / "blocker", "x");
-    PackageSpec spec;
-    spec.pathsExtra = "";
-    std::string path = WritePackage(spec);
+    PackageDescription description;
+    description.pathsExtra = "";
+    std::string path = WritePackage(description);
     std::string text = ReadFile(path);
     text.replace(text.find("%PROGRAMFILES%\\TestPkg\n"), std::string("%PROGRAMFILES%\\TestPkg\n").size(),
                  root_.path() + "/blocker/app\n");
