@@ -22,6 +22,7 @@
 #include "platform/shell/open_document.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
+#include "tests/browser/browser_test_support.h"
 #include "tests/platform/net/test_http_server.h"
 
 #ifdef PINDRELCORE_PATH
@@ -34,22 +35,13 @@ using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using browser_test::ReadFile;
 
 class Frame : public control_test::IsolatedRegistry {
  protected:
   void SetUp() override {
     IsolatedRegistry::SetUp();
-    void* library = dlopen(PINDRELCORE_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(PINDRELCORE_PATH));
     pdf_ = dir() + "/printed.pdf";
     setenv("TESSARY_DEFAULT_PRINTER", ("pdf:" + pdf_).c_str(), 1);
     scripted::Reset();
@@ -321,7 +313,7 @@ TEST_F(Frame, StartLocationFromAServerAndTheDownloadLog) {
     Start();
     const std::string file = MakeLabelFile();
     nettest::Reply reply;
-    reply.pieces = {Read(file)};
+    reply.pieces = {ReadFile(file)};
     server.Route("/start.tessary", reply);
     frame_.reset();
     control_.Release();
@@ -358,7 +350,7 @@ TEST_F(Frame, OpenUrlDialogLoadsTheLocation) {
   Start();
   const std::string file = MakeLabelFile();
   nettest::Reply reply;
-  reply.pieces = {Read(file)};
+  reply.pieces = {ReadFile(file)};
   server.Route("/b.tessary", reply);
   const std::u16string url = server.Url("/b.tessary");
   scripted::QueueDialogAnswer(

@@ -23,6 +23,7 @@
 #include "platform/ui/frame_window.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
+#include "tests/browser/browser_test_support.h"
 #include "tests/platform/net/test_http_server.h"
 
 namespace {
@@ -74,22 +75,13 @@ using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using browser_test::ReadFile;
 
 class Navigation : public control_test::IsolatedRegistry {
  protected:
   void SetUp() override {
     IsolatedRegistry::SetUp();
-    void* library = dlopen(PINDRELCORE_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(PINDRELCORE_PATH));
     scripted::Reset();
     browser::SetStartLocation("");
   }
@@ -153,7 +145,7 @@ class Navigation : public control_test::IsolatedRegistry {
       const std::string path = dir() + "/" + name + ".tessary";
       EXPECT_TRUE(frame_->SaveLabel(path));
       nettest::Reply reply;
-      reply.pieces = {Read(path)};
+      reply.pieces = {ReadFile(path)};
       server_.Route(std::string("/") + name + ".tessary", reply);
       const std::u16string url = server_.Url(std::string("/") + name + ".tessary");
       urls.emplace_back(url.begin(), url.end());
@@ -467,8 +459,8 @@ TEST_F(SaveContents, TextBlocksGoBesideTheLabelAndTheLabelReopensFromThere) {
   const std::string label = folder + "/label.tessary";
   ASSERT_TRUE(frame_->SaveLabel(label));
   EXPECT_TRUE(scripted::TakeAsked().empty());
-  EXPECT_EQ(Read(folder + "/note.txt"), "first note");
-  EXPECT_EQ(Read(folder + "/memo.txt"), "a memo");
+  EXPECT_EQ(ReadFile(folder + "/note.txt"), "first note");
+  EXPECT_EQ(ReadFile(folder + "/memo.txt"), "a memo");
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     files.push_back(entry.path().filename().string());
@@ -505,8 +497,8 @@ TEST_F(SaveContents, TextBlocksGoBesideTheLabelAndTheLabelReopensFromThere) {
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_NE(asked[0].text.find(u"note.txt already exists."), std::u16string::npos);
   EXPECT_NE(asked[2].text.find(u"memo.txt: kept the existing file"), std::u16string::npos);
-  EXPECT_EQ(Read(folder + "/note.txt"), "second note");
-  EXPECT_EQ(Read(folder + "/memo.txt"), "a memo");
+  EXPECT_EQ(ReadFile(folder + "/note.txt"), "second note");
+  EXPECT_EQ(ReadFile(folder + "/memo.txt"), "a memo");
   EXPECT_FALSE(std::filesystem::exists(folder + "/note.txt.saving"));
 }
 
@@ -516,12 +508,12 @@ TEST_F(SaveContents, AFailedSaveKeepsTheEarlierFile) {
   AddElement(2, u"note");
   const std::string label = dir() + "/keep.tessary";
   ASSERT_TRUE(frame_->SaveLabel(label));
-  const std::string earlier = Read(label);
+  const std::string earlier = ReadFile(label);
   // The temporary name is taken by a folder: the write fails before the rename.
   std::filesystem::create_directories(label + ".saving");
   AddElement(2, u"more");
   EXPECT_FALSE(frame_->SaveLabel(label));
-  EXPECT_EQ(Read(label), earlier);
+  EXPECT_EQ(ReadFile(label), earlier);
   EXPECT_FALSE(frame_->SaveLabel(dir() + "/"));  // no file part
 }
 
@@ -572,7 +564,7 @@ TEST_F(SaveContents, SaveAsRunsTheSaveLabelDialog) {
   EXPECT_EQ(frame_->LabelPath(), label);
   EXPECT_EQ(frame_->SaveOptions(), MainFrame::kSaveTexts | MainFrame::kKeepReferences);
   EXPECT_TRUE(std::filesystem::exists(label));
-  EXPECT_EQ(Read(dir() + "/note.txt"), "from the dialog");
+  EXPECT_EQ(ReadFile(dir() + "/note.txt"), "from the dialog");
   EXPECT_EQ(Text(ElementAt(0), "Src"), "");
   // The next time the dialog shows the previous choice.
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel).Click(IDCANCEL));
@@ -611,7 +603,7 @@ TEST_F(SaveContents, BrowseAndSaveElementUseTheSaveFileDialog) {
   const std::string target = dir() + "/element.txt";
   platform::ui::QueueSaveFileAnswer(target);
   frame_->OnCommand(cmd::kSaveElement);
-  EXPECT_EQ(Read(target), "just this element");
+  EXPECT_EQ(ReadFile(target), "just this element");
   EXPECT_EQ(Text(ElementAt(0), "Src"), "");  // the source is not changed
   // A target that cannot be written is reported.
   platform::ui::QueueSaveFileAnswer(dir() + "/no-folder/element.txt");

@@ -26,6 +26,7 @@
 #include "platform/ui/frame_window.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
+#include "tests/browser/browser_test_support.h"
 #include "tests/platform/net/test_http_server.h"
 
 #if defined(PINDRELCORE_PATH) && defined(TESSARY_ADO_PATH)
@@ -41,13 +42,8 @@ class RecordsAndUploads : public control_test::IsolatedRegistry {
  protected:
   void SetUp() override {
     IsolatedRegistry::SetUp();
-    for (const char* path : {PINDRELCORE_PATH, TESSARY_ADO_PATH}) {
-      void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-      ASSERT_NE(library, nullptr) << dlerror();
-      auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
-      ASSERT_NE(reg, nullptr);
-      ASSERT_EQ(reg(), S_OK);
-    }
+    for (const char* path : {PINDRELCORE_PATH, TESSARY_ADO_PATH})
+      ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(path));
     scripted::Reset();
     browser::SetStartLocation("");
     frame_ = std::make_unique<MainFrame>();
