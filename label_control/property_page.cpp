@@ -6,6 +6,8 @@
 #include "label_control/control_module.h"
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/mul_div.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog.h"
@@ -285,6 +287,63 @@ void PropertyPageBase::SetSpinRange(int id, int lower, int upper) {
     SendDlgItemMessageW(window_, id, UDM_SETRANGE, 0,
                         MAKELPARAM(static_cast<WORD>(upper), static_cast<WORD>(lower)));
   }
+}
+
+void PropertyPageBase::AddRows(int id, std::initializer_list<const char16_t*> rows) {
+  for (const char16_t* row : rows)
+    SendDlgItemMessageW(window_, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+}
+
+LRESULT PropertyPageBase::Row(int id) const {
+  return SendDlgItemMessageW(window_, id, CB_GETCURSEL, 0, 0);
+}
+
+bool PropertyPageBase::FillRow(DispatchDriver& object, const char* name, int id, int offset) {
+  HRESULT hr = S_OK;
+  const LONG value = object.GetLong(name, &hr);
+  if (FAILED(hr)) return false;
+  filled_.insert(id);
+  const LRESULT count = SendDlgItemMessageW(window_, id, CB_GETCOUNT, 0, 0);
+  const long long row = static_cast<long long>(value) + offset;
+  if (row >= 0 && row < count)
+    SendDlgItemMessageW(window_, id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  return true;
+}
+
+void PropertyPageBase::PutRow(DispatchDriver& object, const char* name, int id, int offset) {
+  if (!IsWindowEnabled(GetDlgItem(window_, id))) return;
+  const LRESULT row = Row(id);
+  if (row >= 0) PutLongValue(object, name, static_cast<LONG>(row) - offset);
+}
+
+void PropertyPageBase::Redraw(int id) { SetDlgItemTextW(window_, id, u""); }
+
+void PropertyPageBase::DrawStyledShape(HDC dc, const RECT& box, int shape, int lineStyle,
+                                       int fillRow, COLORREF line, COLORREF fill, int radius) {
+  if (box.right <= box.left || box.bottom <= box.top) return;
+  HPEN pen = CreatePen(lineStyle < 0 ? PS_SOLID : lineStyle, 0, line);
+  HBRUSH brush = fillRow <= 0 ? CreateSolidBrush(fill) : CreateHatchBrush(fillRow - 1, fill);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  switch (shape) {
+    case 1:
+      Rectangle(dc, box.left, box.top, box.right, box.bottom);
+      break;
+    case 2:
+      Ellipse(dc, box.left, box.top, box.right, box.bottom);
+      break;
+    case 3:
+      RoundRect(dc, box.left, box.top, box.right, box.bottom, radius, radius);
+      break;
+    default:
+      MoveToEx(dc, box.left, box.top, nullptr);
+      LineTo(dc, box.right, box.bottom);
+      break;
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
 }
 
 INT_PTR PropertyPageBase::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

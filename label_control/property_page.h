@@ -6,6 +6,7 @@
 // A control whose property no edited object has stays empty and disabled, and Apply leaves it
 // out. A put that an object refuses (anything but a missing member) keeps the page dirty, shows
 // the object's error text and fails Apply with the object's code, so the frame stays open.
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,21 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   bool PickColor(COLORREF& color);
   // Sets an up-down control's range.
   void SetSpinRange(int id, int lower, int upper);
+  // Drop-down lists: rows appended in order; the selected row (CB_ERR when none).
+  void AddRows(int id, std::initializer_list<const char16_t*> rows);
+  LRESULT Row(int id) const;
+  // Shows a value at row value + offset (no row for a value outside the list); false when the
+  // object cannot give the property.
+  bool FillRow(DispatchDriver& object, const char* name, int id, int offset);
+  // Writes the selected row - offset; nothing when no row is selected or the list is disabled.
+  void PutRow(DispatchDriver& object, const char* name, int id, int offset);
+  // Setting an owner-drawn static's text draws it again.
+  void Redraw(int id);
+  // The shape preview: a shape (0 line, 1 rectangle, 2 ellipse, 3 round rectangle) inside
+  // `box`, pen of a line-style row (width 0) in `line`, brush solid in `fill` for fill row 0 or
+  // less, else hatch style row - 1.
+  static void DrawStyledShape(HDC dc, const RECT& box, int shape, int lineStyle, int fillRow,
+                              COLORREF line, COLORREF fill, int radius);
 
  private:
   static INT_PTR PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -97,7 +97,7 @@ class ShapePage final : public PropertyPageBase {
                       code == EN_CHANGE;
     if (!colour && !list && !edit) return;
     if (colour) PickColor(colors_[id == kLineColor ? 0 : 1]);
-    SetDlgItemTextW(Window(), kPreview, u"");  // draws the preview again
+    Redraw(kPreview);
     SetDirty(true);
   }
   void WriteTo(DispatchDriver& object) override {
@@ -115,64 +115,16 @@ class ShapePage final : public PropertyPageBase {
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kPreview) return;
-    HDC dc = item.hDC;
     const RECT box{item.rcItem.left + kInset, item.rcItem.top + kInset,
                    item.rcItem.right - kInset, item.rcItem.bottom - kInset};
-    if (box.right <= box.left || box.bottom <= box.top) return;
-    const int style = static_cast<int>(Row(kLineStyle));
-    const int fill = static_cast<int>(Row(kFillStyle));
-    HPEN pen = CreatePen(style < 0 ? PS_SOLID : style, 0, colors_[0]);
-    HBRUSH brush = fill <= 0 ? CreateSolidBrush(colors_[1]) : CreateHatchBrush(fill - 1, colors_[1]);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
     BOOL translated = FALSE;
     const int rounding = static_cast<int>(GetDlgItemInt(Window(), kRounding, &translated, TRUE));
     const int radius = MulDiv(rounding, 96, 2540);  // 0.01 mm to pixels
-    switch (Row(kShape)) {
-      case 1:
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
-        break;
-      case 2:
-        Ellipse(dc, box.left, box.top, box.right, box.bottom);
-        break;
-      case 3:
-        RoundRect(dc, box.left, box.top, box.right, box.bottom, radius, radius);
-        break;
-      default:
-        MoveToEx(dc, box.left, box.top, nullptr);
-        LineTo(dc, box.right, box.bottom);
-        break;
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    DrawStyledShape(item.hDC, box, static_cast<int>(Row(kShape)), static_cast<int>(Row(kLineStyle)),
+                    static_cast<int>(Row(kFillStyle)), colors_[0], colors_[1], radius);
   }
 
  private:
-  void AddRows(int id, std::initializer_list<const char16_t*> rows) {
-    for (const char16_t* row : rows)
-      SendDlgItemMessageW(Window(), id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-  }
-  LRESULT Row(int id) const { return SendDlgItemMessageW(Window(), id, CB_GETCURSEL, 0, 0); }
-  // A list showing a value at row value + offset (no row for a value outside the list).
-  void FillRow(DispatchDriver& object, const char* name, int id, int offset) {
-    HRESULT hr = S_OK;
-    const LONG value = object.GetLong(name, &hr);
-    if (FAILED(hr)) return;
-    MarkFilled(id);
-    const LRESULT count = SendDlgItemMessageW(Window(), id, CB_GETCOUNT, 0, 0);
-    const LONG row = value + offset;
-    if (row >= 0 && row < count)
-      SendDlgItemMessageW(Window(), id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  }
-  // Writes the selected row - offset; nothing when no row is selected.
-  void PutRow(DispatchDriver& object, const char* name, int id, int offset) {
-    if (!IsWindowEnabled(GetDlgItem(Window(), id))) return;
-    const LRESULT row = Row(id);
-    if (row >= 0) PutLongValue(object, name, static_cast<LONG>(row) - offset);
-  }
-
   COLORREF colors_[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
 };
 

@@ -146,10 +146,6 @@ class TextColorPage final : public PropertyPageBase {
   }
 
  private:
-  void AddRows(int id, std::initializer_list<const char16_t*> rows) {
-    for (const char16_t* row : rows)
-      SendDlgItemMessageW(Window(), id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-  }
   // Setting an owner-drawn static's text draws it again.
   void Repaint() { SetDlgItemTextW(Window(), kPreview, u""); }
 
