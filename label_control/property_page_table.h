@@ -32,6 +32,12 @@ const PropertyPageClass* FindPropertyPageByDialog(int dialogId);
 inline constexpr const char16_t* kPageHelpFile = u"PindrelAx.chm";
 inline constexpr const char16_t* kPageDocString = u"Topic";
 
+// Creation functions of the settings objects' pages.
+HRESULT CreateLabelFormatPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreatePageSetupPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateMiscPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateEditModePage(IUnknown* outer, REFIID iid, void** out);
+
 // Creation functions of the pages that are built.
 HRESULT CreatePositionPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateFontPage(IUnknown* outer, REFIID iid, void** out);
