@@ -48,5 +48,9 @@ HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateImageSizePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateImageTypePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateSizeAdjustPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateImageTransformPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control
