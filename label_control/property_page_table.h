@@ -45,6 +45,8 @@ HRESULT CreateFontSymbolPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextColorPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextColor2Page(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateBarcodePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateBarcodeVisualPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);

@@ -78,9 +78,11 @@ constexpr DWORD SS_ETCHEDVERT = 0x0011;
 constexpr DWORD SS_ETCHEDFRAME = 0x0012;
 constexpr DWORD SS_TYPEMASK = 0x001F;
 constexpr DWORD SS_NOPREFIX = 0x0080;
+// SS_NOTIFY: a click on the static sends STN_CLICKED.
 constexpr DWORD SS_NOTIFY = 0x0100;
 constexpr DWORD SS_CENTERIMAGE = 0x0200;
 constexpr DWORD SS_SUNKEN = 0x1000;
+constexpr WORD STN_CLICKED = 0;
 
 // List box styles, messages and notifications.
 constexpr DWORD LBS_NOTIFY = 0x0001;

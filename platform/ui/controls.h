@@ -72,6 +72,8 @@ class StaticControl : public Window {
   ControlClass Class() const override { return ControlClass::Static; }
   std::u16string Text() const override { return text_; }
   bool SetText(const std::u16string& text) override;
+  // With SS_NOTIFY a click sends STN_CLICKED; otherwise a static cannot be clicked.
+  bool UserClick(std::string* error) override;
   // WM_SETFONT (a font handle, shown from then on) and WM_GETFONT.
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -1,5 +1,6 @@
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -34,6 +35,13 @@ class OwnerDrawnStatic final : public QWidget {
                      reinterpret_cast<LPARAM>(&item));
     QPainter painter(this);
     painter.drawImage(0, 0, dc.Image());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (control_ == nullptr || event->button() != Qt::LeftButton || !rect().contains(event->pos()))
+      return;
+    detail::QtCallbackScope scope;
+    std::string ignored;
+    control_->UserClick(&ignored);
   }
 
  private:
@@ -105,6 +113,12 @@ bool StaticControl::SetText(const std::u16string& text) {
   if (type == SS_ICON || type == SS_BITMAP) return true;
   label->setText((Style() & SS_NOPREFIX) != 0 ? detail::ToQString(text)
                                               : detail::WithoutMnemonics(text));
+  return true;
+}
+
+bool StaticControl::UserClick(std::string* error) {
+  if ((Style() & SS_NOTIFY) == 0 || !Enabled()) return Window::UserClick(error);
+  Notify(STN_CLICKED);
   return true;
 }
 

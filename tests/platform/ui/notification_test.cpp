@@ -29,6 +29,7 @@ constexpr int kList = 1022;
 constexpr int kQuietList = 1024;
 constexpr int kCombo = 1005;
 constexpr int kStatic = 1001;
+constexpr int kSwatch = 1030;
 
 DialogTemplate NotifyTemplate() {
   DialogTemplate dialog;
@@ -51,8 +52,11 @@ DialogTemplate NotifyTemplate() {
       dlg::ComboBox(kCombo, 7, 115, 120, 60, CBS_DROPDOWN),
       dlg::DefPushButton(u"OK", IDOK, 140, 140, 50, 14),
       dlg::PushButton(u"Cancel", IDCANCEL, 194, 140, 50, 14),
+      dlg::LText(u"", kSwatch, 180, 7, 40, 20, SS_NOTIFY),
   };
-  // BS_CHECKBOX: the procedure owns its state. The quiet list has no LBS_NOTIFY.
+  // BS_CHECKBOX: the procedure owns its state. The quiet list has no LBS_NOTIFY. The swatch is
+  // an owner-drawn static that tells its clicks.
+  dialog.items.back().style = (dialog.items.back().style & ~SS_TYPEMASK) | SS_OWNERDRAW;
   dialog.items[4].style = (dialog.items[4].style & ~BS_TYPEMASK) | BS_CHECKBOX;
   dialog.items[9].style &= ~LBS_NOTIFY;
   return dialog;
@@ -186,6 +190,9 @@ TEST_F(Notifications, UsersActionsNotifyAfterTheControlChanged) {
       {"choosing in a combo box",
        DialogAnswer::ForTemplate(103).Select(kCombo, 0),
        {Command(kCombo, CBN_SELCHANGE)}},
+      {"clicking a static with SS_NOTIFY",
+       DialogAnswer::ForTemplate(103).Click(kSwatch),
+       {Command(kSwatch, STN_CLICKED)}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
