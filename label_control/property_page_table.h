@@ -54,5 +54,8 @@ HRESULT CreateImageSizePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateImageTypePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateSizeAdjustPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateImageTransformPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateGeneralPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateElementsPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateLabelDesignPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control

@@ -1,0 +1,391 @@
+// The control's own pages on a real control with real elements, in a real frame on the
+// offscreen platform: General's buttons open the settings objects' frames, Drawing objects
+// lists and acts on the elements at once, Border and colors fills, previews and applies.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "label_control/pindrel.h"
+#include "label_control/property_page.h"
+#include "label_control/property_page_table.h"
+#include "platform/com/property_pages.h"
+#include "platform/ui/color_dialog.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/property_frame.h"
+#include "platform/ui/qt_windows.h"
+#include "platform/ui/scripted_answers.h"
+#include "platform/ui/window.h"
+#include "tests/label_control/pindrel_test_support.h"
+
+namespace {
+
+using namespace pindrel_test;
+using label_control::PropertyPageBase;
+namespace scripted = platform::ui::scripted;
+namespace ui = platform::ui;
+
+constexpr int kList = 277, kSelect = 278, kProperties = 279, kDelete = 280, kToCenter = 281,
+              kToTop = 282, kToBottom = 283, kNew = 284, kNewType = 288;
+constexpr int kElementButtons[] = {kSelect, kProperties, kDelete, kToCenter, kToTop, kToBottom};
+constexpr int kBorderStyle = 227, kBackStyle = 228, kBorderWidth = 225, kUnits = 1101,
+              kBorderColor = 223, kBackColor = 224, kPreview = 230;
+
+std::vector<std::u16string> ListRows(HWND page) {
+  std::vector<std::u16string> rows;
+  const LRESULT count = SendDlgItemMessageW(page, kList, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char16_t buffer[300] = {};
+    SendDlgItemMessageW(page, kList, LB_GETTEXT, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(buffer));
+    rows.push_back(buffer);
+  }
+  return rows;
+}
+
+std::u16string ComboText(HWND dialog, int id) {
+  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
+  if (row < 0) return u"<none>";
+  char16_t buffer[256] = {};
+  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+std::u16string Text(HWND dialog, int id) {
+  char16_t buffer[300] = {};
+  GetDlgItemTextW(dialog, id, buffer, 300);
+  return buffer;
+}
+
+// Chooses a row of a list box or drop-down list as a user does: the list tells the page.
+void Choose(HWND page, int id, int row, bool listBox) {
+  SendDlgItemMessageW(page, id, listBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, listBox ? LBN_SELCHANGE : CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+void AnswerColor(const char16_t* typed) {
+  auto answer = scripted::DialogAnswer::ForTemplate(ui::kChooseColorTemplateId);
+  if (typed != nullptr) answer.SetText(ui::kChooseColorValueId, typed);
+  scripted::QueueDialogAnswer(answer.Press(typed != nullptr ? IDOK : IDCANCEL));
+}
+
+void AnswerFrame(int button) {
+  scripted::QueueDialogAnswer(
+      scripted::DialogAnswer::ForTemplate(ui::kPropertyFrameTemplateId).Press(button));
+}
+
+class LabelPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTypeLibrary();
+    IsWindow(nullptr);  // the application
+    scripted::Reset();
+    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
+              S_OK);
+    edit = GetObject(control.Get(), u"Edit");
+    ASSERT_TRUE(edit);
+  }
+  void TearDown() override {
+    Close();
+    scripted::Reset();
+  }
+  ComPtr<IDispatch> Create(LONG type, const char16_t* name) {
+    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name)});
+    EXPECT_EQ(c.hr, S_OK);
+    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
+  }
+  std::vector<std::string> ElementNames() {
+    std::vector<std::string> names;
+    for (LONG i = 0; i < GetLong(control.Get(), u"ElementCount"); ++i) {
+      Call c = Method(control.Get(), u"Element", {Variant::I4(i)});
+      names.push_back(c.result.vt == VT_DISPATCH ? GetText(c.result.pdispVal, u"Name") : "?");
+    }
+    return names;
+  }
+  HWND Open(platform::com::CreateInstanceFunction create, IUnknown* object) {
+    ComPtr<IPropertyPage> made;
+    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
+    page = made;
+    ui::PropertyFrameParams params;
+    params.caption = u"Label";
+    params.objects = {object};
+    params.pages = {page.Get()};
+    frame = ui::CreatePropertyFrame(params);
+    EXPECT_NE(frame, nullptr);
+    return static_cast<PropertyPageBase*>(page.Get())->Window();
+  }
+  HWND OpenElements() { return Open(&label_control::CreateElementsPage, control.Get()); }
+  void Close() {
+    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
+    frame = nullptr;
+  }
+  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  void SavePicture(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
+    std::filesystem::create_directories(dir);
+    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
+  }
+
+  ComPtr<IDispatch> control;
+  ComPtr<IDispatch> edit;
+  ComPtr<IPropertyPage> page;
+  HWND frame = nullptr;
+};
+
+TEST_F(LabelPagesTest, ElementListShowsEveryElementAndTheEditSelection) {
+  Create(1, u"Title");
+  Create(3, u"Box");
+  Create(6, u"Code");
+  Create(4, u"Star");
+  Put(edit.Get(), u"SelectedElement", Variant::I4(1));
+  HWND p = OpenElements();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ListRows(p), (std::vector<std::u16string>{u"0 Text label: Title", u"1 Shape: Box",
+                                                      u"2 Barcode: Code", u"3 Symbol: Star"}));
+  EXPECT_EQ(SendDlgItemMessageW(p, kList, LB_GETCURSEL, 0, 0), 1);
+  SavePicture("elements.png");
+
+  // Select makes the chosen row the control's selection; nothing marks the page dirty.
+  Choose(p, kList, 2, true);
+  Click(p, kSelect);
+  EXPECT_EQ(GetLong(edit.Get(), u"SelectedElement"), 2);
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+  EXPECT_EQ(page->Apply(), S_OK);
+  EXPECT_EQ(ElementNames(), (std::vector<std::string>{"Title", "Box", "Code", "Star"}));
+}
+
+TEST_F(LabelPagesTest, DeleteAndReorderActAtOnceAndRefillTheList) {
+  const struct {
+    int button;
+    int row;
+    std::vector<std::string> names;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {kDelete, 1, {"A", "C"}, {u"0 Text label: A", u"1 Image: C"}},
+      {kToTop, 0, {"B", "C", "A"}, {u"0 Shape: B", u"1 Image: C", u"2 Text label: A"}},
+      {kToBottom, 2, {"C", "A", "B"}, {u"0 Image: C", u"1 Text label: A", u"2 Shape: B"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_EQ(Method(control.Get(), u"Clear", {Variant::Bool(false)}).hr, S_OK);
+    Create(1, u"A");
+    Create(3, u"B");
+    Create(5, u"C");
+    HWND p = OpenElements();
+    ASSERT_NE(p, nullptr);
+    Choose(p, kList, c.row, true);
+    Click(p, c.button);
+    EXPECT_EQ(ElementNames(), c.names);
+    EXPECT_EQ(ListRows(p), c.rows);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    Close();
+  }
+}
+
+TEST_F(LabelPagesTest, MoveToTheLabelCenterUsesHalfTheLabelSize) {
+  ComPtr<IDispatch> label = GetObject(control.Get(), u"Label");
+  const struct {
+    LONG width, height, x, y;
+  } cases[] = {{12000, 6000, 6000, 3000}, {9001, 4003, 4500, 2001}};
+  Create(1, u"First");
+  ComPtr<IDispatch> moved = Create(3, u"Moved");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    ASSERT_EQ(Put(label.Get(), u"Width", Variant::I4(c.width)).hr, S_OK);
+    ASSERT_EQ(Put(label.Get(), u"Height", Variant::I4(c.height)).hr, S_OK);
+    HWND p = OpenElements();
+    Choose(p, kList, 1, true);
+    Click(p, kToCenter);
+    EXPECT_EQ(GetLong(moved.Get(), u"X"), c.x);
+    EXPECT_EQ(GetLong(moved.Get(), u"Y"), c.y);
+    Close();
+  }
+}
+
+TEST_F(LabelPagesTest, ALockedElementOfAProtectingLabelDisablesTheElementButtons) {
+  Create(1, u"Free");
+  ComPtr<IDispatch> locked = Create(1, u"Fixed");
+  Put(locked.Get(), u"Locked", Variant::Bool(true));
+  HWND p = OpenElements();
+  ASSERT_NE(p, nullptr);
+  // Locked alone changes nothing.
+  Choose(p, kList, 1, true);
+  for (int id : kElementButtons) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, id))) << id;
+  Close();
+
+  Put(edit.Get(), u"ProtectLockedElements", Variant::Bool(true));
+  p = OpenElements();
+  Choose(p, kList, 1, true);
+  for (int id : kElementButtons) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id))) << id;
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, kNew)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, kNewType)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, kList)));
+  Choose(p, kList, 0, true);
+  for (int id : kElementButtons) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, id))) << id;
+}
+
+TEST_F(LabelPagesTest, PropertiesAndNewOpenTheElementsFrame) {
+  Create(1, u"Title");
+  HWND p = OpenElements();
+  ASSERT_NE(p, nullptr);
+  Choose(p, kList, 0, true);
+  AnswerFrame(IDCANCEL);
+  Click(p, kProperties);
+  auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].answered) << asked[0].failure;
+  EXPECT_EQ(asked[0].caption, u"Element Properties");
+
+  // New creates an element of the chosen type, opens its frame and refills the list.
+  SendDlgItemMessageW(p, kNewType, CB_SETCURSEL, 2, 0);
+  AnswerFrame(IDCANCEL);
+  Click(p, kNew);
+  asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].answered) << asked[0].failure;
+  EXPECT_EQ(asked[0].caption, u"Element Properties");
+  EXPECT_EQ(ElementNames(), (std::vector<std::string>{"Title", "New Element"}));
+  Call made = Method(control.Get(), u"Element", {Variant::I4(1)});
+  ASSERT_EQ(made.result.vt, VT_DISPATCH);
+  EXPECT_EQ(GetLong(made.result.pdispVal, u"ElementType"), 3);
+  EXPECT_EQ(ListRows(p), (std::vector<std::u16string>{u"0 Text label: Title", u"1 Shape: New Element"}));
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+}
+
+TEST_F(LabelPagesTest, NewDoesNothingWithoutATypeForPolygonsOrWhenAddingIsForbidden) {
+  Create(1, u"Only");
+  const struct {
+    const char* what;
+    int typeRow;
+    bool forbidden;
+  } cases[] = {{"no type chosen", -1, false},
+               {"polygon, which the control does not create", 6, false},
+               {"adding forbidden", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(edit.Get(), u"AddElementsForbidden", Variant::Bool(c.forbidden));
+    HWND p = OpenElements();
+    ASSERT_NE(p, nullptr);
+    if (c.typeRow >= 0) SendDlgItemMessageW(p, kNewType, CB_SETCURSEL, static_cast<WPARAM>(c.typeRow), 0);
+    Click(p, kNew);
+    EXPECT_TRUE(scripted::TakeAsked().empty());
+    EXPECT_EQ(ElementNames(), (std::vector<std::string>{"Only"}));
+    EXPECT_EQ(ListRows(p), (std::vector<std::u16string>{u"0 Text label: Only"}));
+    Close();
+  }
+}
+
+COLORREF PreviewPixel(HWND page, bool edge) {
+  const scripted::WindowImage image = scripted::RenderWindow(GetDlgItem(page, kPreview));
+  if (image.width < 40 || image.height < 40) return CLR_INVALID;
+  return edge ? image.Pixel(10, image.height / 2) : image.Pixel(image.width / 2, image.height / 2);
+}
+
+TEST_F(LabelPagesTest, BorderAndColorsFillsPreviewsPicksColoursAndApplies) {
+  Put(control.Get(), u"BorderStyle", Variant::I4(0));
+  Put(control.Get(), u"BackStyle", Variant::I4(-1));
+  Put(control.Get(), u"BorderWidth", Variant::I4(30));
+  Put(control.Get(), u"BorderColor", Variant::I4(static_cast<LONG>(RGB(255, 0, 0))));
+  Put(control.Get(), u"BackColor", Variant::I4(static_cast<LONG>(RGB(0, 0, 255))));
+  HWND p = Open(&label_control::CreateLabelDesignPage, control.Get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ComboText(p, kBorderStyle), u"Solid");
+  EXPECT_EQ(ComboText(p, kBackStyle), u"Solid");  // BackStyle -1 shows at row 0
+  EXPECT_EQ(Text(p, kBorderWidth), u"30");
+  EXPECT_EQ(Text(p, kUnits), u"");  // the control has no Pindrel property to reach Misc
+  EXPECT_EQ(PreviewPixel(p, true), RGB(255, 0, 0));
+  EXPECT_EQ(PreviewPixel(p, false), RGB(0, 0, 255));
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+  AnswerColor(u"#00FF00");
+  Click(p, kBorderColor);
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  EXPECT_EQ(PreviewPixel(p, true), RGB(0, 255, 0));
+  AnswerColor(nullptr);  // cancelled: the colour stays
+  Click(p, kBackColor);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].initialFields.Text(ui::kChooseColorValueId), u"#0000FF");
+  Choose(p, kBorderStyle, 1, false);
+  Choose(p, kBackStyle, 5, false);
+  SetDlgItemTextW(p, kBorderWidth, u"45");
+  SavePicture("label_design.png");
+  Press(IDOK);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetLong(control.Get(), u"BorderStyle"), 1);
+  EXPECT_EQ(GetLong(control.Get(), u"BackStyle"), 4);
+  EXPECT_EQ(GetLong(control.Get(), u"BorderWidth"), 45);
+  EXPECT_EQ(GetLong(control.Get(), u"BorderColor"), static_cast<LONG>(RGB(0, 255, 0)));
+  EXPECT_EQ(GetLong(control.Get(), u"BackColor"), static_cast<LONG>(RGB(0, 0, 255)));
+}
+
+TEST_F(LabelPagesTest, BorderAndColorsOnTheLayoutShowsItsUnitsAndAppliesUnchangedValues) {
+  Put(GetObject(control.Get(), u"Misc").Get(), u"Units", Variant::I4(2));
+  ComPtr<IDispatch> label = GetObject(control.Get(), u"Label");
+  Put(label.Get(), u"BorderStyle", Variant::I4(6));
+  Put(label.Get(), u"BackStyle", Variant::I4(2));
+  Put(label.Get(), u"BorderWidth", Variant::I4(12));
+  HWND p = Open(&label_control::CreateLabelDesignPage, label.Get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Text(p, kUnits), u"* 0.1 mm");
+  EXPECT_EQ(ComboText(p, kBorderStyle), u"Inside frame");
+  EXPECT_EQ(ComboText(p, kBackStyle), u"Diagonal left");
+  Put(label.Get(), u"BorderWidth", Variant::I4(99));
+  Put(label.Get(), u"BackStyle", Variant::I4(0));
+  EXPECT_EQ(page->Apply(), S_OK);  // writes what the page shows, changed or not
+  EXPECT_EQ(GetLong(label.Get(), u"BorderWidth"), 12);
+  EXPECT_EQ(GetLong(label.Get(), u"BackStyle"), 2);
+  EXPECT_EQ(GetLong(label.Get(), u"BorderStyle"), 6);
+}
+
+TEST_F(LabelPagesTest, GeneralButtonsOpenTheFramesOfTheSettingsObjects) {
+  HWND p = Open(&label_control::CreateGeneralPage, control.Get());
+  ASSERT_NE(p, nullptr);
+  const scripted::WindowImage picture = scripted::RenderWindow(GetDlgItem(p, 201));
+  ASSERT_GT(picture.width, 20);
+  bool white = false, black = false;
+  for (COLORREF pixel : picture.pixels) {
+    white = white || pixel == RGB(255, 255, 255);
+    black = black || pixel == RGB(0, 0, 0);
+  }
+  EXPECT_TRUE(white && black);  // the drawn label: paper, frame and bars
+  SavePicture("general.png");
+
+  const struct {
+    int button;
+    const char16_t* caption;
+    bool pagesBuilt;  // the object has pages here already; the others may open once built
+  } cases[] = {{265, u"Page size and layout Properties", false},
+               {266, u"Properties", true},
+               {267, u"Internal data source Properties", false},
+               {268, u"Text default Properties", true},
+               {269, u"Miscellaneous Properties", false},
+               {270, u"Editing and View Properties", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    AnswerFrame(IDCANCEL);
+    Click(p, c.button);
+    const auto asked = scripted::TakeAsked();
+    if (scripted::PendingAnswerCount() == 1) {
+      // No page of the object is built: the frame never opened, and nothing else did.
+      EXPECT_FALSE(c.pagesBuilt);
+      EXPECT_TRUE(asked.empty());
+      scripted::Reset();
+      continue;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].answered) << asked[0].failure;
+    EXPECT_EQ(asked[0].templateId, ui::kPropertyFrameTemplateId);
+    EXPECT_EQ(asked[0].caption, c.caption);
+  }
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+  EXPECT_EQ(page->Apply(), S_OK);
+}
+
+}  // namespace
