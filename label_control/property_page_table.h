@@ -42,5 +42,7 @@ HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateFieldsPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateDataConnectionPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control
