@@ -401,19 +401,33 @@ TEST_F(FieldPagesTest, DataConnectionShowsAndChangesTheBindingOfAProperty) {
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
 }
 
-TEST_F(FieldPagesTest, ConnectWithoutAPropertyShowsTheConnectError) {
-  ComPtr<IDispatch> label = Create(1, u"Label1");
-  HWND p = OpenConnection(label.Get());
-  ASSERT_NE(p, nullptr);
-  Choose(p, kSourceFields, 1);
-  scripted::QueueMessageBoxAnswer(IDOK);
-  Click(p, kConnect);
-  const auto asked = scripted::TakeAsked();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].caption, u"Error");
-  EXPECT_EQ(asked[0].text, kCannotConnect);
-  EXPECT_NE(asked[0].type & MB_ICONERROR, 0u);
-  EXPECT_EQ(Binding(0), ".");
+TEST_F(FieldPagesTest, ConnectThatCannotBindShowsTheConnectError) {
+  const struct {
+    const char* what;
+    bool chooseProperty, removeElement;
+  } cases[] = {{"no property chosen", false, false}, {"element removed from the label", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComPtr<IDispatch> label = Create(1, u"Label1");
+    HWND p = OpenConnection(label.Get());
+    ASSERT_NE(p, nullptr);
+    if (c.chooseProperty) Choose(p, kPropertyList, 0);
+    if (c.removeElement) {
+      ASSERT_EQ(Method(control.Get(), u"RemoveElement", {Variant::Str(u"Label1")}).hr, S_OK);
+    }
+    Choose(p, kSourceFields, 1);
+    scripted::QueueMessageBoxAnswer(IDOK);
+    Click(p, kConnect);
+    const auto asked = scripted::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, u"Error");
+    EXPECT_EQ(asked[0].text, kCannotConnect);
+    EXPECT_NE(asked[0].type & MB_ICONERROR, 0u);
+    EXPECT_EQ(Binding(0), ".");
+    DestroyWindow(frame);
+    frame = nullptr;
+    Method(control.Get(), u"RemoveElement", {Variant::Str(u"Label1")});
+  }
 }
 
 TEST_F(FieldPagesTest, AFieldBoundThroughThePagePrintsTheRecordChosenThere) {
