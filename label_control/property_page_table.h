@@ -57,5 +57,7 @@ HRESULT CreateImageTransformPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateGeneralPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateElementsPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateLabelDesignPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateFieldsPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateDataConnectionPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control
