@@ -42,5 +42,8 @@ HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateLoadSavePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateConnectionSettingsPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateSecurityPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control
