@@ -42,6 +42,7 @@ constexpr int kSrc = 340, kReload = 341, kBrowse = 342, kPaste = 343, kDst = 344
               kCheckState = 346, kPostParams = 347, kPostVerb = 348, kLoadState = 349,
               kPostState = 350;
 constexpr std::size_t kMaxText = 1023;
+constexpr std::size_t kMaxPath = 259;
 
 struct TextRow {
   const char* name;
@@ -149,6 +150,7 @@ class LoadSavePage final : public PropertyPageBase {
 
   // The four texts are stored with connectivity off, so that nothing is downloaded or sent.
   void WriteTo(DispatchDriver& object) override {
+    if (Window() == nullptr) return;
     const unsigned codePage = ObjectCodePage(object);
     PutLongValue(object, "DisableConnectivity", 1);
     for (const TextRow& row : kTexts) PutEditText(object, row.name, row.id, codePage);
@@ -196,11 +198,13 @@ class LoadSavePage final : public PropertyPageBase {
     });
   }
 
+  // The chosen path replaces the source; a path longer than the dialog's buffer of 260
+  // characters (with its terminator) is not taken, as the dialog fails for it.
   void Browse() {
     const std::string path = platform::ui::GetOpenFileNameDialog(
         Window(), {{u"All files", u"*.*"}}, u"", u"Select file with apporpriate content");
-    if (path.empty()) return;
-    const std::u16string text = platform::text::ToWide(path.substr(0, 259), CP_ACP);
+    const std::u16string text = platform::text::ToWide(path, CP_ACP);
+    if (text.empty() || text.size() > kMaxPath) return;
     SetDlgItemTextW(Window(), kSrc, text.c_str());
   }
 
@@ -292,17 +296,7 @@ class ConnectionSettingsPage final : public PropertyPageBase {
 
   // Writes the flags into the user key and then the machine key; the objects are not touched.
   HRESULT Apply() override {
-    DWORD value = BINDF_GETNEWESTVERSION;
-    for (const CacheRow& row : kCacheRows)
-      if (IsDlgButtonChecked(Window(), row.id) == BST_CHECKED) value = row.flag;
-    if (IsDlgButtonChecked(Window(), kNoCache) == BST_CHECKED) value |= kNoCacheFlag;
-    value |= BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE;
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      RegKey key;
-      if (!key.Open(root, kTessaryKey, KEY_ALL_ACCESS, false)) continue;
-      RegSetValueExA(key.Key(), "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                     sizeof value);
-    }
+    if (Window() != nullptr) StoreBindFlags();
     return PropertyPageBase::Apply();
   }
 
@@ -344,6 +338,23 @@ class ConnectionSettingsPage final : public PropertyPageBase {
     if (code == BN_CLICKED && ((id >= kNewest && id <= kOffline) || id == kNoCache)) SetDirty(true);
   }
   void WriteTo(DispatchDriver&) override {}
+
+ private:
+  // The checked radio's flag, the box's and the asynchronous pair, into the user key and then
+  // the machine key; a key that cannot be opened is skipped.
+  void StoreBindFlags() {
+    DWORD value = BINDF_GETNEWESTVERSION;
+    for (const CacheRow& row : kCacheRows)
+      if (IsDlgButtonChecked(Window(), row.id) == BST_CHECKED) value = row.flag;
+    if (IsDlgButtonChecked(Window(), kNoCache) == BST_CHECKED) value |= kNoCacheFlag;
+    value |= BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      RegKey key;
+      if (!key.Open(root, kTessaryKey, KEY_ALL_ACCESS, false)) continue;
+      RegSetValueExA(key.Key(), "BindFlags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                     sizeof value);
+    }
+  }
 };
 
 // ---- Security

@@ -264,6 +264,12 @@ TEST_F(TransferPagesTest, BrowseAndPasteFillTheSourceEdit) {
   ui::QueueOpenFileAnswer("/srv/labels/p\xC3\xA4ge.tessary");
   Click(p, kBrowse);
   EXPECT_EQ(Text(p, kSrc), u"/srv/labels/p\u00E4ge.tessary");
+  ui::QueueOpenFileAnswer("/" + std::string(259, 'd'));  // past the dialog's buffer
+  Click(p, kBrowse);
+  EXPECT_EQ(Text(p, kSrc), u"/srv/labels/p\u00E4ge.tessary");
+  ui::QueueOpenFileAnswer("/" + std::string(258, 'd'));
+  Click(p, kBrowse);
+  EXPECT_EQ(Text(p, kSrc).size(), 259u);
 
   const std::u16string full(1020, u'a');
   const struct Case {
@@ -316,8 +322,10 @@ TEST_F(TransferPagesTest, PostNowAppliesThenPostsEveryObjectAndReportsTheOnesTha
   const auto boxes = Boxes(scripted::TakeAsked());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, u"Result");
-  EXPECT_EQ(boxes[0].text.rfind(u"Error:", 0), 0u) << Utf8(boxes[0].text);
-  EXPECT_NE(boxes[0].text.find(u"WMF"), std::u16string::npos) << Utf8(boxes[0].text);
+  const Call direct = Method(image.Get(), u"PostData");  // its error has no source
+  ASSERT_FALSE(direct.description.empty());
+  EXPECT_EQ(boxes[0].text, u"Error:" + platform::com::Utf8ToUtf16(direct.description));
+  EXPECT_NE(boxes[0].text.find(u"WMF"), std::u16string::npos);
   ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= before + 2; }));
   PumpFor(100);
   const auto requests = server.Requests();
@@ -405,6 +413,26 @@ TEST_F(TransferPagesTest, ConnectionSettingsApplyWritesBothRootsAndSkipsOneThatC
   EXPECT_EQ(page->Apply(), S_OK);
   EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kKey, "BindFlags"), 19u);
   EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kKey, "BindFlags"), 19u);
+}
+
+// A page that was never shown has no controls to read: its Apply changes nothing.
+TEST_F(TransferPagesTest, PagesNeverShownWriteNothing) {
+  WriteDword(HKEY_CURRENT_USER, kKey, "BindFlags", 0x80003);
+  Put(control.Get(), u"DisableConnectivity", Variant::Bool(true));
+  Put(control.Get(), u"Src", Variant::Str(u"kept.lbl"));
+  for (auto create : {&label_control::CreateConnectionSettingsPage,
+                      &label_control::CreateLoadSavePage, &label_control::CreateSecurityPage}) {
+    ComPtr<IPropertyPage> made;
+    ASSERT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
+    IUnknown* objects[] = {control.Get()};
+    ASSERT_EQ(made->SetObjects(1, objects), S_OK);
+    EXPECT_EQ(made->Apply(), S_OK);
+  }
+  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kKey, "BindFlags"), 0x80003u);
+  EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kKey, "BindFlags"), std::nullopt);
+  EXPECT_EQ(GetText(control.Get(), u"Src"), "kept.lbl");
+  EXPECT_NE(Get(control.Get(), u"DisableConnectivity").result.boolVal, VARIANT_FALSE);
+  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kKey, "SecurityLevel"), std::nullopt);
 }
 
 // ---- Security
