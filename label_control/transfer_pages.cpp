@@ -117,12 +117,10 @@ class LoadSavePage final : public PropertyPageBase {
   bool WalksAllObjects() const override { return true; }
   std::vector<int> PropertyControls() const override { return {kSrc, kDst, kPostParams, kPostVerb}; }
 
-  void FillFrom(DispatchDriver& object, std::size_t index) override {
-    if (index == 0)
-      for (const TextRow& row : kTexts)
-        SendDlgItemMessageW(Window(), row.id, EM_LIMITTEXT, kMaxText, 0);
+  void FillFrom(DispatchDriver& object, std::size_t) override {
     const unsigned codePage = ObjectCodePage(object);
     for (const TextRow& row : kTexts) {
+      SendDlgItemMessageW(Window(), row.id, EM_LIMITTEXT, kMaxText, 0);
       HRESULT hr = S_OK;
       const Bstr value = Bstr::Adopt(object.GetString(row.name, &hr));
       if (FAILED(hr)) continue;
@@ -164,11 +162,14 @@ class LoadSavePage final : public PropertyPageBase {
     PutBstrValue(object, name, text.Get());
   }
 
+  // The page and its objects stay alive while the calls run, whatever the objects' events do.
   template <class Visit>
   void ForEachObject(Visit visit) {
-    for (IUnknown* unknown : objects_) {
+    const ComPtr<IPropertyPage> keep(this);
+    const std::vector<ComPtr<IUnknown>> objects(objects_.begin(), objects_.end());
+    for (const ComPtr<IUnknown>& unknown : objects) {
       DispatchDriver object;
-      object.AttachUnknown(unknown);
+      object.AttachUnknown(unknown.Get());
       if (object.Object() != nullptr) visit(object);
     }
   }

@@ -170,6 +170,28 @@ class TransferPagesTest : public control_test::IsolatedRegistry {
   HWND frame = nullptr;
 };
 
+// The page table's three entries create the pages of their own dialogs.
+TEST_F(TransferPagesTest, TheTableCreatesEachPageWithItsTitleAndSize) {
+  const SIZE base = ui::DialogBaseUnits(u"MS Sans Serif", 8);
+  for (const char16_t* name : {u"PPPDSrcDst", u"PPPDConSettings", u"PPPDSecurity"}) {
+    SCOPED_TRACE(Utf8(name));
+    const label_control::PropertyPageClass* entry = nullptr;
+    for (const auto& row : label_control::PropertyPageClasses())
+      if (std::u16string(row.name) == name) entry = &row;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->create, nullptr);
+    ComPtr<IPropertyPage> made;
+    ASSERT_EQ(entry->create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
+    PROPPAGEINFO info{};
+    ASSERT_EQ(made->GetPageInfo(&info), S_OK);
+    EXPECT_EQ(std::u16string(info.pszTitle), entry->title);
+    EXPECT_EQ(info.size.cy, MulDiv(entry->height, base.cy, 8));
+    CoTaskMemFree(info.pszTitle);
+    CoTaskMemFree(info.pszHelpFile);
+    CoTaskMemFree(info.pszDocString);
+  }
+}
+
 // ---- Load and Save
 
 TEST_F(TransferPagesTest, ApplyStoresTheSourceWithoutDownloadingAndReloadDownloadsIt) {
