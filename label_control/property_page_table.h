@@ -59,5 +59,8 @@ HRESULT CreateElementsPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateLabelDesignPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateFieldsPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateDataConnectionPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateLoadSavePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateConnectionSettingsPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateSecurityPage(IUnknown* outer, REFIID iid, void** out);
 
 }  // namespace label_control

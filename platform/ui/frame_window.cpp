@@ -400,7 +400,8 @@ void QueueOpenFileAnswer(const std::string& path) { OpenFileAnswers().push_back(
 
 std::string GetOpenFileNameDialog(HWND owner,
                                   const std::vector<std::pair<std::u16string, std::u16string>>& filter,
-                                  const std::u16string& defaultExt) {
+                                  const std::u16string& defaultExt,
+                                  const std::u16string& title) {
   if (!OpenFileAnswers().empty()) {
     std::string answer = OpenFileAnswers().front();
     OpenFileAnswers().pop_front();
@@ -414,6 +415,7 @@ std::string GetOpenFileNameDialog(HWND owner,
     filters << Q(name) + QStringLiteral(" (") + p + QLatin1Char(')');
   }
   QFileDialog dialog(WidgetOf(owner));
+  if (!title.empty()) dialog.setWindowTitle(Q(title));
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(Q(defaultExt));
   dialog.setFileMode(QFileDialog::ExistingFile);
