@@ -39,6 +39,7 @@ HRESULT CreateFontSymbolPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextColorPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextColor2Page(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateVariablesPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);

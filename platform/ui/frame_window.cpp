@@ -398,9 +398,17 @@ bool FrameWindow::SaveScreenshot(const std::string& path) const {
 
 void QueueOpenFileAnswer(const std::string& path) { OpenFileAnswers().push_back(path); }
 
+static std::u16string& OpenFileTitle() {
+  static std::u16string title;
+  return title;
+}
+
+std::u16string LastOpenFileTitle() { return OpenFileTitle(); }
+
 std::string GetOpenFileNameDialog(HWND owner,
                                   const std::vector<std::pair<std::u16string, std::u16string>>& filter,
-                                  const std::u16string& defaultExt) {
+                                  const std::u16string& defaultExt, const std::u16string& title) {
+  OpenFileTitle() = title;
   if (!OpenFileAnswers().empty()) {
     std::string answer = OpenFileAnswers().front();
     OpenFileAnswers().pop_front();
@@ -414,7 +422,8 @@ std::string GetOpenFileNameDialog(HWND owner,
     filters << Q(name) + QStringLiteral(" (") + p + QLatin1Char(')');
   }
   QFileDialog dialog(WidgetOf(owner));
-  dialog.setNameFilters(filters);
+  if (!title.empty()) dialog.setWindowTitle(Q(title));
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(Q(defaultExt));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
