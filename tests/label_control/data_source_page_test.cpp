@@ -484,11 +484,12 @@ TEST_F(DataSourcePageTest, HelperOkGivesTheEditTextBack) {
                   .Press(IDOK));
     EXPECT_EQ(Text(p, kConnect), c.expected);
   }
-  // The page hands the helper at most 2047 characters too.
+  // The page hands the helper at most 2047 characters too; Cancel leaves the edit whole.
+  SetDlgItemTextW(p, kConnect, longText.c_str());
   const scripted::AskedQuestion asked = RunHelper(Helper().Press(IDCANCEL));
-  EXPECT_EQ(asked.initialFields.Text(ConnectStringDialog::kConnect).size(), 2047u);
+  EXPECT_EQ(asked.initialFields.Text(ConnectStringDialog::kConnect), longText.substr(0, 2047));
   Press(ui::kPropertyFrameApplyId);
-  EXPECT_EQ(Setting(u"ConnectString"), std::string(2047, 'x'));
+  EXPECT_EQ(Setting(u"ConnectString"), std::string(3000, 'x'));
 }
 
 TEST_F(DataSourcePageTest, HelperBrowseFillsTheRowsTemplateWithTheFullPath) {
