@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "label_control/control_module.h"
 #include "platform/com/bstr.h"

@@ -24,8 +24,8 @@ constexpr int kUseDataSource = 269, kCacheMode = 266, kSaveCache = 268, kIgnoreE
               kType = 290, kConnect = 292, kHelper = 293, kQuery = 294, kUsername = 309,
               kPassword = 310, kTest = 295, kFetch = 296;
 // Enabled only while the data source is used and not served from the cache.
-constexpr int kConnectionControls[] = {kType,  kConnect,  kHelper, kQuery,
-                                       kTest,  kFetch,    kUsername, kPassword};
+constexpr int kConnectionControls[] = {kType, kConnect, kHelper,   kQuery,
+                                       kTest, kFetch,   kUsername, kPassword};
 constexpr int kMaxMessage = 1023;
 // Stands in for a stored password in its edit.
 constexpr char16_t kPasswordStandIn[] = u"********";
