@@ -47,6 +47,7 @@ HRESULT CreateTextColor2Page(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShapePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateBarcodePage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateBarcodeVisualPage(IUnknown* outer, REFIID iid, void** out);
+HRESULT CreateVariablesPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateTextPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationPage(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateOrientationOrtPage(IUnknown* outer, REFIID iid, void** out);

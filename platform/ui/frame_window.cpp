@@ -398,10 +398,17 @@ bool FrameWindow::SaveScreenshot(const std::string& path) const {
 
 void QueueOpenFileAnswer(const std::string& path) { OpenFileAnswers().push_back(path); }
 
+static std::u16string& OpenFileTitle() {
+  static std::u16string title;
+  return title;
+}
+
+std::u16string LastOpenFileTitle() { return OpenFileTitle(); }
+
 std::string GetOpenFileNameDialog(HWND owner,
                                   const std::vector<std::pair<std::u16string, std::u16string>>& filter,
-                                  const std::u16string& defaultExt,
-                                  const std::u16string& title) {
+                                  const std::u16string& defaultExt, const std::u16string& title) {
+  OpenFileTitle() = title;
   if (!OpenFileAnswers().empty()) {
     std::string answer = OpenFileAnswers().front();
     OpenFileAnswers().pop_front();
@@ -416,7 +423,7 @@ std::string GetOpenFileNameDialog(HWND owner,
   }
   QFileDialog dialog(WidgetOf(owner));
   if (!title.empty()) dialog.setWindowTitle(Q(title));
-  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(Q(defaultExt));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -133,13 +133,15 @@ class FrameWindow {
 };
 
 // A file-open dialog. filter: pairs of description and patterns ("*.a;*.b"); title: the
-// dialog's caption (empty: the system's). Returns the chosen path, or empty when cancelled.
+// dialog's caption (empty: the default one). Returns the chosen path, or empty when cancelled.
 // Answered from the scripted answerer's queue of file names when one is queued; on a
 // display-less platform without one it is cancelled.
 std::string GetOpenFileNameDialog(HWND owner, const std::vector<std::pair<std::u16string,
                                   std::u16string>>& filter, const std::u16string& defaultExt,
                                   const std::u16string& title = {});
 void QueueOpenFileAnswer(const std::string& path);
+// Tests: the title the last file-open dialog was asked with.
+std::u16string LastOpenFileTitle();
 // A file-save dialog (asks before replacing a file) starting at initialName; otherwise as
 // GetOpenFileNameDialog, with its own queue of answers.
 std::string GetSaveFileNameDialog(HWND owner, const std::vector<std::pair<std::u16string,
