@@ -148,7 +148,10 @@ class DataSourcePage final : public PropertyPageBase {
         return;
       case kPassword:
         if (code != EN_CHANGE) return;
-        passwordTyped_ = true;
+        if (!passwordTyped_) {
+          passwordTyped_ = true;
+          DropStandIn();
+        }
         SetDirty(true);
         return;
       case kConnect:
@@ -261,6 +264,25 @@ class DataSourcePage final : public PropertyPageBase {
   }
 
   std::vector<IUnknown*> edited_;  // the base holds their references
+  // The first edit of a shown stand-in keeps only what was typed: characters typed beside it
+  // stay, and deleting any part of it clears the edit.
+  void DropStandIn() {
+    HWND page = Window();
+    std::u16string text = ItemText(page, kPassword);
+    const std::u16string standIn = kPasswordStandIn;
+    const std::size_t at = text.find(standIn);
+    if (at != std::u16string::npos) {
+      text.erase(at, standIn.size());
+    } else if (text.find_first_not_of(u'*') == std::u16string::npos) {
+      text.clear();
+    } else {
+      return;  // the edit held no stand-in
+    }
+    SetDlgItemTextW(page, kPassword, text.c_str());
+    SendDlgItemMessageW(page, kPassword, EM_SETSEL, static_cast<WPARAM>(text.size()),
+                        static_cast<LPARAM>(text.size()));
+  }
+
   bool passwordTyped_ = false;
 };
 

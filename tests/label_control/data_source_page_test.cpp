@@ -276,6 +276,31 @@ TEST_F(DataSourcePageTest, ThePasswordIsMaskedNeverShownAndWrittenOnlyWhenTyped)
   EXPECT_EQ(Text(p, kPassword), u"");
 }
 
+// Typing into the shown stand-in keeps only what the user typed.
+TEST_F(DataSourcePageTest, KeysTypedIntoTheStandInReplaceIt) {
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit*)> type;
+    const char* stored;
+  } cases[] = {
+      {"after it", [](QLineEdit* e) { e->end(false); e->insert(QStringLiteral("ab")); }, "ab"},
+      {"before it", [](QLineEdit* e) { e->home(false); e->insert(QStringLiteral("cd")); }, "cd"},
+      {"backspace", [](QLineEdit* e) { e->end(false); e->backspace(); e->insert(QStringLiteral("z")); }, "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(variables.Get(), u"Password", Variant::Str(u"s3cret"));
+    UseDatabaseMode();
+    Open();
+    auto* edit = qobject_cast<QLineEdit*>(ui::WidgetOf(GetDlgItem(p, kPassword)));
+    ASSERT_NE(edit, nullptr);
+    c.type(edit);
+    Press(ui::kPropertyFrameApplyId);
+    EXPECT_EQ(Setting(u"Password"), c.stored);
+    DestroyWindow(frame);
+  }
+}
+
 TEST_F(DataSourcePageTest, TestReportsTheConnectionAndTheQueryOnSqlite) {
   const std::string file = Sqlite();
   SqliteRun(file, "CREATE TABLE people(id INTEGER, name TEXT); INSERT INTO people VALUES (1,'Ada');");
