@@ -160,6 +160,10 @@ std::u16string PropertyPageBase::UnitCaption(IUnknown* object) {
   HRESULT hr = S_OK;
   DispatchDriver control;
   control.AttachNoAddRef(driver.GetObject("Pindrel", &hr));
+  if (MissingMember(hr)) {
+    control.AttachUnknown(object);  // the control itself
+    hr = S_OK;
+  }
   if (FAILED(hr) || control.Object() == nullptr) return {};
   DispatchDriver misc;
   misc.AttachNoAddRef(control.GetObject("Misc", &hr));
@@ -223,7 +227,9 @@ void PropertyPageBase::Record(HRESULT hr, const char* name, const EXCEPINFO& exc
   if (excep.bstrDescription != nullptr && excep.bstrDescription[0] != u'\0') {
     refusalText_ = excep.bstrDescription;
   } else {
-    refusalText_ = platform::com::Utf8ToUtf16(name) + u": " + HexCode(refusal_);
+    refusalText_ = platform::com::Utf8ToUtf16(name) + u": " +
+                   (refusal_ == E_INVALIDARG ? u"the value is not allowed (" + HexCode(refusal_) + u")"
+                                             : HexCode(refusal_));
   }
 }
 

@@ -558,7 +558,7 @@ TEST_F(BarcodePagesTest, ARefusedSizeKeepsTheFrameOpenWithTheObjectsError) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
     EXPECT_EQ(asked[0].caption, u"Visualization");
-    EXPECT_EQ(asked[0].text, std::u16string(c.property) + u": 0x80070057");
+    EXPECT_EQ(asked[0].text, std::u16string(c.property) + u": the value is not allowed (0x80070057)");
     EXPECT_EQ(GetLong(e.Get(), u"Narrow"), 20);  // the old values stay
     EXPECT_EQ(GetLong(e.Get(), u"Height"), 500);
     EXPECT_EQ(GetLong(e.Get(), u"Wide"), 66);    // what the object took stays

@@ -298,7 +298,7 @@ TEST_F(LabelPagesTest, BorderAndColorsFillsPreviewsPicksColoursAndApplies) {
   EXPECT_EQ(ComboText(p, kBorderStyle), u"Solid");
   EXPECT_EQ(ComboText(p, kBackStyle), u"Solid");  // BackStyle -1 shows at row 0
   EXPECT_EQ(Text(p, kBorderWidth), u"30");
-  EXPECT_EQ(Text(p, kUnits), u"");  // the control has no Pindrel property to reach Misc
+  EXPECT_EQ(Text(p, kUnits), u"* 0.01 mm");  // the control's own Misc
   EXPECT_EQ(PreviewPixel(p, true), RGB(255, 0, 0));
   EXPECT_EQ(PreviewPixel(p, false), RGB(0, 0, 255));
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);

@@ -347,7 +347,7 @@ TEST_F(SettingsPagesTest, ARefusedValueKeepsTheFrameOpenWithTheObjectsError) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
     EXPECT_EQ(asked[0].caption, row.title);
-    EXPECT_EQ(asked[0].text, std::u16string(row.refused) + u": 0x80070057");
+    EXPECT_EQ(asked[0].text, std::u16string(row.refused) + u": the value is not allowed (0x80070057)");
     EXPECT_EQ(GetLong(object, row.refused), row.kept);
     if (row.taken != nullptr) {
       EXPECT_EQ(GetLong(object, row.taken), row.takenValue);
