@@ -90,6 +90,8 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   const std::string library = app + "/lib/" + fs::path(PINDRELCORE_PATH).filename().string();
   ASSERT_TRUE(fs::exists(library));
   EXPECT_TRUE(fs::exists(app + "/readme.txt"));
+  EXPECT_TRUE(fs::exists(app + "/lib/help/index.htm"));  // the pages' Help beside the control
+  EXPECT_TRUE(fs::exists(app + "/lib/help/dlg-barcode.htm"));
   EXPECT_TRUE(fs::exists(installer::FolderPath(Folder::kPrograms) + "/Tessary/tessary-readme.desktop"));
   // The label browser, with a desktop link that starts the installed copy.
   const std::string browser = app + "/tessview";

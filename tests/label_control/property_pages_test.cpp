@@ -378,6 +378,16 @@ TEST_F(PropertyPagesTest, HelpOpensThePagesTopic) {
   platform::shell::SetOpenerForTesting(nullptr);
 }
 
+// Every page's Help finds its topic in the help folder beside the built control.
+TEST(PropertyPageHelpTest, EveryPageHasItsTopicBesideTheControl) {
+  const std::filesystem::path folder =
+      std::filesystem::path(PINDRELCORE_PATH).parent_path() / "help";
+  for (const auto& page : label_control::PropertyPageClasses()) {
+    const std::string topic = platform::com::Utf16ToUtf8(page.topic);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / topic.substr(1))) << topic;
+  }
+}
+
 std::u16string ComboText(HWND dialog, int id) {
   const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
   if (row < 0) return u"<none>";
