@@ -223,7 +223,7 @@ TEST_F(PindrelTest, VerbsAndThePropertyFrame) {
   ASSERT_TRUE(ole);
   EXPECT_EQ(ole->DoVerb(2, nullptr, nullptr, 0, nullptr, nullptr), E_NOTIMPL);
   EXPECT_TRUE(events->events.empty());
-  // The frame cannot be shown yet; OnModeChanged follows all the same.
+  // The frame, unanswered here, closes at once; OnModeChanged follows all the same.
   ole->DoVerb(1, nullptr, nullptr, 0, nullptr, nullptr);
   Method(control.Get(), u"ShowProperties");
   EXPECT_EQ(events->events, (std::vector<std::string>{"OnModeChanged", "OnModeChanged"}));

@@ -142,6 +142,31 @@ TEST_F(PropertyPagesTest, EveryObjectListsItsPagesFromThePageTable) {
   }
 }
 
+// Every page of the table is built, and every object's ShowProperties opens its frame.
+TEST_F(PropertyPagesTest, EveryObjectOpensAFrameOfBuiltPages) {
+  for (const auto& page : label_control::PropertyPageClasses())
+    EXPECT_NE(page.create, nullptr) << Utf8(page.name);
+  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> objects = {{u"control", control}};
+  for (const char16_t* sub : {u"Label", u"Misc", u"Page", u"TextDefaults", u"Edit", u"Variables"})
+    objects.emplace_back(sub, GetObject(control.Get(), sub));
+  for (LONG type = 1; type <= 6; ++type) {
+    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(u"E")});
+    if (c.result.vt == VT_DISPATCH && c.result.pdispVal != nullptr)
+      objects.emplace_back(u"element " + platform::com::Utf8ToUtf16(std::to_string(type)), ComPtr<IDispatch>(c.result.pdispVal));
+  }
+  ASSERT_EQ(objects.size(), 13u);
+  for (const auto& [name, object] : objects) {
+    SCOPED_TRACE(Utf8(name.c_str()));
+    ASSERT_TRUE(object);
+    scripted::QueueDialogAnswer(
+        scripted::DialogAnswer::ForTemplate(ui::kPropertyFrameTemplateId).Press(IDCANCEL));
+    EXPECT_EQ(Method(object.Get(), u"ShowProperties").hr, S_OK);
+    const auto asked = scripted::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].answered) << asked[0].failure;
+  }
+}
+
 TEST_F(PropertyPagesTest, PageInfoGivesTitleSizeAndHelpFile) {
   ComPtr<IPropertyPage> made;
   ASSERT_EQ(label_control::CreatePositionPage(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
