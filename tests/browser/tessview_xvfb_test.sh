@@ -10,7 +10,7 @@ server=$2
 register=$3
 label=$4
 out=$5
-for tool in xvfb-run xdotool xwdtopnm pnmtopng pdftotext; do
+for tool in xvfb-run xdotool xwdtopnm pnmtopng ppmhist pdftotext; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -47,7 +47,14 @@ wait_gone() {  # no window whose name matches, within 20 s
 "$TESSVIEW" "$WORK/label.tessary" >"$WORK/tessview.log" 2>&1 &
 pid=$!
 main=$(wait_for "^Quorvane Tessview$") || { echo "no main window"; kill "$pid"; exit 1; }
-sleep 1.5
+# The label is on screen once its navy text and bars are (nothing else there is blue).
+blue() {
+  xwdtopnm "$WORK/fb/Xvfb_screen0" 2>/dev/null | ppmhist -noheader |
+    awk '$3 > $1 + 60 { b += $5 } END { print b + 0 }'
+}
+for _ in $(seq 1 100); do [ "$(blue)" -ge 500 ] && break; sleep 0.2; done
+[ "$(blue)" -ge 500 ] || { shot not-loaded; echo "the label did not show"; kill "$pid"; exit 1; }
+sleep 0.3
 shot main
 xdotool windowfocus --sync "$main" key alt+f
 sleep 0.5
