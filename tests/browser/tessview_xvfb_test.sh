@@ -87,9 +87,11 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 SESSION
+# Display numbers of their own (searched upward from -n), so that the tests of the browser and
+# of the installer do not race for one when ctest starts them together.
 rc=0
 OUT="$out" WORK="$work" TESSVIEW="$tessview" \
-  timeout 50 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $work/fb" bash "$work/session.sh" || rc=$?
+  timeout -k 5 50 xvfb-run -a -n 140 -s "-screen 0 1280x1024x24 -fbdir $work/fb" bash "$work/session.sh" || rc=$?
 cat "$work/tessview.log" >&2 || true
 [ "$rc" -eq 0 ] || { echo "tessview under Xvfb ended with $rc"; exit 1; }
 test -s "$work/printed.pdf" || { echo "no PDF was printed"; exit 1; }

@@ -57,9 +57,11 @@ shot farewell
 xdotool windowfocus --sync "$w" key Return
 wait "$pid"
 SESSION
+# Display numbers of their own (searched upward from -n), so that the tests of the browser and
+# of the installer do not race for one when ctest starts them together.
 rc=0
 OUT="$out" MEDIA="$work/media" WORK="$work" \
-  timeout 50 xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work/fb" bash "$work/session.sh" || rc=$?
+  timeout -k 5 50 xvfb-run -a -n 120 -s "-screen 0 1024x768x24 -fbdir $work/fb" bash "$work/session.sh" || rc=$?
 cat "$work/zepsetup.log" >&2 || true
 [ "$rc" -eq 0 ] || { echo "zepsetup under Xvfb ended with $rc"; exit 1; }
 test -f "$work/root/opt/Tessary/tessview" || { echo "tessview was not installed"; exit 1; }
