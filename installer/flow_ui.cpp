@@ -1,5 +1,10 @@
 #include "installer/flow_ui.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "installer/installer_dialogs.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -64,6 +69,19 @@ void QuietFlowUi::StepProgress(int control) {
 
 // Dialogs
 
+namespace {
+// TESSARY_INSTALL_STEP_PAUSE_MS (for tests on a display, at most 1000): the worker waits this
+// long at every progress position and step, so the dialog can be watched mid-install.
+std::chrono::milliseconds StepPause() {
+  static const std::chrono::milliseconds pause = [] {
+    const char* text = std::getenv("TESSARY_INSTALL_STEP_PAUSE_MS");
+    const long ms = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+    return std::chrono::milliseconds(ms > 0 ? std::min(ms, 1000L) : 0);
+  }();
+  return pause;
+}
+}  // namespace
+
 int DialogFlowUi::Message(const std::string& text, const std::string& caption, UINT type) {
   return MessageBoxA(dialog_, text.c_str(), caption.c_str(), type);
 }
@@ -108,10 +126,12 @@ int DialogFlowUi::ProgressPosition(int control) {
 void DialogFlowUi::SetProgressPosition(int control, int position) {
   StopRequested();
   if (dialog_) SendDlgItemMessageA(dialog_, control, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  if (StepPause().count() > 0) std::this_thread::sleep_for(StepPause());
 }
 
 void DialogFlowUi::StepProgress(int control) {
   if (dialog_) SendDlgItemMessageA(dialog_, control, PBM_STEPIT, 0, 0);
+  if (StepPause().count() > 0) std::this_thread::sleep_for(StepPause());
 }
 
 }  // namespace installer

@@ -2,18 +2,41 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QRect>
+#include <QScreen>
 #include <QThread>
 
+#include <atomic>
+
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_application.h"
 
 namespace platform::ui::detail {
+namespace {
+
+// The screen size of GetSystemMetrics comes from the primary screen, once, on the UI thread.
+void TakeScreenSize() {
+  static std::atomic<bool> taken{false};
+  if (taken.load() || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->geometry();
+  if (area.width() <= 0 || area.height() <= 0) return;
+  gdi::SetSystemMetric(SM_CXSCREEN, area.width());
+  gdi::SetSystemMetric(SM_CYSCREEN, area.height());
+  taken = true;
+}
+
+}  // namespace
 
 bool EnsureApplication() {
   if (QCoreApplication::instance() == nullptr) {
     // Kept for the life of the program; it runs offscreen when there is no display.
     new QApplication(gdi::QtArgumentCount(), gdi::QtArguments());
   }
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+  TakeScreenSize();
+  return true;
 }
 
 bool IsHeadless() {

@@ -2,10 +2,14 @@
 // their own procedure from a button's notification.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <atomic>
 #include <string>
 #include <thread>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/ui/dialog_recorder.h"
@@ -142,6 +146,18 @@ TEST(ModelessDialog, DestroyingAnOwnerDestroysTheDialogsItOwns) {
   EXPECT_FALSE(IsWindow(owned));
   EXPECT_FALSE(IsWindow(second));
   EXPECT_EQ(recorder.Count(WM_DESTROY), 1);
+}
+
+TEST(ModelessDialog, ScreenMetricsAreThoseOfTheScreenItShowsOn) {
+  // A dialog placed from the screen size (centred, near the bottom) must land on the screen.
+  const DialogTemplate dialog = ProgressTemplate();
+  HWND hwnd = CreateDialogIndirectParam(nullptr, &dialog, nullptr, nullptr, 0);
+  ASSERT_NE(hwnd, nullptr);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen->geometry().width());
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen->geometry().height());
+  EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
 TEST(ModelessDialog, PlacesChangeWithMoveWindowAndSetWindowPos) {
