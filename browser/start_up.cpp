@@ -71,6 +71,24 @@ bool LocationFromTail(const std::string& tail, std::string* location) {
   return true;
 }
 
+std::string AbsoluteIfRelativeFile(const std::string& location) {
+  if (location.empty() || location.front() == '/') return location;
+  // A scheme ("http:", "file:") is letters, digits, '+', '-' or '.' before the first ':'.
+  const std::size_t colon = location.find(':');
+  if (colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(location[0]))) {
+    bool scheme = true;
+    for (std::size_t i = 1; i < colon && scheme; ++i) {
+      const unsigned char c = static_cast<unsigned char>(location[i]);
+      scheme = std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    }
+    if (scheme) return location;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(location, ec)) return location;
+  const std::filesystem::path full = std::filesystem::absolute(location, ec);
+  return ec ? location : full.lexically_normal().string();
+}
+
 std::string ReadHomeLocation() {
   label_control::RegKey key;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
@@ -127,7 +145,7 @@ int WinMain(const std::string& tail, int showCommand) {
     if (!tail.empty()) {
       std::string location;
       SetStartLocationRefused(!LocationFromTail(tail, &location));
-      SetStartLocation(location);
+      SetStartLocation(AbsoluteIfRelativeFile(location));
     } else {
       SetStartLocation(ReadHomeLocation());
     }

@@ -18,6 +18,9 @@ StartMode FindSwitch(const std::string& tail);
 // The start location given in a command tail: surrounding double quotes removed, cut to 1023
 // characters. False (location empty) when the tail holds NUL or another control character.
 bool LocationFromTail(const std::string& tail, std::string* location);
+// A start location that names an existing file by a relative path ("labels/a.tessary") as
+// that file's absolute path; anything else (URLs, absolute paths, names of no file) unchanged.
+std::string AbsoluteIfRelativeFile(const std::string& location);
 
 // "HomeURL" under Software\Quorvane\Tessview: the current user's when it holds a string (even
 // an empty one), else the local machine's; empty when neither has one. Cut to 1023 characters.

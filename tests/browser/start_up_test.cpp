@@ -2,6 +2,7 @@
 // with the desktop association, and the module lock's shutdown monitor.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -67,6 +68,32 @@ TEST(CommandLine, LocationFromTail) {
   EXPECT_EQ(location, "");
   EXPECT_FALSE(browser::LocationFromTail(std::string("a\0b", 3), &location));
   EXPECT_FALSE(browser::LocationFromTail("a\x1b[31m", &location));
+}
+
+
+// A relative path of an existing file becomes absolute, so the control can load it.
+TEST(CommandLine, RelativeFilesBecomeAbsolute) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("tessview-start-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "labels");
+  std::ofstream(dir / "labels" / "a.tessary") << "PD01PAGE:0,0,0,0,0,0,0,0\r\n";
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const std::string absolute = (dir / "labels" / "a.tessary").string();
+  const struct {
+    const char* given;
+    std::string expected;
+  } rows[] = {{"labels/a.tessary", absolute},
+              {"./labels/../labels/a.tessary", absolute},
+              {"labels/missing.tessary", "labels/missing.tessary"},
+              {"http://host/labels/a.tessary", "http://host/labels/a.tessary"},
+              {"file:labels/a.tessary", "file:labels/a.tessary"},
+              {"/abs/x.tessary", "/abs/x.tessary"},
+              {"labels", "labels"},  // a folder
+              {"", ""}};
+  for (const auto& row : rows) EXPECT_EQ(browser::AbsoluteIfRelativeFile(row.given), row.expected) << row.given;
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
 }
 
 class HomeLocation : public control_test::IsolatedRegistry {
