@@ -151,7 +151,23 @@ bool MainFrame::Create() {
   }
   if (!StartLocation().empty()) {
     DispatchDriver control;
-    if (GetControl(control)) control.PutString("Src", StartLocation().c_str(), kAnsi);
+    EXCEPINFO excep{};
+    const HRESULT hr = GetControl(control)
+                           ? control.PutString("Src", StartLocation().c_str(), kAnsi, &excep)
+                           : E_NOINTERFACE;
+    if (FAILED(hr)) {
+      // The control refused the location (or is missing): say so, the program stays usable.
+      char reason[512];
+      label_control::FormatExcepInfo(&excep, reason, sizeof reason, kAnsi);
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+      std::string why = reason[0] != 0 ? std::string(reason) : std::string(code);
+      if (hr == TYPE_E_LIBNOTREGISTERED) why = "the label control is not registered (" + why + ")";
+      const std::string text = "Cannot open " + StartLocation() + ": " + why;
+      SetStatusText(text);
+      Log(text);
+    }
+    ClearExcepInfo(&excep);
   }
   return true;
 }
