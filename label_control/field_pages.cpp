@@ -5,6 +5,7 @@
 #include <string>
 
 #include "label_control/data_field.h"
+#include "label_control/page_messages.h"
 #include "label_control/property_page.h"
 #include "label_document/error_report.h"
 #include "platform/com/bstr.h"
@@ -21,19 +22,7 @@ using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
 
-constexpr const char16_t* kIgnoredErrorText =
-    u"Error occured. You can obtain detailed error information by turning the ignore errors "
-    u"option off and repeating the operation.";
 constexpr const char16_t* kErrorCaption = u"Error";
-
-std::u16string ItemText(HWND dialog, int id) {
-  HWND item = GetDlgItem(dialog, id);
-  const int length = GetWindowTextLengthW(item);
-  std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-  const int got = GetWindowTextW(item, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
-}
 
 std::u16string ListText(HWND dialog, int id, LRESULT row) {
   const LRESULT length = SendDlgItemMessageW(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
@@ -50,25 +39,6 @@ void AddListRow(HWND dialog, int id, const std::u16string& text) {
 }
 
 LRESULT ListRow(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, LB_GETCURSEL, 0, 0); }
-
-std::u16string BstrText(BSTR text) {
-  return text != nullptr ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-
-// The error a failed call left: its source and description; the member and its code when the
-// object gave neither.
-std::u16string ErrorText(const EXCEPINFO& excep, HRESULT hr, const char* member) {
-  const std::u16string source = BstrText(excep.bstrSource);
-  const std::u16string description = BstrText(excep.bstrDescription);
-  if (!source.empty() && !description.empty()) return source + u" " + description;
-  if (!source.empty() || !description.empty()) return source + description;
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  const HRESULT code = hr == DISP_E_EXCEPTION && FAILED(excep.scode) ? excep.scode : hr;
-  std::u16string text = platform::com::Utf8ToUtf16(member) + u": 0x";
-  for (int shift = 28; shift >= 0; shift -= 4)
-    text += kDigits[(static_cast<unsigned long>(code) >> shift) & 0xF];
-  return text;
-}
 
 // The data source's field at an index; null when it gives no object.
 ComPtr<IDispatch> FieldAt(DispatchDriver& source, LONG index) {
@@ -251,7 +221,7 @@ class FieldsPage final : public PropertyPageBase {
     ComPtr<IDispatch> field;
     if (Source(source)) field = FieldAt(source, current_);
     if (!field) {
-      error = ErrorText(EXCEPINFO{}, E_FAIL, "Field");
+      error = MemberErrorText(EXCEPINFO{}, E_FAIL, "Field");
       return E_FAIL;
     }
     HWND page = Window();
@@ -261,7 +231,7 @@ class FieldsPage final : public PropertyPageBase {
     auto record = [&](HRESULT hr, EXCEPINFO& excep, const char* name) {
       if (FAILED(hr) && SUCCEEDED(first)) {
         first = hr;
-        error = ErrorText(excep, hr, name);
+        error = MemberErrorText(excep, hr, name);
       }
       ClearExcepInfo(&excep);
     };
@@ -305,7 +275,7 @@ class FieldsPage final : public PropertyPageBase {
     Variant added;
     const HRESULT hr = source.InvokeByName("AddField", &added, &excep, DISPATCH_METHOD);
     if (FAILED(hr)) {
-      ShowError(ErrorText(excep, hr, "AddField"), MB_ICONERROR);
+      ShowError(MemberErrorText(excep, hr, "AddField"), MB_ICONERROR);
       ClearExcepInfo(&excep);
       return;
     }
@@ -333,7 +303,7 @@ class FieldsPage final : public PropertyPageBase {
     source.AddArg(Variant::I4(static_cast<LONG>(row)));
     EXCEPINFO excep{};
     const HRESULT hr = source.InvokeByName("Remove", nullptr, &excep, DISPATCH_METHOD);
-    if (FAILED(hr)) ShowError(ErrorText(excep, hr, "Remove"), MB_ICONERROR);
+    if (FAILED(hr)) ShowError(MemberErrorText(excep, hr, "Remove"), MB_ICONERROR);
     ClearExcepInfo(&excep);
     FillList();
     ShowSelected();
@@ -345,7 +315,7 @@ class FieldsPage final : public PropertyPageBase {
     Variant moved;
     const HRESULT hr = source.InvokeByName(method, &moved, &excep, DISPATCH_METHOD);
     if (FAILED(hr)) {
-      ShowError(ErrorText(excep, hr, method));
+      ShowError(MemberErrorText(excep, hr, method));
     } else {
       Variant flag;
       if (FAILED(VariantChangeType(&flag, &moved, 0, VT_BOOL)) || flag.boolVal == VARIANT_FALSE)

@@ -4,6 +4,7 @@
 
 #include "label_control/control_help.h"
 #include "label_control/control_module.h"
+#include "label_control/page_messages.h"
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
@@ -26,6 +27,10 @@ LPOLESTR TaskText(const std::u16string& text) {
   return out;
 }
 
+bool MissingMember(HRESULT hr) { return hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND; }
+
+}  // namespace
+
 std::u16string ItemText(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
   const int length = GetWindowTextLengthW(item);
@@ -34,18 +39,6 @@ std::u16string ItemText(HWND dialog, int id) {
   text.resize(static_cast<std::size_t>(std::max(got, 0)));
   return text;
 }
-
-bool MissingMember(HRESULT hr) { return hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND; }
-
-std::u16string HexCode(HRESULT hr) {
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  std::u16string text = u"0x";
-  for (int shift = 28; shift >= 0; shift -= 4)
-    text += kDigits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
-  return text;
-}
-
-}  // namespace
 
 PropertyPageBase::~PropertyPageBase() {
   if (window_ != nullptr) DestroyWindow(window_);
@@ -223,7 +216,7 @@ bool PropertyPageBase::FillText(DispatchDriver& object, const char* name, int id
 
 void PropertyPageBase::Record(HRESULT hr, const char* name, const EXCEPINFO& excep) {
   if (SUCCEEDED(hr) || MissingMember(hr) || FAILED(refusal_)) return;
-  refusal_ = hr == DISP_E_EXCEPTION && FAILED(excep.scode) ? excep.scode : hr;
+  refusal_ = FailureCode(hr, excep);
   if (excep.bstrDescription != nullptr && excep.bstrDescription[0] != u'\0') {
     refusalText_ = excep.bstrDescription;
   } else {
@@ -283,6 +276,11 @@ void PropertyPageBase::PutBstrValue(DispatchDriver& object, const char* name, BS
   EXCEPINFO excep{};
   Record(object.PutBstr(name, value, &excep), name, excep);
   ClearExcepInfo(&excep);
+}
+
+void PropertyPageBase::ShowUnits(DispatchDriver& object, int first, int count) {
+  const std::u16string units = UnitCaption(object.Object());
+  for (int id = first; id < first + count; ++id) SetDlgItemTextW(window_, id, units.c_str());
 }
 
 void PropertyPageBase::SetSpinRange(int id, int lower, int upper) {

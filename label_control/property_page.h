@@ -19,6 +19,9 @@
 
 namespace label_control {
 
+// The whole text of a dialog's item.
+std::u16string ItemText(HWND dialog, int id);
+
 class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
  public:
   explicit PropertyPageBase(const PropertyPageClass& info) : info_(info) {}
@@ -62,6 +65,18 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   void SetDirty(bool dirty);
   std::size_t ObjectCount() const { return objects_.size(); }
   IUnknown* FirstObject() const { return objects_.empty() ? nullptr : objects_.front(); }
+  // Calls visit(DispatchDriver&) for every edited object that answers IDispatch, in order. The
+  // page and the objects stay alive while the calls run, whatever the objects' events do.
+  template <class Visit>
+  void ForEachObject(Visit visit) {
+    const platform::com::ComPtr<IPropertyPage> keep(this);
+    const std::vector<platform::com::ComPtr<IUnknown>> objects(objects_.begin(), objects_.end());
+    for (const platform::com::ComPtr<IUnknown>& unknown : objects) {
+      DispatchDriver object;
+      object.AttachUnknown(unknown.Get());
+      if (object.Object() != nullptr) visit(object);
+    }
+  }
 
   // Filling helpers: false when the object cannot give the property (the control is kept).
   bool FillInt(DispatchDriver& object, const char* name, int id);
@@ -78,6 +93,8 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   // The colour dialog with the colour preselected; on OK the colour is replaced. The 16 custom
   // colours are shared by all pages of the module. Returns whether a colour was chosen.
   bool PickColor(COLORREF& color);
+  // Shows the object's unit caption in the `count` captions from id `first` on.
+  void ShowUnits(DispatchDriver& object, int first, int count);
   // Sets an up-down control's range.
   void SetSpinRange(int id, int lower, int upper);
   // Drop-down lists: rows appended in order; the selected row (CB_ERR when none).
