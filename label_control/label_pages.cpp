@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
@@ -18,15 +19,6 @@ namespace {
 
 namespace dlg = platform::ui::dlg;
 using platform::com::Variant;
-
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
-
-platform::ui::DialogItem OwnerDrawn(int id, int x, int y, int cx, int cy) {
-  platform::ui::DialogItem item = dlg::LText(u"", id, x, y, cx, cy);
-  item.style = (item.style & ~SS_TYPEMASK) | SS_OWNERDRAW;
-  return item;
-}
 
 // Holds the sub-object the object's property gives; empty when it gives none.
 void AttachSub(DispatchDriver& object, const char* name, DispatchDriver& sub) {
@@ -334,7 +326,7 @@ class ElementsPage final : public PropertyPageBase {
 // ---- Border and colors
 
 constexpr int kBorderStyle = 227, kBackStyle = 228, kBorderWidth = 225, kBorderWidthSpin = 226,
-              kBorderWidthUnits = 1101, kBorderColor = 223, kBackColor = 224, kPreview = 230;
+              kBorderWidthUnits = kFirstUnits, kBorderColor = 223, kBackColor = 224, kPreview = 230;
 constexpr int kInset = 10;
 
 class LabelDesignPage final : public PropertyPageBase {
@@ -366,7 +358,7 @@ class LabelDesignPage final : public PropertyPageBase {
     AddRows(kBackStyle, {u"Solid", u"Horizontal", u"Vertical", u"Diagonal left",
                          u"Diagonal right", u"Cross", u"Diagonal cross"});
     SetSpinRange(kBorderWidthSpin, 0, 32000);
-    SetDlgItemTextW(Window(), kBorderWidthUnits, UnitCaption(object.Object()).c_str());
+    ShowUnits(object, kBorderWidthUnits, 1);
     FillRow(object, "BorderStyle", kBorderStyle, 0);
     FillRow(object, "BackStyle", kBackStyle, 1);
     FillInt(object, "BorderWidth", kBorderWidth);
