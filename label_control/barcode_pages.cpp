@@ -213,13 +213,8 @@ class BarcodeVisualPage final : public PropertyPageBase {
     FillInt(object, "Wide", kWide);
     FillFlag(object, "DeviceMode", kDeviceMode);
     FillRow(object, "HumanReadable", kHumanReadable, 0);
+    if (FillColor(object, "Color", kColor, color_)) MarkFilled(kSwatch);
     HRESULT hr = S_OK;
-    const LONG color = object.GetLong("Color", &hr);
-    if (SUCCEEDED(hr)) {
-      color_ = static_cast<COLORREF>(color);
-      MarkFilled(kColor);
-      MarkFilled(kSwatch);
-    }
     const LONG orientation = object.GetLong("Orientation", &hr);
     if (SUCCEEDED(hr) && orientation >= 0 && orientation / 90 < 4)
       SendDlgItemMessageW(page, kOrientation, CB_SETCURSEL, static_cast<WPARAM>(orientation / 90), 0);
@@ -239,17 +234,14 @@ class BarcodeVisualPage final : public PropertyPageBase {
     }
   }
   void WriteTo(DispatchDriver& object) override {
-    HWND page = Window();
     PutRow(object, "HumanReadable", kHumanReadable, 0);
     PutInt(object, "Height", kHeight);
     PutInt(object, "HeightLong", kHeightLong);
     PutInt(object, "TextSpacing", kTextSpacing);
     PutInt(object, "Narrow", kNarrow);
     PutInt(object, "Wide", kWide);
-    if (IsWindowEnabled(GetDlgItem(page, kDeviceMode)))
-      PutLongValue(object, "DeviceMode", IsDlgButtonChecked(page, kDeviceMode) == BST_CHECKED ? 1 : 0);
-    if (IsWindowEnabled(GetDlgItem(page, kColor)))
-      PutLongValue(object, "Color", static_cast<LONG>(color_));
+    PutCheck(object, "DeviceMode", kDeviceMode);
+    PutColor(object, "Color", kColor, color_);
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kSwatch) return;

@@ -307,10 +307,7 @@ class TransformPage final : public PropertyPageBase {
   void WriteTransforms(DispatchDriver& object) {
     HWND page = Window();
     for (const NumberEdit& edit : kNumbers) PutInt(object, edit.property, edit.id);
-    for (const auto& box : kStateBoxes) {
-      if (!IsWindowEnabled(GetDlgItem(page, box.id))) continue;
-      PutLongValue(object, box.property, IsDlgButtonChecked(page, box.id) == BST_CHECKED ? 1 : 0);
-    }
+    for (const auto& box : kStateBoxes) PutCheck(object, box.property, box.id);
     PutFlag(object, "TransNegative", kNegative);
     if (IsWindowEnabled(GetDlgItem(page, kRotate)) && Row(kRotate) >= 0)
       PutLongValue(object, "TransRotate", static_cast<LONG>(Row(kRotate)) * 90);

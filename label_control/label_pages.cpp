@@ -362,17 +362,8 @@ class LabelDesignPage final : public PropertyPageBase {
     FillRow(object, "BorderStyle", kBorderStyle, 0);
     FillRow(object, "BackStyle", kBackStyle, 1);
     FillInt(object, "BorderWidth", kBorderWidth);
-    HRESULT hr = S_OK;
-    const LONG border = object.GetLong("BorderColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[0] = static_cast<COLORREF>(border);
-      MarkFilled(kBorderColor);
-    }
-    const LONG back = object.GetLong("BackColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[1] = static_cast<COLORREF>(back);
-      MarkFilled(kBackColor);
-    }
+    FillColor(object, "BorderColor", kBorderColor, colors_[0]);
+    FillColor(object, "BackColor", kBackColor, colors_[1]);
   }
   void OnCommand(int id, WORD code) override {
     const bool colour = (id == kBorderColor || id == kBackColor) && code == BN_CLICKED;
@@ -387,10 +378,8 @@ class LabelDesignPage final : public PropertyPageBase {
     PutRow(object, "BorderStyle", kBorderStyle, 0);
     PutRow(object, "BackStyle", kBackStyle, 1);
     PutInt(object, "BorderWidth", kBorderWidth);
-    if (IsWindowEnabled(GetDlgItem(Window(), kBorderColor)))
-      PutLongValue(object, "BorderColor", static_cast<LONG>(colors_[0]));
-    if (IsWindowEnabled(GetDlgItem(Window(), kBackColor)))
-      PutLongValue(object, "BackColor", static_cast<LONG>(colors_[1]));
+    PutColor(object, "BorderColor", kBorderColor, colors_[0]);
+    PutColor(object, "BackColor", kBackColor, colors_[1]);
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kPreview) return;

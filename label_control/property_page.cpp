@@ -214,6 +214,16 @@ bool PropertyPageBase::FillText(DispatchDriver& object, const char* name, int id
   return true;
 }
 
+bool PropertyPageBase::FillColor(DispatchDriver& object, const char* name, int id,
+                                 COLORREF& color) {
+  HRESULT hr = S_OK;
+  const LONG value = object.GetLong(name, &hr);
+  if (FAILED(hr)) return false;
+  color = static_cast<COLORREF>(value);
+  filled_.insert(id);
+  return true;
+}
+
 void PropertyPageBase::Record(HRESULT hr, const char* name, const EXCEPINFO& excep) {
   if (SUCCEEDED(hr) || MissingMember(hr) || FAILED(refusal_)) return;
   refusal_ = FailureCode(hr, excep);
@@ -250,6 +260,16 @@ void PropertyPageBase::PutText(DispatchDriver& object, const char* name, int id)
   EXCEPINFO excep{};
   Record(object.PutBstr(name, text.Get(), &excep), name, excep);
   ClearExcepInfo(&excep);
+}
+
+void PropertyPageBase::PutColor(DispatchDriver& object, const char* name, int id,
+                                COLORREF color) {
+  if (IsWindowEnabled(GetDlgItem(window_, id))) PutLongValue(object, name, static_cast<LONG>(color));
+}
+
+void PropertyPageBase::PutCheck(DispatchDriver& object, const char* name, int id) {
+  if (IsWindowEnabled(GetDlgItem(window_, id)))
+    PutLongValue(object, name, IsDlgButtonChecked(window_, id) == BST_CHECKED ? 1 : 0);
 }
 
 bool PropertyPageBase::PickColor(COLORREF& color) {

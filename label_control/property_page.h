@@ -82,11 +82,16 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   bool FillInt(DispatchDriver& object, const char* name, int id);
   bool FillFlag(DispatchDriver& object, const char* name, int id);  // only ever checks
   bool FillText(DispatchDriver& object, const char* name, int id);
+  // A colour the page keeps itself (its button or swatch `id` shows it).
+  bool FillColor(DispatchDriver& object, const char* name, int id, COLORREF& color);
   void MarkFilled(int id) { filled_.insert(id); }
   // Apply helpers; a disabled control is not written.
   void PutInt(DispatchDriver& object, const char* name, int id);
   void PutFlag(DispatchDriver& object, const char* name, int id);
   void PutText(DispatchDriver& object, const char* name, int id);
+  void PutColor(DispatchDriver& object, const char* name, int id, COLORREF color);
+  // A check box into a long property: 1 checked, else 0.
+  void PutCheck(DispatchDriver& object, const char* name, int id);
   // Puts of values that come from no single control.
   void PutLongValue(DispatchDriver& object, const char* name, LONG value);
   void PutBstrValue(DispatchDriver& object, const char* name, BSTR value);

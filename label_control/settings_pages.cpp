@@ -210,9 +210,7 @@ class MiscPage final : public PropertyPageBase {
     PutRow(object, "Units", kUnits, 0);
     PutRow(object, "SaveFormat", kSaveFormat, -1);
     PutInt(object, "PrintTimeout", kPrintTimeout);
-    if (IsWindowEnabled(GetDlgItem(Window(), kFailPrint)))
-      PutLongValue(object, "FailPrintOnTimeout",
-                   IsDlgButtonChecked(Window(), kFailPrint) == BST_CHECKED ? 1 : 0);
+    PutCheck(object, "FailPrintOnTimeout", kFailPrint);
   }
 };
 

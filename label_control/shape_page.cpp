@@ -64,17 +64,8 @@ class ShapePage final : public PropertyPageBase {
     FillInt(object, "Width", kWidth);
     FillInt(object, "Height", kHeight);
     FillInt(object, "Rounding", kRounding);
-    HRESULT hr = S_OK;
-    const LONG line = object.GetLong("Color", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[0] = static_cast<COLORREF>(line);
-      MarkFilled(kLineColor);
-    }
-    const LONG fill = object.GetLong("FillColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[1] = static_cast<COLORREF>(fill);
-      MarkFilled(kFillColor);
-    }
+    FillColor(object, "Color", kLineColor, colors_[0]);
+    FillColor(object, "FillColor", kFillColor, colors_[1]);
   }
   void OnCommand(int id, WORD code) override {
     const bool colour = (id == kLineColor || id == kFillColor) && code == BN_CLICKED;
@@ -94,10 +85,8 @@ class ShapePage final : public PropertyPageBase {
     PutInt(object, "Width", kWidth);
     PutInt(object, "Rounding", kRounding);
     PutInt(object, "Height", kHeight);
-    if (IsWindowEnabled(GetDlgItem(Window(), kLineColor)))
-      PutLongValue(object, "Color", static_cast<LONG>(colors_[0]));
-    if (IsWindowEnabled(GetDlgItem(Window(), kFillColor)))
-      PutLongValue(object, "FillColor", static_cast<LONG>(colors_[1]));
+    PutColor(object, "Color", kLineColor, colors_[0]);
+    PutColor(object, "FillColor", kFillColor, colors_[1]);
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kPreview) return;

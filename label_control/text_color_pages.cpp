@@ -57,17 +57,9 @@ class TextColorPage final : public PropertyPageBase {
     } else {
       AddRows(kAlignment, {u"Left", u"Center", u"Right"});
     }
+    FillColor(object, "Color", kTextColor, colors_[0]);
+    FillColor(object, "BkColor", kBackColor, colors_[1]);
     HRESULT hr = S_OK;
-    const LONG text = object.GetLong("Color", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[0] = static_cast<COLORREF>(text);
-      MarkFilled(kTextColor);
-    }
-    const LONG back = object.GetLong("BkColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[1] = static_cast<COLORREF>(back);
-      MarkFilled(kBackColor);
-    }
     FillFlag(object, "Transparent", kTransparent);
     for (const auto& [name, id] : kTwoWays ? std::vector<std::pair<const char*, int>>{{"HAlignment", kHAlignment}, {"VAlignment", kVAlignment}}
                                            : std::vector<std::pair<const char*, int>>{{"Alignment", kAlignment}}) {
@@ -93,10 +85,8 @@ class TextColorPage final : public PropertyPageBase {
   }
   void WriteTo(DispatchDriver& object) override {
     HWND page = Window();
-    if (IsWindowEnabled(GetDlgItem(page, kTextColor)))
-      PutLongValue(object, "Color", static_cast<LONG>(colors_[0]));
-    if (IsWindowEnabled(GetDlgItem(page, kBackColor)))
-      PutLongValue(object, "BkColor", static_cast<LONG>(colors_[1]));
+    PutColor(object, "Color", kTextColor, colors_[0]);
+    PutColor(object, "BkColor", kBackColor, colors_[1]);
     PutFlag(object, "Transparent", kTransparent);
     for (const auto& [name, id] : kTwoWays ? std::vector<std::pair<const char*, int>>{{"HAlignment", kHAlignment}, {"VAlignment", kVAlignment}}
                                            : std::vector<std::pair<const char*, int>>{{"Alignment", kAlignment}}) {
