@@ -48,6 +48,28 @@ ComPtr<IDispatch> FieldAt(DispatchDriver& source, LONG index) {
   return ComPtr<IDispatch>(field.pdispVal);
 }
 
+// Calls visit(DispatchDriver&) for the data source's fields in order, up to the first it does
+// not give.
+template <class Visit>
+void ForEachField(DispatchDriver& source, Visit visit) {
+  const LONG count = source.GetLong("Count");
+  for (LONG i = 0; i < count; ++i) {
+    ComPtr<IDispatch> field = FieldAt(source, i);
+    if (!field) break;
+    DispatchDriver driver;
+    driver.Attach(field.Get());
+    visit(driver);
+  }
+}
+
+// The row of the field's type in the type list; -1 when the type is not there.
+int TypeRow(DispatchDriver& field) {
+  HRESULT hr = S_OK;
+  const LONG type = field.GetLong("Type", &hr);
+  return SUCCEEDED(hr) && type >= 0 && type <= 0xFFFF ? FieldTypeToRow(static_cast<VARTYPE>(type))
+                                                      : -1;
+}
+
 std::u16string TextProperty(DispatchDriver& object, const char* name) {
   HRESULT hr = S_OK;
   BSTR text = object.GetString(name, &hr);
@@ -156,14 +178,9 @@ class FieldsPage final : public PropertyPageBase {
     SendDlgItemMessageW(page, kFieldList, LB_RESETCONTENT, 0, 0);
     DispatchDriver source;
     if (!Source(source)) return;
-    const LONG count = source.GetLong("Count");
-    for (LONG i = 0; i < count; ++i) {
-      ComPtr<IDispatch> field = FieldAt(source, i);
-      if (!field) break;
-      DispatchDriver driver;
-      driver.Attach(field.Get());
-      AddListRow(page, kFieldList, TextProperty(driver, "Name"));
-    }
+    ForEachField(source, [&](DispatchDriver& field) {
+      AddListRow(page, kFieldList, TextProperty(field, "Name"));
+    });
   }
   // Refills the list and selects the row again when it still exists.
   void Refill(LRESULT row) {
@@ -193,12 +210,7 @@ class FieldsPage final : public PropertyPageBase {
     SetDlgItemTextW(page, kElement, TextProperty(driver, "Element").c_str());
     SetDlgItemTextW(page, kProperty, TextProperty(driver, "Property").c_str());
     CheckDlgButton(page, kExclude, driver.GetBool("Exclude") != VARIANT_FALSE ? BST_CHECKED : BST_UNCHECKED);
-    HRESULT hr = S_OK;
-    const LONG type = driver.GetLong("Type", &hr);
-    const int typeRow = SUCCEEDED(hr) && type >= 0 && type <= 0xFFFF
-                            ? FieldTypeToRow(static_cast<VARTYPE>(type))
-                            : -1;
-    SendDlgItemMessageW(page, kType, CB_SETCURSEL, static_cast<WPARAM>(typeRow), 0);
+    SendDlgItemMessageW(page, kType, CB_SETCURSEL, static_cast<WPARAM>(TypeRow(driver)), 0);
     Variant value = driver.GetProperty("Value");
     Variant text;
     const bool shown = value.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR));
@@ -363,21 +375,12 @@ class DataConnectionPage final : public PropertyPageBase {
                label_document::FindErrorText(label_document::kTextNotConnected));
     DispatchDriver source;
     if (DataSource(element, source)) {
-      const LONG count = source.GetLong("Count");
-      for (LONG i = 0; i < count; ++i) {
-        ComPtr<IDispatch> field = FieldAt(source, i);
-        if (!field) break;
-        DispatchDriver driver;
-        driver.Attach(field.Get());
-        std::u16string row = TextProperty(driver, "Name");
-        HRESULT hr = S_OK;
-        const LONG type = driver.GetLong("Type", &hr);
-        const int typeRow = SUCCEEDED(hr) && type >= 0 && type <= 0xFFFF
-                                ? FieldTypeToRow(static_cast<VARTYPE>(type))
-                                : -1;
+      ForEachField(source, [&](DispatchDriver& field) {
+        std::u16string row = TextProperty(field, "Name");
+        const int typeRow = TypeRow(field);
         if (typeRow >= 0) row += u" [" + std::u16string(kFieldTypes[typeRow].name) + u"]";
         AddListRow(page, kSourceFieldList, row);
-      }
+      });
     }
     EnableWindow(GetDlgItem(page, kConnect), FALSE);
     EnableWindow(GetDlgItem(page, kDisconnect), FALSE);
