@@ -193,7 +193,7 @@ class DataSourcePage final : public PropertyPageBase {
   void Test() {
     StoreAll();
     DispatchDriver first;
-    first.AttachUnknown(FirstObject());
+    AttachFirst(first);
     EXCEPINFO excep{};
     const HRESULT hr = first.InvokeByName("Reset", nullptr, &excep);
     if (FAILED(hr)) {
@@ -207,7 +207,7 @@ class DataSourcePage final : public PropertyPageBase {
   void Fetch() {
     StoreAll();
     DispatchDriver first;
-    first.AttachUnknown(FirstObject());
+    AttachFirst(first);
     // Reset opens the connection with the settings just stored; a failure there (say, a
     // recordset with more columns than fields) is what fetching mends, and a connection that
     // could not be opened fails the fetch with its own error.

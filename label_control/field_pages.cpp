@@ -165,10 +165,6 @@ class FieldsPage final : public PropertyPageBase {
                                     {kNext, "MoveNext"},
                                     {kLast, "MoveLast"}};
 
-  bool Source(DispatchDriver& source) const {
-    source.AttachUnknown(FirstObject());
-    return source.Object() != nullptr;
-  }
   void ShowError(const std::u16string& text, UINT icon = 0) {
     MessageBoxW(Window(), text.c_str(), kErrorCaption, MB_OK | icon);
   }
@@ -177,7 +173,7 @@ class FieldsPage final : public PropertyPageBase {
     HWND page = Window();
     SendDlgItemMessageW(page, kFieldList, LB_RESETCONTENT, 0, 0);
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     ForEachField(source, [&](DispatchDriver& field) {
       AddListRow(page, kFieldList, TextProperty(field, "Name"));
     });
@@ -193,7 +189,7 @@ class FieldsPage final : public PropertyPageBase {
     const LRESULT row = ListRow(page, kFieldList);
     DispatchDriver source;
     ComPtr<IDispatch> field;
-    if (row >= 0 && Source(source)) field = FieldAt(source, static_cast<LONG>(row));
+    if (row >= 0 && AttachFirst(source)) field = FieldAt(source, static_cast<LONG>(row));
     if (!field) {
       current_ = -1;
       for (int id : {kName, kElement, kProperty, kValue}) SetDlgItemTextW(page, id, u"");
@@ -231,7 +227,7 @@ class FieldsPage final : public PropertyPageBase {
     if (current_ < 0) return S_OK;
     DispatchDriver source;
     ComPtr<IDispatch> field;
-    if (Source(source)) field = FieldAt(source, current_);
+    if (AttachFirst(source)) field = FieldAt(source, current_);
     if (!field) {
       error = MemberErrorText(EXCEPINFO{}, E_FAIL, "Field");
       return E_FAIL;
@@ -274,7 +270,7 @@ class FieldsPage final : public PropertyPageBase {
   void AddField() {
     HWND page = Window();
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     const LRESULT before = SendDlgItemMessageW(page, kFieldList, LB_GETCOUNT, 0, 0);
     BOOL translated = FALSE;
     const LONG size = static_cast<LONG>(GetDlgItemInt(page, kSize, &translated, TRUE));
@@ -311,7 +307,7 @@ class FieldsPage final : public PropertyPageBase {
     const LRESULT row = ListRow(Window(), kFieldList);
     if (row < 0) return;
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     source.AddArg(Variant::I4(static_cast<LONG>(row)));
     EXCEPINFO excep{};
     const HRESULT hr = source.InvokeByName("Remove", nullptr, &excep, DISPATCH_METHOD);
@@ -322,7 +318,7 @@ class FieldsPage final : public PropertyPageBase {
   }
   void Navigate(const char* method) {
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     EXCEPINFO excep{};
     Variant moved;
     const HRESULT hr = source.InvokeByName(method, &moved, &excep, DISPATCH_METHOD);
@@ -401,16 +397,9 @@ class DataConnectionPage final : public PropertyPageBase {
  private:
   // The element's data source: its control's Variables.
   static bool DataSource(DispatchDriver& element, DispatchDriver& source) {
-    HRESULT hr = S_OK;
     DispatchDriver control;
-    control.AttachNoAddRef(element.GetObject("Pindrel", &hr));
-    if (FAILED(hr) || control.Object() == nullptr) return false;
-    source.AttachNoAddRef(control.GetObject("Variables", &hr));
-    return SUCCEEDED(hr) && source.Object() != nullptr;
-  }
-  bool Element(DispatchDriver& element) const {
-    element.AttachUnknown(FirstObject());
-    return element.Object() != nullptr;
+    return AttachProperty(element, "Pindrel", control) &&
+           AttachProperty(control, "Variables", source);
   }
   std::u16string SelectedProperty() const {
     const LRESULT row = ListRow(Window(), kPropertyList);
@@ -468,7 +457,7 @@ class DataConnectionPage final : public PropertyPageBase {
     const std::u16string property = SelectedProperty();
     LONG bound = -1;
     DispatchDriver element, source;
-    if (!property.empty() && Element(element) && DataSource(element, source))
+    if (!property.empty() && AttachFirst(element) && DataSource(element, source))
       bound = BoundField(element, source, property);
     SendDlgItemMessageW(page, kSourceFieldList, LB_SETCURSEL, static_cast<WPARAM>(bound + 1), 0);
     EnableWindow(GetDlgItem(page, kDisconnect), bound >= 0);
@@ -477,7 +466,7 @@ class DataConnectionPage final : public PropertyPageBase {
     const std::u16string property = SelectedProperty();
     const LRESULT row = ListRow(Window(), kSourceFieldList);
     DispatchDriver element, source;
-    bool ok = !property.empty() && Element(element) && DataSource(element, source);
+    bool ok = !property.empty() && AttachFirst(element) && DataSource(element, source);
     if (ok) ok = Unbind(element, source, property);
     if (ok && row > 0) {
       ComPtr<IDispatch> field = FieldAt(source, static_cast<LONG>(row - 1));
@@ -497,7 +486,7 @@ class DataConnectionPage final : public PropertyPageBase {
   void Disconnect() {
     const std::u16string property = SelectedProperty();
     DispatchDriver element, source;
-    if (property.empty() || !Element(element) || !DataSource(element, source)) return;
+    if (property.empty() || !AttachFirst(element) || !DataSource(element, source)) return;
     Unbind(element, source, property);
     ShowBinding();
   }

@@ -32,21 +32,17 @@ class FontPage final : public PropertyPageBase {
   std::vector<platform::ui::DialogItem> Controls() const override {
     std::vector<platform::ui::DialogItem> items = {
         dlg::LText(u"Font face:", IDC_STATIC, 7, 9, 50, 8),
-        dlg::ComboBox(kFace, 60, 7, 140, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
-        dlg::LText(u"Size:", IDC_STATIC, 7, 27, 50, 8),
-        dlg::EditText(kSize, 60, 25, 50, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kSizeSpin, 110, 25, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kSizeUnits, 124, 27, 90, 8),
+        dlg::ComboBox(kFace, 60, 7, 140, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL)};
+    AddSpinEdit(items, {7, 50, 60, 50, 124, 90}, u"Size:", 25, kSize, kSizeSpin, kSizeUnits);
+    items.insert(items.end(), {
         dlg::CheckBox(u"Bold", kBold, 7, 43, 50, 10),
         dlg::CheckBox(u"Itallic", kItallic, 60, 43, 50, 10),
         dlg::CheckBox(u"Underline", kUnderline, 113, 43, 60, 10),
         dlg::LText(u"Charset:", IDC_STATIC, 7, 61, 50, 8),
         dlg::ComboBox(kCharset, 60, 59, 140, 100, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
         dlg::CText(kSymbolPage ? u"L" : u"Sample text", kPreview, 7, 78, 257, 38),
-    };
-    if (kSymbolPage) {
-      AddSpinEdit(items, {180, 30, 212, 40}, u"Symbol:", 25, kSymbol, kSymbolSpin);
-    }
+    });
+    if (kSymbolPage) AddSpinEdit(items, {180, 30, 212, 40}, u"Symbol:", 25, kSymbol, kSymbolSpin);
     return items;
   }
   std::vector<int> PropertyControls() const override {

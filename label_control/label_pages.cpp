@@ -20,12 +20,6 @@ namespace {
 namespace dlg = platform::ui::dlg;
 using platform::com::Variant;
 
-// Holds the sub-object the object's property gives; empty when it gives none.
-void AttachSub(DispatchDriver& object, const char* name, DispatchDriver& sub) {
-  HRESULT hr = S_OK;
-  sub.AttachNoAddRef(object.GetObject(name, &hr));
-}
-
 // ---- General
 
 constexpr int kPicture = 201;
@@ -73,9 +67,9 @@ class GeneralPage final : public PropertyPageBase {
     for (const SettingsButton& button : kSettingsButtons) {
       if (button.id != id) continue;
       DispatchDriver control;
-      control.AttachUnknown(FirstObject());
+      AttachFirst(control);
       DispatchDriver settings;
-      AttachSub(control, button.property, settings);
+      AttachProperty(control, button.property, settings);
       // A missing object or a frame that cannot open is no error of the page.
       if (settings.Object() != nullptr) settings.InvokeByNameV("ShowProperties");
     }
@@ -192,7 +186,7 @@ class ElementsPage final : public PropertyPageBase {
                        u"Polygon"});
     FillList(control);
     DispatchDriver edit;
-    AttachSub(control, "Edit", edit);
+    AttachProperty(control, "Edit", edit);
     HRESULT hr = S_OK;
     const LONG selected = edit.Object() != nullptr ? edit.GetLong("SelectedElement", &hr) : -1;
     if (SUCCEEDED(hr) && selected >= 0)
@@ -201,8 +195,7 @@ class ElementsPage final : public PropertyPageBase {
   }
   void OnCommand(int id, WORD code) override {
     DispatchDriver control;
-    control.AttachUnknown(FirstObject());
-    if (control.Object() == nullptr) return;
+    if (!AttachFirst(control)) return;
     if (id == kElementList) {
       if (code == LBN_SELCHANGE) UpdateButtons(control);
       return;
@@ -220,11 +213,11 @@ class ElementsPage final : public PropertyPageBase {
     DispatchDriver edit;
     switch (id) {
       case kSelect:
-        AttachSub(control, "Edit", edit);
+        AttachProperty(control, "Edit", edit);
         if (edit.Object() != nullptr) edit.PutLong("SelectedElement", index);
         break;
       case kProperties:
-        AttachSub(control, "Edit", edit);
+        AttachProperty(control, "Edit", edit);
         if (edit.Object() == nullptr) break;
         edit.AddLongArg(index);
         edit.InvokeByNameV("ShowElementProperties");
@@ -285,7 +278,7 @@ class ElementsPage final : public PropertyPageBase {
       DispatchDriver element;
       ElementAt(control, static_cast<LONG>(row), element);
       DispatchDriver edit;
-      AttachSub(control, "Edit", edit);
+      AttachProperty(control, "Edit", edit);
       protectedElement = element.Object() != nullptr && edit.Object() != nullptr &&
                          element.GetBool("Locked") != VARIANT_FALSE &&
                          edit.GetBool("ProtectLockedElements") != VARIANT_FALSE;
@@ -297,7 +290,7 @@ class ElementsPage final : public PropertyPageBase {
     DispatchDriver element;
     ElementAt(control, index, element);
     DispatchDriver label;
-    AttachSub(control, "Label", label);
+    AttachProperty(control, "Label", label);
     if (element.Object() == nullptr || label.Object() == nullptr) return;
     HRESULT width = S_OK, height = S_OK;
     const LONG x = label.GetLong("Width", &width) / 2;
@@ -310,7 +303,7 @@ class ElementsPage final : public PropertyPageBase {
     const LRESULT typeRow = Row(kNewType);
     if (typeRow < 0) return;
     DispatchDriver edit;
-    AttachSub(control, "Edit", edit);
+    AttachProperty(control, "Edit", edit);
     if (edit.Object() != nullptr && edit.GetBool("AddElementsForbidden") != VARIANT_FALSE) return;
     platform::com::Bstr name(u"New Element");
     control.AddStringArg(name.Get());
@@ -335,19 +328,20 @@ class LabelDesignPage final : public PropertyPageBase {
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {
-    return {
+    std::vector<platform::ui::DialogItem> items = {
         dlg::LText(u"Border style:", IDC_STATIC, 7, 9, 50, 8),
         dlg::ComboBox(kBorderStyle, 60, 7, 100, 100, CBS_DROPDOWNLIST),
         dlg::LText(u"Back style:", IDC_STATIC, 7, 25, 50, 8),
         dlg::ComboBox(kBackStyle, 60, 23, 100, 100, CBS_DROPDOWNLIST),
-        dlg::LText(u"Border width:", IDC_STATIC, 7, 43, 50, 8),
-        dlg::EditText(kBorderWidth, 60, 41, 50, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kBorderWidthSpin, 110, 41, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kBorderWidthUnits, 122, 43, 45, 8),
+    };
+    AddSpinEdit(items, {7, 50, 60, 50, 122, 45}, u"Border width:", 41, kBorderWidth,
+                kBorderWidthSpin, kBorderWidthUnits);
+    items.insert(items.end(), {
         dlg::PushButton(u"Border color", kBorderColor, 170, 7, 94, 14),
         dlg::PushButton(u"Background color", kBackColor, 170, 25, 94, 14),
         OwnerDrawn(kPreview, 170, 45, 94, 74),
-    };
+    });
+    return items;
   }
   std::vector<int> PropertyControls() const override {
     return {kBorderStyle, kBackStyle, kBorderWidth, kBorderColor, kBackColor};

@@ -40,6 +40,12 @@ std::u16string ItemText(HWND dialog, int id) {
   return text;
 }
 
+bool AttachProperty(DispatchDriver& object, const char* name, DispatchDriver& property) {
+  HRESULT hr = S_OK;
+  property.AttachNoAddRef(object.GetObject(name, &hr));
+  return SUCCEEDED(hr) && property.Object() != nullptr;
+}
+
 PropertyPageBase::~PropertyPageBase() {
   if (window_ != nullptr) DestroyWindow(window_);
   for (IUnknown* object : objects_) object->Release();
@@ -159,8 +165,7 @@ std::u16string PropertyPageBase::UnitCaption(IUnknown* object) {
   }
   if (FAILED(hr) || control.Object() == nullptr) return {};
   DispatchDriver misc;
-  misc.AttachNoAddRef(control.GetObject("Misc", &hr));
-  if (FAILED(hr) || misc.Object() == nullptr) return {};
+  if (!AttachProperty(control, "Misc", misc)) return {};
   const LONG units = misc.GetLong("Units", &hr);
   if (FAILED(hr)) return {};
   switch (units) {

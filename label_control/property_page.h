@@ -21,6 +21,9 @@ namespace label_control {
 
 // The whole text of a dialog's item.
 std::u16string ItemText(HWND dialog, int id);
+// Holds the object that the object's property gives; false when the property cannot be read or
+// gives no object.
+bool AttachProperty(DispatchDriver& object, const char* name, DispatchDriver& property);
 
 class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
  public:
@@ -65,6 +68,11 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   void SetDirty(bool dirty);
   std::size_t ObjectCount() const { return objects_.size(); }
   IUnknown* FirstObject() const { return objects_.empty() ? nullptr : objects_.front(); }
+  // Holds the first edited object; false when there is none or it does not answer IDispatch.
+  bool AttachFirst(DispatchDriver& driver) const {
+    driver.AttachUnknown(FirstObject());
+    return driver.Object() != nullptr;
+  }
   // Calls visit(DispatchDriver&) for every edited object that answers IDispatch, in order. The
   // page and the objects stay alive while the calls run, whatever the objects' events do.
   template <class Visit>

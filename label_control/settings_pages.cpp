@@ -104,7 +104,7 @@ class LabelFormatPage final : public LengthsPage {
     LengthsPage::FillFrom(object, index);
     SendDlgItemMessageW(Window(), kLabelName, EM_LIMITTEXT, kLabelNameLimit, 0);
     DispatchDriver control;
-    if (Control(object, control)) FillText(control, "Caption", kLabelName);
+    if (AttachProperty(object, "Pindrel", control)) FillText(control, "Caption", kLabelName);
   }
   void OnCommand(int id, WORD code) override {
     if (id == kLabelName && code == EN_CHANGE) SetDirty(true);
@@ -113,15 +113,7 @@ class LabelFormatPage final : public LengthsPage {
   void WriteTo(DispatchDriver& object) override {
     LengthsPage::WriteTo(object);
     DispatchDriver control;
-    if (Control(object, control)) PutText(control, "Caption", kLabelName);
-  }
-
- private:
-  // The object's control (its Pindrel property); false when it cannot be read.
-  static bool Control(DispatchDriver& object, DispatchDriver& control) {
-    HRESULT hr = S_OK;
-    control.AttachNoAddRef(object.GetObject("Pindrel", &hr));
-    return SUCCEEDED(hr) && control.Object() != nullptr;
+    if (AttachProperty(object, "Pindrel", control)) PutText(control, "Caption", kLabelName);
   }
 };
 
