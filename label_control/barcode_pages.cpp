@@ -4,6 +4,7 @@
 // from the first edited object.
 #include <string>
 
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "label_document/barcode/barcode_symbology.h"
 #include "platform/com/bstr.h"
@@ -17,18 +18,6 @@ namespace {
 
 namespace dlg = platform::ui::dlg;
 using platform::com::Bstr;
-
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
-
-std::u16string EditText(HWND page, int id) {
-  HWND item = GetDlgItem(page, id);
-  const int length = GetWindowTextLengthW(item);
-  std::u16string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, u'\0');
-  const int got = GetWindowTextW(item, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return text;
-}
 
 // The first `characters` characters of a text; a surrogate pair counts as one character and
 // is never split.
@@ -137,7 +126,7 @@ class BarcodePage final : public PropertyPageBase {
     };
     for (const auto& text : texts) {
       if (!text.write) continue;
-      Bstr value(FirstCharacters(EditText(page, text.id), text.characters));
+      Bstr value(FirstCharacters(ItemText(page, text.id), text.characters));
       PutBstrValue(object, text.name, value.Get());
     }
     PutRow(object, "Code", kCode, 0);
@@ -186,35 +175,21 @@ class BarcodeVisualPage final : public PropertyPageBase {
     std::vector<platform::ui::DialogItem> items = {
         dlg::GroupBox(u"Widths", IDC_STATIC, 4, 62, 170, 44),
     };
-    const struct {
-      const char16_t* caption;
-      int edit, spin, units, y;
-    } lengths[] = {{u"Height:", kHeight, kHeightSpin, 1101, 7},
-                   {u"Long bars height:", kHeightLong, kHeightLongSpin, 1102, 23},
-                   {u"Text spacing:", kTextSpacing, kTextSpacingSpin, 1103, 39},
-                   {u"Narrow bars/gaps:", kNarrow, kNarrowSpin, 1104, 74},
-                   {u"Wide bars/gaps:", kWide, kWideSpin, 1105, 89}};
-    for (const auto& row : lengths) {
-      items.push_back(dlg::LText(row.caption, IDC_STATIC, 9, row.y + 2, 64, 8));
-      items.push_back(dlg::EditText(row.edit, 74, row.y, 44, 12, ES_AUTOHSCROLL));
-      items.push_back(dlg::UpDown(row.spin, 118, row.y, 10, 12, kSpinStyle));
-      items.push_back(dlg::LText(u"...", row.units, 130, row.y + 2, 42, 8));
-    }
+    constexpr SpinColumns kColumns{9, 64, 74, 44, 130, 42};
+    AddSpinEdit(items, kColumns, u"Height:", 7, kHeight, kHeightSpin, kFirstUnits);
+    AddSpinEdit(items, kColumns, u"Long bars height:", 23, kHeightLong, kHeightLongSpin,
+                kFirstUnits + 1);
+    AddSpinEdit(items, kColumns, u"Text spacing:", 39, kTextSpacing, kTextSpacingSpin,
+                kFirstUnits + 2);
+    AddSpinEdit(items, kColumns, u"Narrow bars/gaps:", 74, kNarrow, kNarrowSpin, kFirstUnits + 3);
+    AddSpinEdit(items, kColumns, u"Wide bars/gaps:", 89, kWide, kWideSpin, kFirstUnits + 4);
     items.push_back(dlg::LText(u"Text:", IDC_STATIC, 9, 114, 30, 8));
     items.push_back(dlg::ComboBox(kHumanReadable, 40, 112, 88, 60, CBS_DROPDOWNLIST));
     items.push_back(dlg::CheckBox(u"Device mode", kDeviceMode, 184, 7, 80, 10));
     items.push_back(dlg::PushButton(u"Color", kColor, 184, 23, 80, 14));
-    platform::ui::DialogItem swatch = dlg::LText(u"", kSwatch, 184, 41, 80, 20, SS_NOTIFY);
-    swatch.style = (swatch.style & ~SS_TYPEMASK) | SS_OWNERDRAW;
-    items.push_back(swatch);
-    platform::ui::DialogItem orientationLabel =
-        dlg::LText(u"Orientation:", IDC_STATIC, 184, 74, 60, 8);
-    platform::ui::DialogItem orientation =
-        dlg::ComboBox(kOrientation, 184, 84, 80, 60, CBS_DROPDOWNLIST);
-    orientationLabel.style &= ~WS_VISIBLE;
-    orientation.style &= ~WS_VISIBLE;
-    items.push_back(orientationLabel);
-    items.push_back(orientation);
+    items.push_back(OwnerDrawn(kSwatch, 184, 41, 80, 20, SS_NOTIFY));
+    items.push_back(Hidden(dlg::LText(u"Orientation:", IDC_STATIC, 184, 74, 60, 8)));
+    items.push_back(Hidden(dlg::ComboBox(kOrientation, 184, 84, 80, 60, CBS_DROPDOWNLIST)));
     return items;
   }
   std::vector<int> PropertyControls() const override {
@@ -230,8 +205,7 @@ class BarcodeVisualPage final : public PropertyPageBase {
     SetSpinRange(kTextSpacingSpin, 0, 3000);
     SetSpinRange(kNarrowSpin, 0, 1000);
     SetSpinRange(kWideSpin, 0, 1000);
-    const std::u16string units = UnitCaption(object.Object());
-    for (int id = 1101; id <= 1105; ++id) SetDlgItemTextW(page, id, units.c_str());
+    ShowUnits(object, kFirstUnits, 5);
     FillInt(object, "Height", kHeight);
     FillInt(object, "HeightLong", kHeightLong);
     FillInt(object, "TextSpacing", kTextSpacing);
@@ -239,13 +213,8 @@ class BarcodeVisualPage final : public PropertyPageBase {
     FillInt(object, "Wide", kWide);
     FillFlag(object, "DeviceMode", kDeviceMode);
     FillRow(object, "HumanReadable", kHumanReadable, 0);
+    if (FillColor(object, "Color", kColor, color_)) MarkFilled(kSwatch);
     HRESULT hr = S_OK;
-    const LONG color = object.GetLong("Color", &hr);
-    if (SUCCEEDED(hr)) {
-      color_ = static_cast<COLORREF>(color);
-      MarkFilled(kColor);
-      MarkFilled(kSwatch);
-    }
     const LONG orientation = object.GetLong("Orientation", &hr);
     if (SUCCEEDED(hr) && orientation >= 0 && orientation / 90 < 4)
       SendDlgItemMessageW(page, kOrientation, CB_SETCURSEL, static_cast<WPARAM>(orientation / 90), 0);
@@ -265,17 +234,14 @@ class BarcodeVisualPage final : public PropertyPageBase {
     }
   }
   void WriteTo(DispatchDriver& object) override {
-    HWND page = Window();
     PutRow(object, "HumanReadable", kHumanReadable, 0);
     PutInt(object, "Height", kHeight);
     PutInt(object, "HeightLong", kHeightLong);
     PutInt(object, "TextSpacing", kTextSpacing);
     PutInt(object, "Narrow", kNarrow);
     PutInt(object, "Wide", kWide);
-    if (IsWindowEnabled(GetDlgItem(page, kDeviceMode)))
-      PutLongValue(object, "DeviceMode", IsDlgButtonChecked(page, kDeviceMode) == BST_CHECKED ? 1 : 0);
-    if (IsWindowEnabled(GetDlgItem(page, kColor)))
-      PutLongValue(object, "Color", static_cast<LONG>(color_));
+    PutCheck(object, "DeviceMode", kDeviceMode);
+    PutColor(object, "Color", kColor, color_);
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kSwatch) return;

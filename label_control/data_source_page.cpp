@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "label_control/connect_string_dialog.h"
+#include "label_control/page_messages.h"
 #include "label_control/property_page.h"
 #include "platform/com/bstr.h"
 #include "platform/ui/dialog.h"
@@ -30,44 +31,17 @@ constexpr int kMaxMessage = 1023;
 // Stands in for a stored password in its edit.
 constexpr char16_t kPasswordStandIn[] = u"********";
 
-std::u16string ItemText(HWND page, int id, int limit = 32767) {
+// The item's text, at most `limit` characters.
+std::u16string LimitedText(HWND page, int id, int limit = 32767) {
   std::u16string text(static_cast<std::size_t>(limit) + 1, u'\0');
   const UINT got = GetDlgItemTextW(page, id, text.data(), limit + 1);
   text.resize(got);
   return text;
 }
 
-std::u16string Hex(HRESULT hr) {
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  std::u16string text = u"0x";
-  for (int shift = 28; shift >= 0; shift -= 4)
-    text += kDigits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
-  return text;
-}
-
-// "source description" of a failed call; the code stands in for a missing description.
-std::u16string ErrorText(HRESULT hr, EXCEPINFO& excep) {
-  if (excep.pfnDeferredFillIn != nullptr) excep.pfnDeferredFillIn(&excep);
-  const HRESULT code = hr == DISP_E_EXCEPTION && FAILED(excep.scode) ? excep.scode : hr;
-  std::u16string source = excep.bstrSource != nullptr ? excep.bstrSource : u"";
-  std::u16string description = excep.bstrDescription != nullptr ? excep.bstrDescription : u"";
-  if (description.empty()) description = Hex(code);
-  return source + u" " + description;
-}
-
 class DataSourcePage final : public PropertyPageBase {
  public:
   explicit DataSourcePage(const PropertyPageClass& info) : PropertyPageBase(info) {}
-
-  HRESULT SetObjects(ULONG count, IUnknown** objects) override {
-    const HRESULT hr = PropertyPageBase::SetObjects(count, objects);
-    // The base keeps the references; the settings go into every object in its order.
-    edited_.clear();
-    if (SUCCEEDED(hr))
-      for (ULONG i = 0; i < count; ++i)
-        if (objects[i] != nullptr) edited_.push_back(objects[i]);
-    return hr;
-  }
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {
@@ -195,23 +169,20 @@ class DataSourcePage final : public PropertyPageBase {
     }
     for (const auto& [name, id] : {std::pair{"ConnectString", kConnect},
                                    std::pair{"Query", kQuery}, std::pair{"Username", kUsername}}) {
-      Bstr text(ItemText(page, id));
+      Bstr text(LimitedText(page, id));
       object.PutBstr(name, text.Get());
     }
     if (passwordTyped_) {
-      std::u16string typed = ItemText(page, kPassword);
+      std::u16string typed = LimitedText(page, kPassword);
       Bstr text(typed);
       object.PutBstr("Password", text.Get());
       std::fill(typed.begin(), typed.end(), u'\0');
       if (text.Get() != nullptr) std::memset(text.Get(), 0, text.Length() * sizeof(OLECHAR));
     }
   }
+  // The settings go into every object in order.
   void StoreAll() {
-    for (IUnknown* edited : edited_) {
-      DispatchDriver object;
-      object.AttachUnknown(edited);
-      if (object.Object() != nullptr) Store(object);
-    }
+    ForEachObject([&](DispatchDriver& object) { Store(object); });
   }
 
   void Message(std::u16string text, const char16_t* caption) {
@@ -222,11 +193,11 @@ class DataSourcePage final : public PropertyPageBase {
   void Test() {
     StoreAll();
     DispatchDriver first;
-    first.AttachUnknown(FirstObject());
+    AttachFirst(first);
     EXCEPINFO excep{};
     const HRESULT hr = first.InvokeByName("Reset", nullptr, &excep);
     if (FAILED(hr)) {
-      Message(u"Error:" + ErrorText(hr, excep), u"Result");
+      Message(u"Error:" + SourceErrorText(hr, excep), u"Result");
     } else {
       Message(u"Connection And query execution successful.", u"Result");
     }
@@ -236,7 +207,7 @@ class DataSourcePage final : public PropertyPageBase {
   void Fetch() {
     StoreAll();
     DispatchDriver first;
-    first.AttachUnknown(FirstObject());
+    AttachFirst(first);
     // Reset opens the connection with the settings just stored; a failure there (say, a
     // recordset with more columns than fields) is what fetching mends, and a connection that
     // could not be opened fails the fetch with its own error.
@@ -245,30 +216,27 @@ class DataSourcePage final : public PropertyPageBase {
     platform::com::Variant fetched;
     const HRESULT hr = first.InvokeByName("FetchFields", &fetched, &excep);
     if (FAILED(hr)) {
-      Message(ErrorText(hr, excep), u"Error");
+      Message(SourceErrorText(hr, excep), u"Error");
     } else if (fetched.vt == VT_BOOL && fetched.boolVal != VARIANT_FALSE) {
       Message(u"Fields configured to match the recordset. Go to the Fields tab to view/edit them",
               u"Success");
     } else {
-      Message(u"Error occured. You can obtain detailed error information by turning the ignore "
-              u"errors option off and repeating the operation.",
-              u"Error");
+      Message(kIgnoredErrorText, u"Error");
     }
     ClearExcepInfo(&excep);
   }
 
   void RunHelper() {
-    ConnectStringDialog helper(ItemText(Window(), kConnect, ConnectStringDialog::kMaxText));
+    ConnectStringDialog helper(LimitedText(Window(), kConnect, ConnectStringDialog::kMaxText));
     if (helper.Run(Window()) == IDOK)
       SetDlgItemTextW(Window(), kConnect, helper.Result().c_str());
   }
 
-  std::vector<IUnknown*> edited_;  // the base holds their references
   // The first edit of a shown stand-in keeps only what was typed: characters typed beside it
   // stay, and deleting any part of it clears the edit.
   void DropStandIn() {
     HWND page = Window();
-    std::u16string text = ItemText(page, kPassword);
+    std::u16string text = LimitedText(page, kPassword);
     const std::u16string standIn = kPasswordStandIn;
     const std::size_t at = text.find(standIn);
     if (at != std::u16string::npos) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "label_control/data_field.h"
+#include "label_control/page_messages.h"
 #include "label_control/property_page.h"
 #include "label_document/error_report.h"
 #include "platform/com/bstr.h"
@@ -21,19 +22,7 @@ using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
 
-constexpr const char16_t* kIgnoredErrorText =
-    u"Error occured. You can obtain detailed error information by turning the ignore errors "
-    u"option off and repeating the operation.";
 constexpr const char16_t* kErrorCaption = u"Error";
-
-std::u16string ItemText(HWND dialog, int id) {
-  HWND item = GetDlgItem(dialog, id);
-  const int length = GetWindowTextLengthW(item);
-  std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-  const int got = GetWindowTextW(item, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
-}
 
 std::u16string ListText(HWND dialog, int id, LRESULT row) {
   const LRESULT length = SendDlgItemMessageW(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
@@ -51,31 +40,34 @@ void AddListRow(HWND dialog, int id, const std::u16string& text) {
 
 LRESULT ListRow(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, LB_GETCURSEL, 0, 0); }
 
-std::u16string BstrText(BSTR text) {
-  return text != nullptr ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-
-// The error a failed call left: its source and description; the member and its code when the
-// object gave neither.
-std::u16string ErrorText(const EXCEPINFO& excep, HRESULT hr, const char* member) {
-  const std::u16string source = BstrText(excep.bstrSource);
-  const std::u16string description = BstrText(excep.bstrDescription);
-  if (!source.empty() && !description.empty()) return source + u" " + description;
-  if (!source.empty() || !description.empty()) return source + description;
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  const HRESULT code = hr == DISP_E_EXCEPTION && FAILED(excep.scode) ? excep.scode : hr;
-  std::u16string text = platform::com::Utf8ToUtf16(member) + u": 0x";
-  for (int shift = 28; shift >= 0; shift -= 4)
-    text += kDigits[(static_cast<unsigned long>(code) >> shift) & 0xF];
-  return text;
-}
-
 // The data source's field at an index; null when it gives no object.
 ComPtr<IDispatch> FieldAt(DispatchDriver& source, LONG index) {
   source.AddLongArg(index);
   Variant field = source.InvokeByNameV("Field", nullptr, DISPATCH_PROPERTYGET);
   if (field.vt != VT_DISPATCH || field.pdispVal == nullptr) return {};
   return ComPtr<IDispatch>(field.pdispVal);
+}
+
+// Calls visit(DispatchDriver&) for the data source's fields in order, up to the first it does
+// not give.
+template <class Visit>
+void ForEachField(DispatchDriver& source, Visit visit) {
+  const LONG count = source.GetLong("Count");
+  for (LONG i = 0; i < count; ++i) {
+    ComPtr<IDispatch> field = FieldAt(source, i);
+    if (!field) break;
+    DispatchDriver driver;
+    driver.Attach(field.Get());
+    visit(driver);
+  }
+}
+
+// The row of the field's type in the type list; -1 when the type is not there.
+int TypeRow(DispatchDriver& field) {
+  HRESULT hr = S_OK;
+  const LONG type = field.GetLong("Type", &hr);
+  return SUCCEEDED(hr) && type >= 0 && type <= 0xFFFF ? FieldTypeToRow(static_cast<VARTYPE>(type))
+                                                      : -1;
 }
 
 std::u16string TextProperty(DispatchDriver& object, const char* name) {
@@ -173,10 +165,6 @@ class FieldsPage final : public PropertyPageBase {
                                     {kNext, "MoveNext"},
                                     {kLast, "MoveLast"}};
 
-  bool Source(DispatchDriver& source) const {
-    source.AttachUnknown(FirstObject());
-    return source.Object() != nullptr;
-  }
   void ShowError(const std::u16string& text, UINT icon = 0) {
     MessageBoxW(Window(), text.c_str(), kErrorCaption, MB_OK | icon);
   }
@@ -185,15 +173,10 @@ class FieldsPage final : public PropertyPageBase {
     HWND page = Window();
     SendDlgItemMessageW(page, kFieldList, LB_RESETCONTENT, 0, 0);
     DispatchDriver source;
-    if (!Source(source)) return;
-    const LONG count = source.GetLong("Count");
-    for (LONG i = 0; i < count; ++i) {
-      ComPtr<IDispatch> field = FieldAt(source, i);
-      if (!field) break;
-      DispatchDriver driver;
-      driver.Attach(field.Get());
-      AddListRow(page, kFieldList, TextProperty(driver, "Name"));
-    }
+    if (!AttachFirst(source)) return;
+    ForEachField(source, [&](DispatchDriver& field) {
+      AddListRow(page, kFieldList, TextProperty(field, "Name"));
+    });
   }
   // Refills the list and selects the row again when it still exists.
   void Refill(LRESULT row) {
@@ -206,7 +189,7 @@ class FieldsPage final : public PropertyPageBase {
     const LRESULT row = ListRow(page, kFieldList);
     DispatchDriver source;
     ComPtr<IDispatch> field;
-    if (row >= 0 && Source(source)) field = FieldAt(source, static_cast<LONG>(row));
+    if (row >= 0 && AttachFirst(source)) field = FieldAt(source, static_cast<LONG>(row));
     if (!field) {
       current_ = -1;
       for (int id : {kName, kElement, kProperty, kValue}) SetDlgItemTextW(page, id, u"");
@@ -223,12 +206,7 @@ class FieldsPage final : public PropertyPageBase {
     SetDlgItemTextW(page, kElement, TextProperty(driver, "Element").c_str());
     SetDlgItemTextW(page, kProperty, TextProperty(driver, "Property").c_str());
     CheckDlgButton(page, kExclude, driver.GetBool("Exclude") != VARIANT_FALSE ? BST_CHECKED : BST_UNCHECKED);
-    HRESULT hr = S_OK;
-    const LONG type = driver.GetLong("Type", &hr);
-    const int typeRow = SUCCEEDED(hr) && type >= 0 && type <= 0xFFFF
-                            ? FieldTypeToRow(static_cast<VARTYPE>(type))
-                            : -1;
-    SendDlgItemMessageW(page, kType, CB_SETCURSEL, static_cast<WPARAM>(typeRow), 0);
+    SendDlgItemMessageW(page, kType, CB_SETCURSEL, static_cast<WPARAM>(TypeRow(driver)), 0);
     Variant value = driver.GetProperty("Value");
     Variant text;
     const bool shown = value.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR));
@@ -249,9 +227,9 @@ class FieldsPage final : public PropertyPageBase {
     if (current_ < 0) return S_OK;
     DispatchDriver source;
     ComPtr<IDispatch> field;
-    if (Source(source)) field = FieldAt(source, current_);
+    if (AttachFirst(source)) field = FieldAt(source, current_);
     if (!field) {
-      error = ErrorText(EXCEPINFO{}, E_FAIL, "Field");
+      error = MemberErrorText(EXCEPINFO{}, E_FAIL, "Field");
       return E_FAIL;
     }
     HWND page = Window();
@@ -261,7 +239,7 @@ class FieldsPage final : public PropertyPageBase {
     auto record = [&](HRESULT hr, EXCEPINFO& excep, const char* name) {
       if (FAILED(hr) && SUCCEEDED(first)) {
         first = hr;
-        error = ErrorText(excep, hr, name);
+        error = MemberErrorText(excep, hr, name);
       }
       ClearExcepInfo(&excep);
     };
@@ -292,7 +270,7 @@ class FieldsPage final : public PropertyPageBase {
   void AddField() {
     HWND page = Window();
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     const LRESULT before = SendDlgItemMessageW(page, kFieldList, LB_GETCOUNT, 0, 0);
     BOOL translated = FALSE;
     const LONG size = static_cast<LONG>(GetDlgItemInt(page, kSize, &translated, TRUE));
@@ -305,7 +283,7 @@ class FieldsPage final : public PropertyPageBase {
     Variant added;
     const HRESULT hr = source.InvokeByName("AddField", &added, &excep, DISPATCH_METHOD);
     if (FAILED(hr)) {
-      ShowError(ErrorText(excep, hr, "AddField"), MB_ICONERROR);
+      ShowError(MemberErrorText(excep, hr, "AddField"), MB_ICONERROR);
       ClearExcepInfo(&excep);
       return;
     }
@@ -329,23 +307,23 @@ class FieldsPage final : public PropertyPageBase {
     const LRESULT row = ListRow(Window(), kFieldList);
     if (row < 0) return;
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     source.AddArg(Variant::I4(static_cast<LONG>(row)));
     EXCEPINFO excep{};
     const HRESULT hr = source.InvokeByName("Remove", nullptr, &excep, DISPATCH_METHOD);
-    if (FAILED(hr)) ShowError(ErrorText(excep, hr, "Remove"), MB_ICONERROR);
+    if (FAILED(hr)) ShowError(MemberErrorText(excep, hr, "Remove"), MB_ICONERROR);
     ClearExcepInfo(&excep);
     FillList();
     ShowSelected();
   }
   void Navigate(const char* method) {
     DispatchDriver source;
-    if (!Source(source)) return;
+    if (!AttachFirst(source)) return;
     EXCEPINFO excep{};
     Variant moved;
     const HRESULT hr = source.InvokeByName(method, &moved, &excep, DISPATCH_METHOD);
     if (FAILED(hr)) {
-      ShowError(ErrorText(excep, hr, method));
+      ShowError(MemberErrorText(excep, hr, method));
     } else {
       Variant flag;
       if (FAILED(VariantChangeType(&flag, &moved, 0, VT_BOOL)) || flag.boolVal == VARIANT_FALSE)
@@ -393,21 +371,12 @@ class DataConnectionPage final : public PropertyPageBase {
                label_document::FindErrorText(label_document::kTextNotConnected));
     DispatchDriver source;
     if (DataSource(element, source)) {
-      const LONG count = source.GetLong("Count");
-      for (LONG i = 0; i < count; ++i) {
-        ComPtr<IDispatch> field = FieldAt(source, i);
-        if (!field) break;
-        DispatchDriver driver;
-        driver.Attach(field.Get());
-        std::u16string row = TextProperty(driver, "Name");
-        HRESULT hr = S_OK;
-        const LONG type = driver.GetLong("Type", &hr);
-        const int typeRow = SUCCEEDED(hr) && type >= 0 && type <= 0xFFFF
-                                ? FieldTypeToRow(static_cast<VARTYPE>(type))
-                                : -1;
+      ForEachField(source, [&](DispatchDriver& field) {
+        std::u16string row = TextProperty(field, "Name");
+        const int typeRow = TypeRow(field);
         if (typeRow >= 0) row += u" [" + std::u16string(kFieldTypes[typeRow].name) + u"]";
         AddListRow(page, kSourceFieldList, row);
-      }
+      });
     }
     EnableWindow(GetDlgItem(page, kConnect), FALSE);
     EnableWindow(GetDlgItem(page, kDisconnect), FALSE);
@@ -428,16 +397,9 @@ class DataConnectionPage final : public PropertyPageBase {
  private:
   // The element's data source: its control's Variables.
   static bool DataSource(DispatchDriver& element, DispatchDriver& source) {
-    HRESULT hr = S_OK;
     DispatchDriver control;
-    control.AttachNoAddRef(element.GetObject("Pindrel", &hr));
-    if (FAILED(hr) || control.Object() == nullptr) return false;
-    source.AttachNoAddRef(control.GetObject("Variables", &hr));
-    return SUCCEEDED(hr) && source.Object() != nullptr;
-  }
-  bool Element(DispatchDriver& element) const {
-    element.AttachUnknown(FirstObject());
-    return element.Object() != nullptr;
+    return AttachProperty(element, "Pindrel", control) &&
+           AttachProperty(control, "Variables", source);
   }
   std::u16string SelectedProperty() const {
     const LRESULT row = ListRow(Window(), kPropertyList);
@@ -495,7 +457,7 @@ class DataConnectionPage final : public PropertyPageBase {
     const std::u16string property = SelectedProperty();
     LONG bound = -1;
     DispatchDriver element, source;
-    if (!property.empty() && Element(element) && DataSource(element, source))
+    if (!property.empty() && AttachFirst(element) && DataSource(element, source))
       bound = BoundField(element, source, property);
     SendDlgItemMessageW(page, kSourceFieldList, LB_SETCURSEL, static_cast<WPARAM>(bound + 1), 0);
     EnableWindow(GetDlgItem(page, kDisconnect), bound >= 0);
@@ -504,7 +466,7 @@ class DataConnectionPage final : public PropertyPageBase {
     const std::u16string property = SelectedProperty();
     const LRESULT row = ListRow(Window(), kSourceFieldList);
     DispatchDriver element, source;
-    bool ok = !property.empty() && Element(element) && DataSource(element, source);
+    bool ok = !property.empty() && AttachFirst(element) && DataSource(element, source);
     if (ok) ok = Unbind(element, source, property);
     if (ok && row > 0) {
       ComPtr<IDispatch> field = FieldAt(source, static_cast<LONG>(row - 1));
@@ -524,7 +486,7 @@ class DataConnectionPage final : public PropertyPageBase {
   void Disconnect() {
     const std::u16string property = SelectedProperty();
     DispatchDriver element, source;
-    if (property.empty() || !Element(element) || !DataSource(element, source)) return;
+    if (property.empty() || !AttachFirst(element) || !DataSource(element, source)) return;
     Unbind(element, source, property);
     ShowBinding();
   }

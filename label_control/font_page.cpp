@@ -1,6 +1,7 @@
 // The Font page: face (installed scalable families), size with its unit caption, Bold, Itallic,
 // Underline, character set, and a preview of the face in the chosen style. Filled from the
 // first edited object.
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/font_families.h"
@@ -14,11 +15,8 @@ namespace {
 namespace dlg = platform::ui::dlg;
 
 constexpr int kFace = 208, kSize = 209, kSizeSpin = 210, kBold = 211, kItallic = 212,
-              kUnderline = 213, kCharset = 214, kPreview = 215, kSizeUnits = 1101;
+              kUnderline = 213, kCharset = 214, kPreview = 215, kSizeUnits = kFirstUnits;
 constexpr int kSymbol = 259, kSymbolSpin = 260;
-
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
 
 // kSymbolPage: the Font and Symbol page, with the Symbol edit and the symbol as preview.
 template <bool kSymbolPage>
@@ -34,23 +32,17 @@ class FontPage final : public PropertyPageBase {
   std::vector<platform::ui::DialogItem> Controls() const override {
     std::vector<platform::ui::DialogItem> items = {
         dlg::LText(u"Font face:", IDC_STATIC, 7, 9, 50, 8),
-        dlg::ComboBox(kFace, 60, 7, 140, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
-        dlg::LText(u"Size:", IDC_STATIC, 7, 27, 50, 8),
-        dlg::EditText(kSize, 60, 25, 50, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kSizeSpin, 110, 25, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kSizeUnits, 124, 27, 90, 8),
+        dlg::ComboBox(kFace, 60, 7, 140, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL)};
+    AddSpinEdit(items, {7, 50, 60, 50, 124, 90}, u"Size:", 25, kSize, kSizeSpin, kSizeUnits);
+    items.insert(items.end(), {
         dlg::CheckBox(u"Bold", kBold, 7, 43, 50, 10),
         dlg::CheckBox(u"Itallic", kItallic, 60, 43, 50, 10),
         dlg::CheckBox(u"Underline", kUnderline, 113, 43, 60, 10),
         dlg::LText(u"Charset:", IDC_STATIC, 7, 61, 50, 8),
         dlg::ComboBox(kCharset, 60, 59, 140, 100, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
         dlg::CText(kSymbolPage ? u"L" : u"Sample text", kPreview, 7, 78, 257, 38),
-    };
-    if (kSymbolPage) {
-      items.push_back(dlg::LText(u"Symbol:", IDC_STATIC, 180, 27, 30, 8));
-      items.push_back(dlg::EditText(kSymbol, 212, 25, 40, 12, ES_AUTOHSCROLL));
-      items.push_back(dlg::UpDown(kSymbolSpin, 252, 25, 10, 12, kSpinStyle));
-    }
+    });
+    if (kSymbolPage) AddSpinEdit(items, {180, 30, 212, 40}, u"Symbol:", 25, kSymbol, kSymbolSpin);
     return items;
   }
   std::vector<int> PropertyControls() const override {
@@ -60,8 +52,7 @@ class FontPage final : public PropertyPageBase {
   void FillFrom(DispatchDriver& object, std::size_t) override {
     HWND page = Window();
     SetSpinRange(kSizeSpin, 100, 32000);
-    const std::u16string units = UnitCaption(object.Object());
-    SetDlgItemTextW(page, kSizeUnits, units.c_str());
+    ShowUnits(object, kSizeUnits, 1);
     for (const std::u16string& family : platform::gdi::ScalableFontFamilies())
       SendDlgItemMessageW(page, kFace, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(family.c_str()));
     HRESULT hr = S_OK;

@@ -1,6 +1,7 @@
 // The pages of the image element (and the size of text blocks): Size on the label, Image type,
 // Size adjustment and Transformations. Size on the label and Transformations walk all edited
 // objects; the other two fill from the first one.
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "label_document/error_report.h"
 #include "platform/ui/dialog.h"
@@ -13,9 +14,6 @@ namespace {
 namespace dlg = platform::ui::dlg;
 using platform::ui::DialogItem;
 
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
-
 // A static text that wraps over several lines.
 DialogItem Note(const char16_t* text, int x, int y, int cx, int cy) {
   return dlg::LText(text, IDC_STATIC, x, y, cx, cy);
@@ -24,7 +22,7 @@ DialogItem Note(const char16_t* text, int x, int y, int cx, int cy) {
 // ---- Size on the label
 
 constexpr int kSizeWidth = 338, kSizeWidthSpin = 220, kSizeHeight = 339, kSizeHeightSpin = 222,
-              kSizeWidthUnits = 1101, kSizeHeightUnits = 1102;
+              kSizeWidthUnits = kFirstUnits, kSizeHeightUnits = kFirstUnits + 1;
 
 class ImageSizePage final : public PropertyPageBase {
  public:
@@ -32,20 +30,16 @@ class ImageSizePage final : public PropertyPageBase {
 
  protected:
   std::vector<DialogItem> Controls() const override {
-    return {
-        dlg::LText(u"Width:", IDC_STATIC, 7, 9, 50, 8),
-        dlg::EditText(kSizeWidth, 60, 7, 50, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kSizeWidthSpin, 110, 7, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kSizeWidthUnits, 122, 9, 60, 8),
-        dlg::LText(u"Height:", IDC_STATIC, 7, 25, 50, 8),
-        dlg::EditText(kSizeHeight, 60, 23, 50, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kSizeHeightSpin, 110, 23, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kSizeHeightUnits, 122, 25, 60, 8),
+    std::vector<DialogItem> items;
+    constexpr SpinColumns kColumns{7, 50, 60, 50, 122, 60};
+    AddSpinEdit(items, kColumns, u"Width:", 7, kSizeWidth, kSizeWidthSpin, kSizeWidthUnits);
+    AddSpinEdit(items, kColumns, u"Height:", 23, kSizeHeight, kSizeHeightSpin, kSizeHeightUnits);
+    items.push_back(
         Note(u"Note that these values set the size of the element on the label. They do not "
              u"invoke transformation of the data that defines the object contents. See the "
              u"documentation for more information.",
-             7, 47, 257, 40),
-    };
+             7, 47, 257, 40));
+    return items;
   }
   bool WalksAllObjects() const override { return true; }
   std::vector<int> PropertyControls() const override { return {kSizeWidth, kSizeHeight}; }
@@ -53,9 +47,7 @@ class ImageSizePage final : public PropertyPageBase {
     if (index == 0) {
       SetSpinRange(kSizeWidthSpin, 0, 32000);
       SetSpinRange(kSizeHeightSpin, 0, 32000);
-      const std::u16string units = UnitCaption(object.Object());
-      SetDlgItemTextW(Window(), kSizeWidthUnits, units.c_str());
-      SetDlgItemTextW(Window(), kSizeHeightUnits, units.c_str());
+      ShowUnits(object, kSizeWidthUnits, 2);
     }
     FillInt(object, "Width", kSizeWidth);
     FillInt(object, "Height", kSizeHeight);
@@ -231,9 +223,7 @@ class TransformPage final : public PropertyPageBase {
         dlg::ComboBox(kDither, 190, 38, 74, 120, CBS_DROPDOWNLIST | WS_VSCROLL),
     };
     const auto number = [&items](const char16_t* caption, int id, int x, int y, int labelWidth) {
-      items.push_back(dlg::LText(caption, IDC_STATIC, x, y + 2, labelWidth, 8));
-      items.push_back(dlg::EditText(id, x + labelWidth, y, 40, 12, ES_AUTOHSCROLL));
-      items.push_back(dlg::UpDown(Number(id).spin, x + labelWidth + 40, y, 10, 12, kSpinStyle));
+      AddSpinEdit(items, {x, labelWidth, x + labelWidth, 40}, caption, y, id, Number(id).spin);
     };
     number(u"Gamma correction:", kGamma, 7, 54, 68);
     number(u"Noise:", kNoise, 139, 54, 51);
@@ -250,10 +240,7 @@ class TransformPage final : public PropertyPageBase {
     number(u"Green:", kGreenAdjust, 13, 162, 55);
     number(u"Blue:", kBlueAdjust, 13, 178, 55);
     items.push_back(dlg::PushButton(u"Clear all transformations", kClearAll, 139, 156, 125, 14));
-    DialogItem applyAndClear =
-        dlg::PushButton(u"Apply and clear", kApplyAndClear, 139, 174, 125, 14);
-    applyAndClear.style &= ~WS_VISIBLE;
-    items.push_back(applyAndClear);
+    items.push_back(Hidden(dlg::PushButton(u"Apply and clear", kApplyAndClear, 139, 174, 125, 14)));
     items.push_back(Note(u"When you click Apply or OK the image will be reloaded and the new "
                          u"transformations will be applied over the original.",
                          7, 199, 257, 16));
@@ -320,10 +307,7 @@ class TransformPage final : public PropertyPageBase {
   void WriteTransforms(DispatchDriver& object) {
     HWND page = Window();
     for (const NumberEdit& edit : kNumbers) PutInt(object, edit.property, edit.id);
-    for (const auto& box : kStateBoxes) {
-      if (!IsWindowEnabled(GetDlgItem(page, box.id))) continue;
-      PutLongValue(object, box.property, IsDlgButtonChecked(page, box.id) == BST_CHECKED ? 1 : 0);
-    }
+    for (const auto& box : kStateBoxes) PutCheck(object, box.property, box.id);
     PutFlag(object, "TransNegative", kNegative);
     if (IsWindowEnabled(GetDlgItem(page, kRotate)) && Row(kRotate) >= 0)
       PutLongValue(object, "TransRotate", static_cast<LONG>(Row(kRotate)) * 90);

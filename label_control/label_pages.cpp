@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
@@ -18,21 +19,6 @@ namespace {
 
 namespace dlg = platform::ui::dlg;
 using platform::com::Variant;
-
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
-
-platform::ui::DialogItem OwnerDrawn(int id, int x, int y, int cx, int cy) {
-  platform::ui::DialogItem item = dlg::LText(u"", id, x, y, cx, cy);
-  item.style = (item.style & ~SS_TYPEMASK) | SS_OWNERDRAW;
-  return item;
-}
-
-// Holds the sub-object the object's property gives; empty when it gives none.
-void AttachSub(DispatchDriver& object, const char* name, DispatchDriver& sub) {
-  HRESULT hr = S_OK;
-  sub.AttachNoAddRef(object.GetObject(name, &hr));
-}
 
 // ---- General
 
@@ -81,9 +67,9 @@ class GeneralPage final : public PropertyPageBase {
     for (const SettingsButton& button : kSettingsButtons) {
       if (button.id != id) continue;
       DispatchDriver control;
-      control.AttachUnknown(FirstObject());
+      AttachFirst(control);
       DispatchDriver settings;
-      AttachSub(control, button.property, settings);
+      AttachProperty(control, button.property, settings);
       // A missing object or a frame that cannot open is no error of the page.
       if (settings.Object() != nullptr) settings.InvokeByNameV("ShowProperties");
     }
@@ -200,7 +186,7 @@ class ElementsPage final : public PropertyPageBase {
                        u"Polygon"});
     FillList(control);
     DispatchDriver edit;
-    AttachSub(control, "Edit", edit);
+    AttachProperty(control, "Edit", edit);
     HRESULT hr = S_OK;
     const LONG selected = edit.Object() != nullptr ? edit.GetLong("SelectedElement", &hr) : -1;
     if (SUCCEEDED(hr) && selected >= 0)
@@ -209,8 +195,7 @@ class ElementsPage final : public PropertyPageBase {
   }
   void OnCommand(int id, WORD code) override {
     DispatchDriver control;
-    control.AttachUnknown(FirstObject());
-    if (control.Object() == nullptr) return;
+    if (!AttachFirst(control)) return;
     if (id == kElementList) {
       if (code == LBN_SELCHANGE) UpdateButtons(control);
       return;
@@ -228,11 +213,11 @@ class ElementsPage final : public PropertyPageBase {
     DispatchDriver edit;
     switch (id) {
       case kSelect:
-        AttachSub(control, "Edit", edit);
+        AttachProperty(control, "Edit", edit);
         if (edit.Object() != nullptr) edit.PutLong("SelectedElement", index);
         break;
       case kProperties:
-        AttachSub(control, "Edit", edit);
+        AttachProperty(control, "Edit", edit);
         if (edit.Object() == nullptr) break;
         edit.AddLongArg(index);
         edit.InvokeByNameV("ShowElementProperties");
@@ -293,7 +278,7 @@ class ElementsPage final : public PropertyPageBase {
       DispatchDriver element;
       ElementAt(control, static_cast<LONG>(row), element);
       DispatchDriver edit;
-      AttachSub(control, "Edit", edit);
+      AttachProperty(control, "Edit", edit);
       protectedElement = element.Object() != nullptr && edit.Object() != nullptr &&
                          element.GetBool("Locked") != VARIANT_FALSE &&
                          edit.GetBool("ProtectLockedElements") != VARIANT_FALSE;
@@ -305,7 +290,7 @@ class ElementsPage final : public PropertyPageBase {
     DispatchDriver element;
     ElementAt(control, index, element);
     DispatchDriver label;
-    AttachSub(control, "Label", label);
+    AttachProperty(control, "Label", label);
     if (element.Object() == nullptr || label.Object() == nullptr) return;
     HRESULT width = S_OK, height = S_OK;
     const LONG x = label.GetLong("Width", &width) / 2;
@@ -318,7 +303,7 @@ class ElementsPage final : public PropertyPageBase {
     const LRESULT typeRow = Row(kNewType);
     if (typeRow < 0) return;
     DispatchDriver edit;
-    AttachSub(control, "Edit", edit);
+    AttachProperty(control, "Edit", edit);
     if (edit.Object() != nullptr && edit.GetBool("AddElementsForbidden") != VARIANT_FALSE) return;
     platform::com::Bstr name(u"New Element");
     control.AddStringArg(name.Get());
@@ -334,7 +319,7 @@ class ElementsPage final : public PropertyPageBase {
 // ---- Border and colors
 
 constexpr int kBorderStyle = 227, kBackStyle = 228, kBorderWidth = 225, kBorderWidthSpin = 226,
-              kBorderWidthUnits = 1101, kBorderColor = 223, kBackColor = 224, kPreview = 230;
+              kBorderWidthUnits = kFirstUnits, kBorderColor = 223, kBackColor = 224, kPreview = 230;
 constexpr int kInset = 10;
 
 class LabelDesignPage final : public PropertyPageBase {
@@ -343,19 +328,20 @@ class LabelDesignPage final : public PropertyPageBase {
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {
-    return {
+    std::vector<platform::ui::DialogItem> items = {
         dlg::LText(u"Border style:", IDC_STATIC, 7, 9, 50, 8),
         dlg::ComboBox(kBorderStyle, 60, 7, 100, 100, CBS_DROPDOWNLIST),
         dlg::LText(u"Back style:", IDC_STATIC, 7, 25, 50, 8),
         dlg::ComboBox(kBackStyle, 60, 23, 100, 100, CBS_DROPDOWNLIST),
-        dlg::LText(u"Border width:", IDC_STATIC, 7, 43, 50, 8),
-        dlg::EditText(kBorderWidth, 60, 41, 50, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kBorderWidthSpin, 110, 41, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kBorderWidthUnits, 122, 43, 45, 8),
+    };
+    AddSpinEdit(items, {7, 50, 60, 50, 122, 45}, u"Border width:", 41, kBorderWidth,
+                kBorderWidthSpin, kBorderWidthUnits);
+    items.insert(items.end(), {
         dlg::PushButton(u"Border color", kBorderColor, 170, 7, 94, 14),
         dlg::PushButton(u"Background color", kBackColor, 170, 25, 94, 14),
         OwnerDrawn(kPreview, 170, 45, 94, 74),
-    };
+    });
+    return items;
   }
   std::vector<int> PropertyControls() const override {
     return {kBorderStyle, kBackStyle, kBorderWidth, kBorderColor, kBackColor};
@@ -366,21 +352,12 @@ class LabelDesignPage final : public PropertyPageBase {
     AddRows(kBackStyle, {u"Solid", u"Horizontal", u"Vertical", u"Diagonal left",
                          u"Diagonal right", u"Cross", u"Diagonal cross"});
     SetSpinRange(kBorderWidthSpin, 0, 32000);
-    SetDlgItemTextW(Window(), kBorderWidthUnits, UnitCaption(object.Object()).c_str());
+    ShowUnits(object, kBorderWidthUnits, 1);
     FillRow(object, "BorderStyle", kBorderStyle, 0);
     FillRow(object, "BackStyle", kBackStyle, 1);
     FillInt(object, "BorderWidth", kBorderWidth);
-    HRESULT hr = S_OK;
-    const LONG border = object.GetLong("BorderColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[0] = static_cast<COLORREF>(border);
-      MarkFilled(kBorderColor);
-    }
-    const LONG back = object.GetLong("BackColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[1] = static_cast<COLORREF>(back);
-      MarkFilled(kBackColor);
-    }
+    FillColor(object, "BorderColor", kBorderColor, colors_[0]);
+    FillColor(object, "BackColor", kBackColor, colors_[1]);
   }
   void OnCommand(int id, WORD code) override {
     const bool colour = (id == kBorderColor || id == kBackColor) && code == BN_CLICKED;
@@ -395,10 +372,8 @@ class LabelDesignPage final : public PropertyPageBase {
     PutRow(object, "BorderStyle", kBorderStyle, 0);
     PutRow(object, "BackStyle", kBackStyle, 1);
     PutInt(object, "BorderWidth", kBorderWidth);
-    if (IsWindowEnabled(GetDlgItem(Window(), kBorderColor)))
-      PutLongValue(object, "BorderColor", static_cast<LONG>(colors_[0]));
-    if (IsWindowEnabled(GetDlgItem(Window(), kBackColor)))
-      PutLongValue(object, "BackColor", static_cast<LONG>(colors_[1]));
+    PutColor(object, "BorderColor", kBorderColor, colors_[0]);
+    PutColor(object, "BackColor", kBackColor, colors_[1]);
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kPreview) return;

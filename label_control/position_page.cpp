@@ -1,6 +1,7 @@
 // The Position page: X and Y with their unit captions, Locked and Hidden, Name and Href. It
 // walks every edited object: the edits show the last object's values, a box is checked when
 // any object has the flag.
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/ui/dialog.h"
 
@@ -10,11 +11,8 @@ namespace {
 namespace dlg = platform::ui::dlg;
 
 constexpr int kX = 201, kY = 202, kXSpin = 216, kYSpin = 217;
-constexpr int kXUnits = 1101, kYUnits = 1102;
+constexpr int kXUnits = kFirstUnits, kYUnits = kFirstUnits + 1;
 constexpr int kLocked = 282, kHidden = 283, kName = 289, kHref = 365;
-
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
 
 class PositionPage final : public PropertyPageBase {
  public:
@@ -22,16 +20,12 @@ class PositionPage final : public PropertyPageBase {
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {
-    return {
-        dlg::GroupBox(u"Position", IDC_STATIC, 7, 7, 257, 50),
-        dlg::LText(u"X:", IDC_STATIC, 14, 21, 20, 8),
-        dlg::EditText(kX, 40, 19, 60, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kXSpin, 100, 19, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kXUnits, 110, 21, 90, 8),
-        dlg::LText(u"Y:", IDC_STATIC, 14, 37, 20, 8),
-        dlg::EditText(kY, 40, 35, 60, 12, ES_AUTOHSCROLL),
-        dlg::UpDown(kYSpin, 100, 35, 10, 12, kSpinStyle),
-        dlg::LText(u"...", kYUnits, 110, 37, 90, 8),
+    std::vector<platform::ui::DialogItem> items = {
+        dlg::GroupBox(u"Position", IDC_STATIC, 7, 7, 257, 50)};
+    constexpr SpinColumns kColumns{14, 20, 40, 60, 110, 90};
+    AddSpinEdit(items, kColumns, u"X:", 19, kX, kXSpin, kXUnits);
+    AddSpinEdit(items, kColumns, u"Y:", 35, kY, kYSpin, kYUnits);
+    items.insert(items.end(), {
         dlg::GroupBox(u"Protection and visibility", IDC_STATIC, 7, 62, 257, 57),
         dlg::CheckBox(u"Locked", kLocked, 14, 74, 60, 10),
         dlg::CheckBox(u"Hidden", kHidden, 80, 74, 60, 10),
@@ -39,7 +33,8 @@ class PositionPage final : public PropertyPageBase {
         dlg::EditText(kName, 50, 88, 207, 12, ES_AUTOHSCROLL),
         dlg::LText(u"Href:", IDC_STATIC, 14, 104, 30, 8),
         dlg::EditText(kHref, 50, 102, 207, 12, ES_AUTOHSCROLL),
-    };
+    });
+    return items;
   }
   bool WalksAllObjects() const override { return true; }
   std::vector<int> PropertyControls() const override {
@@ -52,9 +47,7 @@ class PositionPage final : public PropertyPageBase {
       SetSpinRange(kYSpin, 0, 32000);
       SendDlgItemMessageW(page, kName, EM_LIMITTEXT, 255, 0);
       SendDlgItemMessageW(page, kHref, EM_LIMITTEXT, 511, 0);
-      const std::u16string units = UnitCaption(object.Object());
-      SetDlgItemTextW(page, kXUnits, units.c_str());
-      SetDlgItemTextW(page, kYUnits, units.c_str());
+      ShowUnits(object, kXUnits, 2);
     }
     FillInt(object, "X", kX);
     FillInt(object, "Y", kY);

@@ -4,6 +4,7 @@
 
 #include "label_control/control_help.h"
 #include "label_control/control_module.h"
+#include "label_control/page_messages.h"
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
@@ -26,6 +27,10 @@ LPOLESTR TaskText(const std::u16string& text) {
   return out;
 }
 
+bool MissingMember(HRESULT hr) { return hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND; }
+
+}  // namespace
+
 std::u16string ItemText(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
   const int length = GetWindowTextLengthW(item);
@@ -35,17 +40,11 @@ std::u16string ItemText(HWND dialog, int id) {
   return text;
 }
 
-bool MissingMember(HRESULT hr) { return hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND; }
-
-std::u16string HexCode(HRESULT hr) {
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  std::u16string text = u"0x";
-  for (int shift = 28; shift >= 0; shift -= 4)
-    text += kDigits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
-  return text;
+bool AttachProperty(DispatchDriver& object, const char* name, DispatchDriver& property) {
+  HRESULT hr = S_OK;
+  property.AttachNoAddRef(object.GetObject(name, &hr));
+  return SUCCEEDED(hr) && property.Object() != nullptr;
 }
-
-}  // namespace
 
 PropertyPageBase::~PropertyPageBase() {
   if (window_ != nullptr) DestroyWindow(window_);
@@ -166,8 +165,7 @@ std::u16string PropertyPageBase::UnitCaption(IUnknown* object) {
   }
   if (FAILED(hr) || control.Object() == nullptr) return {};
   DispatchDriver misc;
-  misc.AttachNoAddRef(control.GetObject("Misc", &hr));
-  if (FAILED(hr) || misc.Object() == nullptr) return {};
+  if (!AttachProperty(control, "Misc", misc)) return {};
   const LONG units = misc.GetLong("Units", &hr);
   if (FAILED(hr)) return {};
   switch (units) {
@@ -221,9 +219,19 @@ bool PropertyPageBase::FillText(DispatchDriver& object, const char* name, int id
   return true;
 }
 
+bool PropertyPageBase::FillColor(DispatchDriver& object, const char* name, int id,
+                                 COLORREF& color) {
+  HRESULT hr = S_OK;
+  const LONG value = object.GetLong(name, &hr);
+  if (FAILED(hr)) return false;
+  color = static_cast<COLORREF>(value);
+  filled_.insert(id);
+  return true;
+}
+
 void PropertyPageBase::Record(HRESULT hr, const char* name, const EXCEPINFO& excep) {
   if (SUCCEEDED(hr) || MissingMember(hr) || FAILED(refusal_)) return;
-  refusal_ = hr == DISP_E_EXCEPTION && FAILED(excep.scode) ? excep.scode : hr;
+  refusal_ = FailureCode(hr, excep);
   if (excep.bstrDescription != nullptr && excep.bstrDescription[0] != u'\0') {
     refusalText_ = excep.bstrDescription;
   } else {
@@ -259,6 +267,16 @@ void PropertyPageBase::PutText(DispatchDriver& object, const char* name, int id)
   ClearExcepInfo(&excep);
 }
 
+void PropertyPageBase::PutColor(DispatchDriver& object, const char* name, int id,
+                                COLORREF color) {
+  if (IsWindowEnabled(GetDlgItem(window_, id))) PutLongValue(object, name, static_cast<LONG>(color));
+}
+
+void PropertyPageBase::PutCheck(DispatchDriver& object, const char* name, int id) {
+  if (IsWindowEnabled(GetDlgItem(window_, id)))
+    PutLongValue(object, name, IsDlgButtonChecked(window_, id) == BST_CHECKED ? 1 : 0);
+}
+
 bool PropertyPageBase::PickColor(COLORREF& color) {
   // One thread runs the pages: the array needs no lock.
   static COLORREF customColors[16] = {};
@@ -283,6 +301,11 @@ void PropertyPageBase::PutBstrValue(DispatchDriver& object, const char* name, BS
   EXCEPINFO excep{};
   Record(object.PutBstr(name, value, &excep), name, excep);
   ClearExcepInfo(&excep);
+}
+
+void PropertyPageBase::ShowUnits(DispatchDriver& object, int first, int count) {
+  const std::u16string units = UnitCaption(object.Object());
+  for (int id = first; id < first + count; ++id) SetDlgItemTextW(window_, id, units.c_str());
 }
 
 void PropertyPageBase::SetSpinRange(int id, int lower, int upper) {

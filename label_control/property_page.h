@@ -19,6 +19,12 @@
 
 namespace label_control {
 
+// The whole text of a dialog's item.
+std::u16string ItemText(HWND dialog, int id);
+// Holds the object that the object's property gives; false when the property cannot be read or
+// gives no object.
+bool AttachProperty(DispatchDriver& object, const char* name, DispatchDriver& property);
+
 class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
  public:
   explicit PropertyPageBase(const PropertyPageClass& info) : info_(info) {}
@@ -62,22 +68,46 @@ class PropertyPageBase : public platform::com::ComObject<IPropertyPage> {
   void SetDirty(bool dirty);
   std::size_t ObjectCount() const { return objects_.size(); }
   IUnknown* FirstObject() const { return objects_.empty() ? nullptr : objects_.front(); }
+  // Holds the first edited object; false when there is none or it does not answer IDispatch.
+  bool AttachFirst(DispatchDriver& driver) const {
+    driver.AttachUnknown(FirstObject());
+    return driver.Object() != nullptr;
+  }
+  // Calls visit(DispatchDriver&) for every edited object that answers IDispatch, in order. The
+  // page and the objects stay alive while the calls run, whatever the objects' events do.
+  template <class Visit>
+  void ForEachObject(Visit visit) {
+    const platform::com::ComPtr<IPropertyPage> keep(this);
+    const std::vector<platform::com::ComPtr<IUnknown>> objects(objects_.begin(), objects_.end());
+    for (const platform::com::ComPtr<IUnknown>& unknown : objects) {
+      DispatchDriver object;
+      object.AttachUnknown(unknown.Get());
+      if (object.Object() != nullptr) visit(object);
+    }
+  }
 
   // Filling helpers: false when the object cannot give the property (the control is kept).
   bool FillInt(DispatchDriver& object, const char* name, int id);
   bool FillFlag(DispatchDriver& object, const char* name, int id);  // only ever checks
   bool FillText(DispatchDriver& object, const char* name, int id);
+  // A colour the page keeps itself (its button or swatch `id` shows it).
+  bool FillColor(DispatchDriver& object, const char* name, int id, COLORREF& color);
   void MarkFilled(int id) { filled_.insert(id); }
   // Apply helpers; a disabled control is not written.
   void PutInt(DispatchDriver& object, const char* name, int id);
   void PutFlag(DispatchDriver& object, const char* name, int id);
   void PutText(DispatchDriver& object, const char* name, int id);
+  void PutColor(DispatchDriver& object, const char* name, int id, COLORREF color);
+  // A check box into a long property: 1 checked, else 0.
+  void PutCheck(DispatchDriver& object, const char* name, int id);
   // Puts of values that come from no single control.
   void PutLongValue(DispatchDriver& object, const char* name, LONG value);
   void PutBstrValue(DispatchDriver& object, const char* name, BSTR value);
   // The colour dialog with the colour preselected; on OK the colour is replaced. The 16 custom
   // colours are shared by all pages of the module. Returns whether a colour was chosen.
   bool PickColor(COLORREF& color);
+  // Shows the object's unit caption in the `count` captions from id `first` on.
+  void ShowUnits(DispatchDriver& object, int first, int count);
   // Sets an up-down control's range.
   void SetSpinRange(int id, int lower, int upper);
   // Drop-down lists: rows appended in order; the selected row (CB_ERR when none).

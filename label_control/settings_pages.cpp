@@ -2,6 +2,7 @@
 // the control's caption), Page setup (page size, margins and label spacing), Miscellaneous
 // (units, save format, last load error, print timeout) and Edit mode (edit mode, zoom, rulers,
 // scroll bars). Each is filled from the first edited object.
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -12,9 +13,6 @@ namespace {
 namespace dlg = platform::ui::dlg;
 using platform::ui::DialogItem;
 
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
-constexpr int kFirstUnits = 1101;
 constexpr int kLargeSize = 100000;  // label and page sizes
 constexpr int kLargeLength = 32000;
 
@@ -30,11 +28,8 @@ struct Length {
 
 void AddLength(std::vector<DialogItem>& items, const Length& length, int units) {
   const int editX = length.x + length.labelWidth;
-  items.push_back(
-      dlg::LText(length.caption, IDC_STATIC, length.x, length.y + 2, length.labelWidth, 8));
-  items.push_back(dlg::EditText(length.edit, editX, length.y, 34, 12, ES_AUTOHSCROLL));
-  items.push_back(dlg::UpDown(length.edit + 1, editX + 34, length.y, 10, 12, kSpinStyle));
-  items.push_back(dlg::LText(u"...", units, editX + 46, length.y + 2, 40, 8));
+  AddSpinEdit(items, {length.x, length.labelWidth, editX, 34, editX + 46, 40}, length.caption,
+              length.y, length.edit, length.edit + 1, units);
 }
 
 // The pages that edit lengths only (plus, on Label format, the control's caption).
@@ -49,11 +44,9 @@ class LengthsPage : public PropertyPageBase {
     return ids;
   }
   void FillFrom(DispatchDriver& object, std::size_t) override {
-    const std::u16string units = UnitCaption(object.Object());
-    for (std::size_t i = 0; i < lengths_.size(); ++i) {
-      const Length& length = lengths_[i];
+    ShowUnits(object, kFirstUnits, static_cast<int>(lengths_.size()));
+    for (const Length& length : lengths_) {
       SetSpinRange(length.edit + 1, 0, length.upper);
-      SetDlgItemTextW(Window(), kFirstUnits + static_cast<int>(i), units.c_str());
       FillInt(object, length.property, length.edit);
     }
   }
@@ -111,7 +104,7 @@ class LabelFormatPage final : public LengthsPage {
     LengthsPage::FillFrom(object, index);
     SendDlgItemMessageW(Window(), kLabelName, EM_LIMITTEXT, kLabelNameLimit, 0);
     DispatchDriver control;
-    if (Control(object, control)) FillText(control, "Caption", kLabelName);
+    if (AttachProperty(object, "Pindrel", control)) FillText(control, "Caption", kLabelName);
   }
   void OnCommand(int id, WORD code) override {
     if (id == kLabelName && code == EN_CHANGE) SetDirty(true);
@@ -120,15 +113,7 @@ class LabelFormatPage final : public LengthsPage {
   void WriteTo(DispatchDriver& object) override {
     LengthsPage::WriteTo(object);
     DispatchDriver control;
-    if (Control(object, control)) PutText(control, "Caption", kLabelName);
-  }
-
- private:
-  // The object's control (its Pindrel property); false when it cannot be read.
-  static bool Control(DispatchDriver& object, DispatchDriver& control) {
-    HRESULT hr = S_OK;
-    control.AttachNoAddRef(object.GetObject("Pindrel", &hr));
-    return SUCCEEDED(hr) && control.Object() != nullptr;
+    if (AttachProperty(object, "Pindrel", control)) PutText(control, "Caption", kLabelName);
   }
 };
 
@@ -183,13 +168,10 @@ class MiscPage final : public PropertyPageBase {
         dlg::EditText(kLastLoadError, 130, 75, 60, 12, ES_READONLY | ES_NUMBER),
     };
     // The print timeout is kept but not shown.
-    for (DialogItem hidden : {dlg::LText(u"Print timeout:", IDC_STATIC, 7, 95, 80, 8),
-                              dlg::EditText(kPrintTimeout, 90, 93, 50, 12, ES_AUTOHSCROLL),
-                              dlg::UpDown(kPrintTimeoutSpin, 140, 93, 10, 12, kSpinStyle),
-                              dlg::LText(u"Milliseconds", IDC_STATIC, 152, 95, 60, 8)}) {
-      hidden.style &= ~WS_VISIBLE;
-      items.push_back(hidden);
-    }
+    std::vector<DialogItem> timeout;
+    AddSpinEdit(timeout, {7, 80, 90, 50}, u"Print timeout:", 93, kPrintTimeout, kPrintTimeoutSpin);
+    timeout.push_back(dlg::LText(u"Milliseconds", IDC_STATIC, 152, 95, 60, 8));
+    for (const DialogItem& item : timeout) items.push_back(Hidden(item));
     items.push_back(dlg::CheckBox(u"Cancel printing if load fails", kFailPrint, 7, 111, 200, 10));
     items.push_back(dlg::LText(u"These settings affect the printing of elements that load their "
                                u"data from external sources (images for instance). See the "
@@ -220,9 +202,7 @@ class MiscPage final : public PropertyPageBase {
     PutRow(object, "Units", kUnits, 0);
     PutRow(object, "SaveFormat", kSaveFormat, -1);
     PutInt(object, "PrintTimeout", kPrintTimeout);
-    if (IsWindowEnabled(GetDlgItem(Window(), kFailPrint)))
-      PutLongValue(object, "FailPrintOnTimeout",
-                   IsDlgButtonChecked(Window(), kFailPrint) == BST_CHECKED ? 1 : 0);
+    PutCheck(object, "FailPrintOnTimeout", kFailPrint);
   }
 };
 

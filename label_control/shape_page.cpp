@@ -1,6 +1,7 @@
 // The Shape and size page: shape type, line and fill style, line width, size and rounding
 // with their unit captions, line and fill colour, and an owner-drawn preview of the shape.
 // Filled from the first edited object.
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_objects.h"
@@ -19,9 +20,6 @@ constexpr int kShape = 218, kLineStyle = 227, kFillStyle = 228, kLineWidth = 225
               kFillColor = 224, kPreview = 230;
 constexpr int kInset = 10;
 
-constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                             UDS_NOTHOUSANDS;
-
 class ShapePage final : public PropertyPageBase {
  public:
   explicit ShapePage(const PropertyPageClass& info) : PropertyPageBase(info) {}
@@ -36,24 +34,14 @@ class ShapePage final : public PropertyPageBase {
         dlg::LText(u"Fill style:", IDC_STATIC, 7, 41, 50, 8),
         dlg::ComboBox(kFillStyle, 60, 39, 100, 100, CBS_DROPDOWNLIST),
     };
-    const struct {
-      const char16_t* caption;
-      int edit, spin, units, y;
-    } lengths[] = {{u"Line width", kLineWidth, kLineWidthSpin, 1101, 57},
-                   {u"Width:", kWidth, kWidthSpin, 1102, 73},
-                   {u"Height:", kHeight, kHeightSpin, 1103, 89},
-                   {u"Rounding", kRounding, kRoundingSpin, 1104, 105}};
-    for (const auto& row : lengths) {
-      items.push_back(dlg::LText(row.caption, IDC_STATIC, 7, row.y + 2, 50, 8));
-      items.push_back(dlg::EditText(row.edit, 60, row.y, 50, 12, ES_AUTOHSCROLL));
-      items.push_back(dlg::UpDown(row.spin, 110, row.y, 10, 12, kSpinStyle));
-      items.push_back(dlg::LText(u"...", row.units, 122, row.y + 2, 45, 8));
-    }
+    constexpr SpinColumns kColumns{7, 50, 60, 50, 122, 45};
+    AddSpinEdit(items, kColumns, u"Line width", 57, kLineWidth, kLineWidthSpin, kFirstUnits);
+    AddSpinEdit(items, kColumns, u"Width:", 73, kWidth, kWidthSpin, kFirstUnits + 1);
+    AddSpinEdit(items, kColumns, u"Height:", 89, kHeight, kHeightSpin, kFirstUnits + 2);
+    AddSpinEdit(items, kColumns, u"Rounding", 105, kRounding, kRoundingSpin, kFirstUnits + 3);
     items.push_back(dlg::PushButton(u"Line color", kLineColor, 170, 7, 94, 14));
     items.push_back(dlg::PushButton(u"Fill Color", kFillColor, 170, 25, 94, 14));
-    platform::ui::DialogItem preview = dlg::LText(u"", kPreview, 170, 45, 94, 74);
-    preview.style = (preview.style & ~SS_TYPEMASK) | SS_OWNERDRAW;
-    items.push_back(preview);
+    items.push_back(OwnerDrawn(kPreview, 170, 45, 94, 74));
     return items;
   }
   std::vector<int> PropertyControls() const override {
@@ -61,7 +49,6 @@ class ShapePage final : public PropertyPageBase {
             kHeight, kRounding,  kLineColor, kFillColor};
   }
   void FillFrom(DispatchDriver& object, std::size_t) override {
-    HWND page = Window();
     AddRows(kShape, {u"Line", u"Rectangle", u"Ellipse", u"Round rectangle"});
     AddRows(kLineStyle, {u"Solid", u"Dash", u"Dot", u"Dash Dot", u"Dash Dot Dot", u"None",
                          u"Inside frame"});
@@ -69,8 +56,7 @@ class ShapePage final : public PropertyPageBase {
                          u"Diagonal right", u"Cross", u"Diagonal cross"});
     for (int spin : {kLineWidthSpin, kWidthSpin, kHeightSpin, kRoundingSpin})
       SetSpinRange(spin, 0, 32000);
-    const std::u16string units = UnitCaption(object.Object());
-    for (int id = 1101; id <= 1104; ++id) SetDlgItemTextW(page, id, units.c_str());
+    ShowUnits(object, kFirstUnits, 4);
     FillRow(object, "Shape", kShape, 0);
     FillRow(object, "LineStyle", kLineStyle, 0);
     FillRow(object, "FillStyle", kFillStyle, 1);
@@ -78,17 +64,8 @@ class ShapePage final : public PropertyPageBase {
     FillInt(object, "Width", kWidth);
     FillInt(object, "Height", kHeight);
     FillInt(object, "Rounding", kRounding);
-    HRESULT hr = S_OK;
-    const LONG line = object.GetLong("Color", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[0] = static_cast<COLORREF>(line);
-      MarkFilled(kLineColor);
-    }
-    const LONG fill = object.GetLong("FillColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[1] = static_cast<COLORREF>(fill);
-      MarkFilled(kFillColor);
-    }
+    FillColor(object, "Color", kLineColor, colors_[0]);
+    FillColor(object, "FillColor", kFillColor, colors_[1]);
   }
   void OnCommand(int id, WORD code) override {
     const bool colour = (id == kLineColor || id == kFillColor) && code == BN_CLICKED;
@@ -108,10 +85,8 @@ class ShapePage final : public PropertyPageBase {
     PutInt(object, "Width", kWidth);
     PutInt(object, "Rounding", kRounding);
     PutInt(object, "Height", kHeight);
-    if (IsWindowEnabled(GetDlgItem(Window(), kLineColor)))
-      PutLongValue(object, "Color", static_cast<LONG>(colors_[0]));
-    if (IsWindowEnabled(GetDlgItem(Window(), kFillColor)))
-      PutLongValue(object, "FillColor", static_cast<LONG>(colors_[1]));
+    PutColor(object, "Color", kLineColor, colors_[0]);
+    PutColor(object, "FillColor", kFillColor, colors_[1]);
   }
   void OnDrawItem(const DRAWITEMSTRUCT& item) override {
     if (static_cast<int>(item.CtlID) != kPreview) return;

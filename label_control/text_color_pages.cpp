@@ -1,6 +1,7 @@
 // The Text colors etc. page (text and background colour, Transparent, one alignment) and the
 // Text color and alignment page (the same with horizontal and vertical alignment), each with
 // an owner-drawn preview of the colours and the alignment. Filled from the first object.
+#include "label_control/page_controls.h"
 #include "label_control/property_page.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_objects.h"
@@ -41,9 +42,7 @@ class TextColorPage final : public PropertyPageBase {
       items.push_back(dlg::LText(u"Alignment:", IDC_STATIC, 7, 61, 80, 8));
       items.push_back(dlg::ComboBox(kAlignment, 7, 71, 80, 60, CBS_DROPDOWNLIST));
     }
-    platform::ui::DialogItem preview = dlg::LText(u"", kPreview, 95, 7, 169, 112);
-    preview.style = (preview.style & ~SS_TYPEMASK) | SS_OWNERDRAW;
-    items.push_back(preview);
+    items.push_back(OwnerDrawn(kPreview, 95, 7, 169, 112));
     return items;
   }
   std::vector<int> PropertyControls() const override {
@@ -58,17 +57,9 @@ class TextColorPage final : public PropertyPageBase {
     } else {
       AddRows(kAlignment, {u"Left", u"Center", u"Right"});
     }
+    FillColor(object, "Color", kTextColor, colors_[0]);
+    FillColor(object, "BkColor", kBackColor, colors_[1]);
     HRESULT hr = S_OK;
-    const LONG text = object.GetLong("Color", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[0] = static_cast<COLORREF>(text);
-      MarkFilled(kTextColor);
-    }
-    const LONG back = object.GetLong("BkColor", &hr);
-    if (SUCCEEDED(hr)) {
-      colors_[1] = static_cast<COLORREF>(back);
-      MarkFilled(kBackColor);
-    }
     FillFlag(object, "Transparent", kTransparent);
     for (const auto& [name, id] : kTwoWays ? std::vector<std::pair<const char*, int>>{{"HAlignment", kHAlignment}, {"VAlignment", kVAlignment}}
                                            : std::vector<std::pair<const char*, int>>{{"Alignment", kAlignment}}) {
@@ -94,10 +85,8 @@ class TextColorPage final : public PropertyPageBase {
   }
   void WriteTo(DispatchDriver& object) override {
     HWND page = Window();
-    if (IsWindowEnabled(GetDlgItem(page, kTextColor)))
-      PutLongValue(object, "Color", static_cast<LONG>(colors_[0]));
-    if (IsWindowEnabled(GetDlgItem(page, kBackColor)))
-      PutLongValue(object, "BkColor", static_cast<LONG>(colors_[1]));
+    PutColor(object, "Color", kTextColor, colors_[0]);
+    PutColor(object, "BkColor", kBackColor, colors_[1]);
     PutFlag(object, "Transparent", kTransparent);
     for (const auto& [name, id] : kTwoWays ? std::vector<std::pair<const char*, int>>{{"HAlignment", kHAlignment}, {"VAlignment", kVAlignment}}
                                            : std::vector<std::pair<const char*, int>>{{"Alignment", kAlignment}}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "label_control/label_security.h"
+#include "label_control/page_messages.h"
 #include "label_control/property_page.h"
 #include "label_control/reg_key.h"
 #include "platform/com/bstr.h"
@@ -26,15 +27,6 @@ namespace dlg = platform::ui::dlg;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::text::CP_ACP;
-
-std::u16string ItemText(HWND dialog, int id) {
-  HWND item = GetDlgItem(dialog, id);
-  const int length = GetWindowTextLengthW(item);
-  std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-  const int got = GetWindowTextW(item, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
-}
 
 // ---- Load and Save
 
@@ -75,16 +67,6 @@ std::u16string InCodePage(std::u16string_view text, unsigned codePage) {
 class LoadSavePage final : public PropertyPageBase {
  public:
   explicit LoadSavePage(const PropertyPageClass& info) : PropertyPageBase(info) {}
-
-  // The buttons act on every object; the base keeps their references.
-  HRESULT SetObjects(ULONG count, IUnknown** objects) override {
-    const HRESULT hr = PropertyPageBase::SetObjects(count, objects);
-    objects_.clear();
-    if (SUCCEEDED(hr))
-      for (ULONG i = 0; i < count; ++i)
-        if (objects[i] != nullptr) objects_.push_back(objects[i]);
-    return hr;
-  }
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {
@@ -162,18 +144,6 @@ class LoadSavePage final : public PropertyPageBase {
     PutBstrValue(object, name, text.Get());
   }
 
-  // The page and its objects stay alive while the calls run, whatever the objects' events do.
-  template <class Visit>
-  void ForEachObject(Visit visit) {
-    const ComPtr<IPropertyPage> keep(this);
-    const std::vector<ComPtr<IUnknown>> objects(objects_.begin(), objects_.end());
-    for (const ComPtr<IUnknown>& unknown : objects) {
-      DispatchDriver object;
-      object.AttachUnknown(unknown.Get());
-      if (object.Object() != nullptr) visit(object);
-    }
-  }
-
   void ShowStates(DispatchDriver& object) {
     HRESULT hr = S_OK;
     const LONG state = object.GetLong("ObjectState", &hr);
@@ -249,16 +219,6 @@ class LoadSavePage final : public PropertyPageBase {
       ClearExcepInfo(&excep);
     });
   }
-
-  static std::u16string HexCode(HRESULT hr) {
-    static const char16_t kDigits[] = u"0123456789ABCDEF";
-    std::u16string text = u"0x";
-    for (int shift = 28; shift >= 0; shift -= 4)
-      text += kDigits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
-    return text;
-  }
-
-  std::vector<IUnknown*> objects_;
 };
 
 // ---- Connection settings
