@@ -213,7 +213,7 @@ class LoadSavePage final : public PropertyPageBase {
         char reason[1024] = {};
         FormatExcepInfo(&excep, reason, sizeof reason, CP_ACP);
         std::u16string text = u"Error:" + platform::text::ToWide(reason, CP_ACP);
-        if (reason[0] == '\0') text += HexCode(hr == DISP_E_EXCEPTION ? excep.scode : hr);
+        if (reason[0] == '\0') text += HexCode(FailureCode(hr, excep));
         MessageBoxW(Window(), text.c_str(), u"Result", MB_OK);
       }
       ClearExcepInfo(&excep);
