@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +33,6 @@ namespace {
 
 using namespace pindrel_test;
 using namespace page_test;
-using label_control::PropertyPageBase;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QWidget>
 #include <filesystem>
@@ -35,7 +34,6 @@ namespace {
 using namespace data_test;
 using namespace page_test;
 using label_control::ConnectStringDialog;
-using label_control::PropertyPageBase;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 

@@ -4,10 +4,7 @@
 // properties to fields, and a bound value printed to the PDF printer.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +13,6 @@
 #include "label_control/property_page_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/property_frame.h"
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/window.h"
 #include "tests/label_control/data/data_test_support.h"
@@ -26,7 +22,6 @@ namespace {
 
 using namespace data_test;
 using namespace page_test;
-using label_control::PropertyPageBase;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 

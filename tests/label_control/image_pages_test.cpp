@@ -5,9 +5,6 @@
 
 #include <unistd.h>
 
-#include <QImage>
-#include <QWidget>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +39,6 @@ namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 using namespace pindrel_test;
 using namespace page_test;
-using label_control::PropertyPageBase;
 using platform::image::MakePixel;
 using platform::image::Picture;
 

@@ -3,9 +3,6 @@
 // lists and acts on the elements at once, Border and colors fills, previews and applies.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +23,6 @@ namespace {
 
 using namespace pindrel_test;
 using namespace page_test;
-using label_control::PropertyPageBase;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 

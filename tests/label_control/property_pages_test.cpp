@@ -3,7 +3,6 @@
 // objects that lack the page's properties, and the page lists of the objects.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +30,6 @@ namespace {
 
 using namespace pindrel_test;
 using namespace page_test;
-using label_control::PropertyPageBase;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 

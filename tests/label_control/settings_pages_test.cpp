@@ -3,9 +3,6 @@
 // dirty marking, Apply by member name, refused values, Cancel and ShowProperties.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +23,6 @@ namespace {
 
 using namespace pindrel_test;
 using namespace page_test;
-using label_control::PropertyPageBase;
 using CreateFunction = platform::com::CreateInstanceFunction;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;

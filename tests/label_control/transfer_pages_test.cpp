@@ -4,11 +4,6 @@
 // (the bind flags of both roots) and Security (the level through the control).
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +13,6 @@
 #include "label_control/property_page_table.h"
 #include "platform/com/stream.h"
 #include "platform/image/picture.h"
-#include "platform/net/transfer_callbacks.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
@@ -38,7 +32,6 @@ using namespace page_test;
 using control_test::ReadDword;
 using control_test::WriteDword;
 using label_control::Pindrel;
-using label_control::PropertyPageBase;
 using nettest::Reply;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
