@@ -99,9 +99,7 @@ class BarcodePagesTest : public page_test::ControlPageTest<> {
 TEST_F(BarcodePagesTest, BothPagesAreInTheTableAndListedByTheBarcode) {
   for (const char16_t* name : {u"PPPDBarcode", u"PPPDBarcodeVisual"}) {
     SCOPED_TRACE(Utf8(name));
-    const label_control::PropertyPageClass* found = nullptr;
-    for (const auto& entry : label_control::PropertyPageClasses())
-      if (std::u16string(entry.name) == name) found = &entry;
+    const label_control::PropertyPageClass* found = PageClassNamed(name);
     ASSERT_NE(found, nullptr);
     ASSERT_NE(found->create, nullptr);
     ComPtr<IPropertyPage> made;
@@ -109,9 +107,7 @@ TEST_F(BarcodePagesTest, BothPagesAreInTheTableAndListedByTheBarcode) {
     PROPPAGEINFO info{};
     ASSERT_EQ(made->GetPageInfo(&info), S_OK);
     EXPECT_EQ(std::u16string(info.pszTitle), found->dialogId == 156 ? u"Barcode" : u"Visualization");
-    CoTaskMemFree(info.pszTitle);
-    CoTaskMemFree(info.pszHelpFile);
-    CoTaskMemFree(info.pszDocString);
+    FreePageInfo(info);
   }
 }
 

@@ -105,6 +105,19 @@ void PumpFor(int ms) {
   while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
 }
 
+const label_control::PropertyPageClass* PageClassNamed(const char16_t* name) {
+  for (const auto& row : label_control::PropertyPageClasses())
+    if (std::u16string(row.name) == name) return &row;
+  return nullptr;
+}
+
+void FreePageInfo(PROPPAGEINFO& info) {
+  CoTaskMemFree(info.pszTitle);
+  CoTaskMemFree(info.pszHelpFile);
+  CoTaskMemFree(info.pszDocString);
+  info.pszTitle = info.pszHelpFile = info.pszDocString = nullptr;
+}
+
 void SavePicture(QWidget* widget, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
   std::filesystem::create_directories(dir);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "label_control/pindrel.h"
+#include "label_control/property_page_table.h"
 #include "platform/com/property_page.h"
 #include "platform/dispatch/class_factory.h"
 #include "platform/ui/scripted_answers.h"
@@ -45,6 +46,11 @@ void AnswerColor(const char16_t* typed);
 // Runs the transfer callbacks until done holds (false after 5 seconds), or for ms.
 bool PumpUntil(const std::function<bool()>& done);
 void PumpFor(int ms);
+
+// The page table's row of that name, nullptr when there is none.
+const label_control::PropertyPageClass* PageClassNamed(const char16_t* name);
+// Frees the texts GetPageInfo gave.
+void FreePageInfo(PROPPAGEINFO& info);
 
 // Saves the widget's picture to page_pictures/ under the test's working directory.
 void SavePicture(QWidget* widget, const std::string& name);

@@ -108,9 +108,7 @@ TEST_F(PropertyPagesTest, PageInfoGivesTitleSizeAndHelpFile) {
   const SIZE base = ui::DialogBaseUnits(u"MS Sans Serif", 8);
   EXPECT_EQ(info.size.cx, MulDiv(271, base.cx, 4));
   EXPECT_EQ(info.size.cy, MulDiv(126, base.cy, 8));
-  CoTaskMemFree(info.pszTitle);
-  CoTaskMemFree(info.pszHelpFile);
-  CoTaskMemFree(info.pszDocString);
+  FreePageInfo(info);
   EXPECT_EQ(made->GetPageInfo(nullptr), E_POINTER);
   EXPECT_EQ(made->Activate(nullptr, nullptr, TRUE), E_POINTER);
   EXPECT_EQ(made->IsPageDirty(), S_FALSE);

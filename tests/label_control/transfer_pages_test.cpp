@@ -111,9 +111,7 @@ TEST_F(TransferPagesTest, TheTableCreatesEachPageWithItsTitleAndSize) {
   const SIZE base = ui::DialogBaseUnits(u"MS Sans Serif", 8);
   for (const char16_t* name : {u"PPPDSrcDst", u"PPPDConSettings", u"PPPDSecurity"}) {
     SCOPED_TRACE(Utf8(name));
-    const label_control::PropertyPageClass* entry = nullptr;
-    for (const auto& row : label_control::PropertyPageClasses())
-      if (std::u16string(row.name) == name) entry = &row;
+    const label_control::PropertyPageClass* entry = PageClassNamed(name);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->create, nullptr);
     ComPtr<IPropertyPage> made;
@@ -122,9 +120,7 @@ TEST_F(TransferPagesTest, TheTableCreatesEachPageWithItsTitleAndSize) {
     ASSERT_EQ(made->GetPageInfo(&info), S_OK);
     EXPECT_EQ(std::u16string(info.pszTitle), entry->title);
     EXPECT_EQ(info.size.cy, MulDiv(entry->height, base.cy, 8));
-    CoTaskMemFree(info.pszTitle);
-    CoTaskMemFree(info.pszHelpFile);
-    CoTaskMemFree(info.pszDocString);
+    FreePageInfo(info);
   }
 }
 
