@@ -2,11 +2,9 @@
 
 #include <QImage>
 #include <QWidget>
-#include <chrono>
 #include <filesystem>
 
 #include "label_control/property_page.h"
-#include "platform/net/transfer_callbacks.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_frame.h"
@@ -89,20 +87,6 @@ void AnswerColor(const char16_t* typed) {
   auto answer = scripted::DialogAnswer::ForTemplate(ui::kChooseColorTemplateId);
   if (typed != nullptr) answer.SetText(ui::kChooseColorValueId, typed);
   scripted::QueueDialogAnswer(answer.Press(typed != nullptr ? IDOK : IDCANCEL));
-}
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::net::WaitForTransferCallbacks(20);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
 }
 
 const label_control::PropertyPageClass* PageClassNamed(const char16_t* name) {

@@ -4,7 +4,6 @@
 // and pictures of the frame for a person to look at.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +41,6 @@ std::u16string Digits(LONG value);
 
 // Answers the next colour dialog: a colour typed and OK, or Cancel.
 void AnswerColor(const char16_t* typed);
-
-// Runs the transfer callbacks until done holds (false after 5 seconds), or for ms.
-bool PumpUntil(const std::function<bool()>& done);
-void PumpFor(int ms);
 
 // The page table's row of that name, nullptr when there is none.
 const label_control::PropertyPageClass* PageClassNamed(const char16_t* name);

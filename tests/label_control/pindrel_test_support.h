@@ -1,9 +1,12 @@
 #pragma once
 // Late-bound calls by member name as hosts and scripts make them, an event sink that records the
-// control's events, and a property-notify sink for the stock property protocol.
+// control's events, a property-notify sink for the stock property protocol, and running the
+// transfer callbacks of this thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "platform/net/transfer_callbacks.h"
 
 namespace pindrel_test {
 
@@ -77,6 +81,20 @@ inline Call Put(IDispatch* object, const char16_t* name, const Variant& value) {
 }
 inline Call Method(IDispatch* object, const char16_t* name, std::initializer_list<Variant> args = {}) {
   return Invoke(object, name, DISPATCH_METHOD, args);
+}
+
+// Runs the transfer callbacks until done holds (false after 5 seconds), or for ms.
+inline bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    platform::net::WaitForTransferCallbacks(20);
+  }
+  return true;
+}
+inline void PumpFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
 }
 
 // A property read that must succeed, as a number or a text.
