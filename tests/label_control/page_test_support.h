@@ -64,7 +64,7 @@ class PageFrame {
     page_test::SavePicture(widget, name);
   }
 
-  const char16_t* caption = u"Element";
+  const char16_t* caption = u"Element";  // of the frames; a fixture may name its own
   ComPtr<IPropertyPage> page;
   HWND frame = nullptr;
 };
