@@ -39,6 +39,7 @@ using platform::image::MakePixel;
 using platform::image::Picture;
 using pindrel_test::PumpFor;
 using pindrel_test::PumpUntil;
+using pindrel_test::SavedBytes;
 
 ComPtr<IDispatch> NewControl() {
   ComPtr<IDispatch> control;
@@ -204,12 +205,7 @@ std::string LabelBytes(const std::vector<ImageSpec>& images) {
     e->put_ImageType(i.imageType);
   }
   s.misc.saveFormat = 2;
-  ComPtr<IStream> stream;
-  EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
-  EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
-  std::vector<BYTE> bytes;
-  EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
-  return std::string(bytes.begin(), bytes.end());
+  return SavedBytes(impl);
 }
 
 // Relative Src: a checker (PNG), a grey square that the server sends as

@@ -35,6 +35,7 @@ using platform::com::ComPtr;
 using platform::com::Variant;
 using pindrel_test::PumpFor;
 using pindrel_test::PumpUntil;
+using pindrel_test::SavedBytes;
 
 ComPtr<IDispatch> NewControl() {
   ComPtr<IDispatch> control;
@@ -117,12 +118,7 @@ class LabelTransferTest : public control_test::IsolatedRegistry {
     ComPtr<IDispatch> element;
     EXPECT_EQ(impl->CreateElement(1, name.Get(), element.Put()), S_OK);
     impl->MutableSettings().misc.saveFormat = form;
-    ComPtr<IStream> stream;
-    EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
-    EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
-    std::vector<BYTE> bytes;
-    EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
-    return std::string(bytes.begin(), bytes.end());
+    return SavedBytes(impl);
   }
 
   nettest::TestHttpServer server;

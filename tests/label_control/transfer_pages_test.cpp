@@ -52,12 +52,7 @@ std::string LabelWithOneElement() {
   EXPECT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, source.PutVoid()), S_OK);
   EXPECT_EQ(Method(source.Get(), u"CreateElement", {Variant::I4(1), Variant::Str(u"Only")}).hr, S_OK);
   auto* impl = static_cast<Pindrel*>(static_cast<IPindrel*>(source.Get()));
-  ComPtr<IStream> stream;
-  EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
-  EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
-  std::vector<BYTE> bytes;
-  EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
-  return std::string(bytes.begin(), bytes.end());
+  return SavedBytes(impl);
 }
 
 std::string TwoByTwoPng() {
