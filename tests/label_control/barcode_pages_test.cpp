@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,12 +26,13 @@
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
+#include "tests/label_control/page_test_support.h"
 #include "tests/label_control/pindrel_test_support.h"
 
 namespace {
 
 using namespace pindrel_test;
-using label_control::PropertyPageBase;
+using namespace page_test;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 
@@ -44,53 +44,6 @@ constexpr int kHeight = 244, kHeightLong = 246, kTextSpacing = 248, kNarrow = 25
               kDeviceMode = 254, kColor = 256, kSwatch = 257, kOrientation = 258,
               kHumanReadable = 259;
 constexpr LONG kBarcodeType = 6;
-
-std::u16string Text(HWND dialog, int id) {
-  const int length = GetWindowTextLengthW(GetDlgItem(dialog, id));
-  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  GetDlgItemTextW(dialog, id, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
-std::u16string ComboText(HWND dialog, int id) {
-  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-  if (row < 0) return u"<none>";
-  char16_t buffer[256] = {};
-  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
-std::vector<std::u16string> ComboRows(HWND dialog, int id) {
-  std::vector<std::u16string> rows;
-  const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    char16_t buffer[256] = {};
-    SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i),
-                        reinterpret_cast<LPARAM>(buffer));
-    rows.push_back(buffer);
-  }
-  return rows;
-}
-
-// Chooses a row as a user does: the selection changes and the list tells the page.
-void Choose(HWND dialog, int id, int row) {
-  SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-bool Flag(IDispatch* object, const char16_t* name) {
-  return Get(object, name).result.boolVal != VARIANT_FALSE;
-}
-
-// Answers the next colour dialog: a colour typed and OK, or Cancel.
-void AnswerColor(const char16_t* typed) {
-  auto answer = scripted::DialogAnswer::ForTemplate(ui::kChooseColorTemplateId);
-  if (typed != nullptr) answer.SetText(ui::kChooseColorValueId, typed);
-  scripted::QueueDialogAnswer(answer.Press(typed != nullptr ? IDOK : IDCANCEL));
-}
 
 COLORREF SwatchMiddle(HWND page) {
   const scripted::WindowImage image = scripted::RenderWindow(GetDlgItem(page, kSwatch));
@@ -131,61 +84,22 @@ class PutRecorder : public platform::com::ComObject<IDispatch> {
   std::map<DISPID, std::string> names_;
 };
 
-class BarcodePagesTest : public ::testing::Test {
+class BarcodePagesTest : public page_test::ControlPageTest<> {
  protected:
-  void SetUp() override {
-    RegisterTypeLibrary();
-    IsWindow(nullptr);  // the application
-    scripted::Reset();
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
-              S_OK);
-  }
-  void TearDown() override {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    scripted::Reset();
-  }
-  ComPtr<IDispatch> Barcode(const char16_t* name) {
-    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(kBarcodeType), Variant::Str(name)});
-    EXPECT_EQ(c.hr, S_OK);
-    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
-  }
-  HWND OpenPage(platform::com::CreateInstanceFunction create, std::vector<IUnknown*> objects) {
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Barcode";
-    params.objects = std::move(objects);
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
+  BarcodePagesTest() { caption = u"Barcode"; }
+  ComPtr<IDispatch> Barcode(const char16_t* name) { return Create(kBarcodeType, name); }
   HWND OpenBarcode(std::vector<IUnknown*> objects) {
-    return OpenPage(&label_control::CreateBarcodePage, std::move(objects));
+    return Open(&label_control::CreateBarcodePage, std::move(objects));
   }
   HWND OpenVisual(std::vector<IUnknown*> objects) {
-    return OpenPage(&label_control::CreateBarcodeVisualPage, std::move(objects));
+    return Open(&label_control::CreateBarcodeVisualPage, std::move(objects));
   }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-  void SavePicture(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-    std::filesystem::create_directories(dir);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
-  }
-
-  ComPtr<IDispatch> control;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
 };
 
 TEST_F(BarcodePagesTest, BothPagesAreInTheTableAndListedByTheBarcode) {
   for (const char16_t* name : {u"PPPDBarcode", u"PPPDBarcodeVisual"}) {
     SCOPED_TRACE(Utf8(name));
-    const label_control::PropertyPageClass* found = nullptr;
-    for (const auto& entry : label_control::PropertyPageClasses())
-      if (std::u16string(entry.name) == name) found = &entry;
+    const label_control::PropertyPageClass* found = PageClassNamed(name);
     ASSERT_NE(found, nullptr);
     ASSERT_NE(found->create, nullptr);
     ComPtr<IPropertyPage> made;
@@ -193,9 +107,7 @@ TEST_F(BarcodePagesTest, BothPagesAreInTheTableAndListedByTheBarcode) {
     PROPPAGEINFO info{};
     ASSERT_EQ(made->GetPageInfo(&info), S_OK);
     EXPECT_EQ(std::u16string(info.pszTitle), found->dialogId == 156 ? u"Barcode" : u"Visualization");
-    CoTaskMemFree(info.pszTitle);
-    CoTaskMemFree(info.pszHelpFile);
-    CoTaskMemFree(info.pszDocString);
+    FreePageInfo(info);
   }
 }
 
@@ -337,7 +249,7 @@ TEST_F(BarcodePagesTest, ApplyWritesEveryPropertyByNameInItsOrder) {
     Put(e.Get(), u"Wide", Variant::I4(50));
     auto* recorder = new PutRecorder(e.Get());
     ComPtr<IDispatch> front = ComPtr<IDispatch>::Adopt(recorder);
-    OpenPage(c.create, {front.Get()});
+    Open(c.create, {front.Get()});
     recorder->puts.clear();
     EXPECT_EQ(page->Apply(), S_OK);  // an unchanged page writes everything it owns
     EXPECT_EQ(recorder->puts, c.puts);

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QWidget>
 #include <filesystem>
@@ -28,12 +27,13 @@
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
 #include "tests/label_control/data/data_test_support.h"
+#include "tests/label_control/page_test_support.h"
 
 namespace {
 
 using namespace data_test;
+using namespace page_test;
 using label_control::ConnectStringDialog;
-using label_control::PropertyPageBase;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 
@@ -49,52 +49,28 @@ const char16_t kIgnoredHint[] =
     u"Error occured. You can obtain detailed error information by turning the ignore errors "
     u"option off and repeating the operation.";
 
-std::u16string Text(HWND dialog, int id) {
-  std::u16string buffer(4096, u'\0');
-  buffer.resize(GetDlgItemTextW(dialog, id, buffer.data(), 4096));
-  return buffer;
-}
-
 bool Contains(const std::u16string& text, const std::u16string& part) {
   return text.find(part) != std::u16string::npos;
 }
 
-void SavePicture(QWidget* widget, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-  std::filesystem::create_directories(dir);
-  widget->grab().toImage().save(QString::fromStdString((dir / name).string()));
-}
-
-class DataSourcePageTest : public DataSourceTest {
+class DataSourcePageTest : public DataSourceTest, public page_test::PageFrame {
  protected:
+  DataSourcePageTest() { caption = u"Data source"; }
   void SetUp() override {
     DataSourceTest::SetUp();
     IsWindow(nullptr);  // the application
   }
   void TearDown() override {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    frame = nullptr;
-    page = nullptr;
+    CloseFrame();
     DataSourceTest::TearDown();
   }
   // A modeless frame with the page on the data source; the page window.
   HWND Open() {
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(label_control::CreateVariablesPage(nullptr, IPropertyPage::kIid, made.PutVoid()),
-              S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Data source";
-    params.objects = {variables.Get()};
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    p = static_cast<PropertyPageBase*>(page.Get())->Window();
+    p = PageFrame::Open(&label_control::CreateVariablesPage, {variables.Get()});
     EXPECT_NE(p, nullptr);
     return p;
   }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void Click(int id) { SendMessageW(GetDlgItem(p, id), BM_CLICK, 0, 0); }
+  void Click(int id) { page_test::Click(p, id); }
   // The data source used, served from the database.
   void UseDatabaseMode() {
     Put(variables.Get(), u"UseDataSource", Variant::Bool(true));
@@ -102,7 +78,7 @@ class DataSourcePageTest : public DataSourceTest {
   }
   bool Dirty() const { return page->IsPageDirty() == S_OK; }
   std::string Setting(const char16_t* name) { return GetText(variables.Get(), name); }
-  bool Flag(const char16_t* name) { return Get(variables.Get(), name).result.boolVal != 0; }
+  bool Flag(const char16_t* name) { return page_test::Flag(variables.Get(), name); }
   // Database mode over a connect string and a query typed into the page.
   void Type(const std::u16string& connect, const std::u16string& query) {
     SetDlgItemTextW(p, kConnect, connect.c_str());
@@ -135,8 +111,6 @@ class DataSourcePageTest : public DataSourceTest {
     return scripted::DialogAnswer::ForTemplate(ConnectStringDialog::kTemplateId);
   }
 
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
   HWND p = nullptr;
 };
 

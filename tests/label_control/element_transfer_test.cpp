@@ -38,22 +38,10 @@ using platform::com::Variant;
 using pindrel_test::GetLong;
 using pindrel_test::GetText;
 using pindrel_test::Method;
+using pindrel_test::PumpFor;
+using pindrel_test::PumpUntil;
 using pindrel_test::Put;
 using pindrel_test::Utf8;
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::net::WaitForTransferCallbacks(50);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
-}
 
 std::string Shell(const std::string& command) {
   std::string out;

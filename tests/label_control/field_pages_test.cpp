@@ -4,10 +4,7 @@
 // properties to fields, and a bound value printed to the PDF printer.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,15 +13,15 @@
 #include "label_control/property_page_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/property_frame.h"
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/window.h"
 #include "tests/label_control/data/data_test_support.h"
+#include "tests/label_control/page_test_support.h"
 
 namespace {
 
 using namespace data_test;
-using label_control::PropertyPageBase;
+using namespace page_test;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 
@@ -41,38 +38,12 @@ constexpr const char16_t* kIgnoredText =
     u"option off and repeating the operation.";
 constexpr const char16_t* kCannotConnect = u"Error occured.Cannot connect the field to this property.";
 
-std::u16string Text(HWND dialog, int id) {
-  char16_t buffer[600] = {};
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  return buffer;
-}
-
-std::vector<std::u16string> Rows(HWND dialog, int id, UINT countMessage, UINT textMessage) {
-  std::vector<std::u16string> rows;
-  const LRESULT count = SendDlgItemMessageW(dialog, id, countMessage, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    char16_t buffer[300] = {};
-    SendDlgItemMessageW(dialog, id, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
-    rows.push_back(buffer);
-  }
-  return rows;
-}
-std::vector<std::u16string> ListRows(HWND dialog, int id) {
-  return Rows(dialog, id, LB_GETCOUNT, LB_GETTEXT);
-}
 LRESULT ListSelection(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, LB_GETCURSEL, 0, 0); }
 LRESULT TypeRow(HWND dialog) { return SendDlgItemMessageW(dialog, kType, CB_GETCURSEL, 0, 0); }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-// A user's choice in a list box or drop-down list: the row, then the notification.
-void Choose(HWND dialog, int id, int row, bool comboBox = false) {
-  SendDlgItemMessageW(dialog, id, comboBox ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, comboBox ? CBN_SELCHANGE : LBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
-class FieldPagesTest : public DataSourceTest {
+class FieldPagesTest : public DataSourceTest, public page_test::PageFrame {
  protected:
   void SetUp() override {
     DataSourceTest::SetUp();
@@ -87,30 +58,12 @@ class FieldPagesTest : public DataSourceTest {
     ASSERT_EQ(reset.hr, S_OK) << reset.description;
   }
   void TearDown() override {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    page = nullptr;
+    CloseFrame();
     DataSourceTest::TearDown();
   }
-  HWND Open(platform::com::CreateInstanceFunction create, IUnknown* object) {
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Element";
-    params.objects = {object};
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
-  HWND OpenFields() { return Open(&label_control::CreateFieldsPage, variables.Get()); }
+  HWND OpenFields() { return Open(&label_control::CreateFieldsPage, {variables.Get()}); }
   HWND OpenConnection(IDispatch* element) {
-    return Open(&label_control::CreateDataConnectionPage, element);
-  }
-  void SavePicture(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-    std::filesystem::create_directories(dir);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
+    return Open(&label_control::CreateDataConnectionPage, {element});
   }
   LONG Count() { return GetLong(variables.Get(), u"Count"); }
   void Bind(LONG field, const char16_t* element, const char16_t* property) {
@@ -125,8 +78,6 @@ class FieldPagesTest : public DataSourceTest {
   }
 
   std::string file;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
 };
 
 TEST_F(FieldPagesTest, FieldsPageListsTheFieldsAndEditsTheSelectedOne) {
@@ -148,7 +99,7 @@ TEST_F(FieldPagesTest, FieldsPageListsTheFieldsAndEditsTheSelectedOne) {
   EXPECT_FALSE(Enabled(p, kSize));
   EXPECT_FALSE(Enabled(p, kValue));
 
-  Choose(p, kFieldList, 1);
+  ChooseInList(p, kFieldList, 1);
   EXPECT_EQ(Text(p, kName), u"name");
   EXPECT_EQ(TypeRow(p), 9);
   EXPECT_EQ(Text(p, kSize), u"30");
@@ -160,7 +111,7 @@ TEST_F(FieldPagesTest, FieldsPageListsTheFieldsAndEditsTheSelectedOne) {
   EXPECT_TRUE(Enabled(p, kValue));
   SavePicture("fields.png");
 
-  Choose(p, kFieldList, 0);
+  ChooseInList(p, kFieldList, 0);
   EXPECT_EQ(Text(p, kName), u"id");
   EXPECT_EQ(TypeRow(p), 3);
   EXPECT_EQ(Text(p, kValue), u"1");
@@ -172,7 +123,7 @@ TEST_F(FieldPagesTest, FieldsPageListsTheFieldsAndEditsTheSelectedOne) {
     bool size, value;
   } types[] = {{9, true, true}, {0, false, false}, {5, false, true}};
   for (const auto& type : types) {
-    Choose(p, kType, type.row, true);
+    Choose(p, kType, type.row);
     EXPECT_EQ(Enabled(p, kSize), type.size) << type.row;
     EXPECT_EQ(Enabled(p, kValue), type.value) << type.row;
   }
@@ -196,7 +147,7 @@ TEST_F(FieldPagesTest, AddFieldCreatesTheFieldFromTheControls) {
     SCOPED_TRACE(Utf8(c.name));
     const LONG before = Count();
     SetDlgItemTextW(p, kName, c.name);
-    Choose(p, kType, c.typeRow, true);
+    Choose(p, kType, c.typeRow);
     SetDlgItemTextW(p, kSize, c.size);
     SetDlgItemTextW(p, kElement, u"Label1");
     SetDlgItemTextW(p, kProperty, u"Text");
@@ -231,9 +182,9 @@ TEST_F(FieldPagesTest, AddFieldCreatesTheFieldFromTheControls) {
 TEST_F(FieldPagesTest, ChangeWritesTheControlsInOrderAndDeleteRemovesTheField) {
   HWND p = OpenFields();
   ASSERT_NE(p, nullptr);
-  Choose(p, kFieldList, 0);
+  ChooseInList(p, kFieldList, 0);
   SetDlgItemTextW(p, kName, u"ident");
-  Choose(p, kType, 9, true);  // Type first: its default size would replace a size put before it
+  Choose(p, kType, 9);  // Type first: its default size would replace a size put before it
   SetDlgItemTextW(p, kSize, u"12");
   SetDlgItemTextW(p, kElement, u"Serial");
   SetDlgItemTextW(p, kProperty, u"Text");
@@ -280,7 +231,7 @@ TEST_F(FieldPagesTest, ChangeWritesTheControlsInOrderAndDeleteRemovesTheField) {
 TEST_F(FieldPagesTest, NavigationButtonsMoveTheRecordAndShowTheValue) {
   HWND p = OpenFields();
   ASSERT_NE(p, nullptr);
-  Choose(p, kFieldList, 1);
+  ChooseInList(p, kFieldList, 1);
   ASSERT_EQ(Text(p, kValue), u"Ada");
   const struct {
     int button;
@@ -306,7 +257,7 @@ TEST_F(FieldPagesTest, NavigationButtonsMoveTheRecordAndShowTheValue) {
 TEST_F(FieldPagesTest, MovingPastTheLastRecordShowsTheErrorBoxOfTheIgnoreErrorsSetting) {
   HWND p = OpenFields();
   ASSERT_NE(p, nullptr);
-  Choose(p, kFieldList, 1);
+  ChooseInList(p, kFieldList, 1);
   Click(p, kLast);
   ASSERT_EQ(Text(p, kValue), u"Linus");
 
@@ -362,38 +313,38 @@ TEST_F(FieldPagesTest, DataConnectionShowsAndChangesTheBindingOfAProperty) {
   const int text = static_cast<int>(std::find(properties.begin(), properties.end(), u"Text") - properties.begin());
   const int x = static_cast<int>(std::find(properties.begin(), properties.end(), u"X") - properties.begin());
   ASSERT_LT(text, static_cast<int>(properties.size()));
-  Choose(p, kPropertyList, text);
+  ChooseInList(p, kPropertyList, text);
   EXPECT_EQ(ListSelection(p, kSourceFields), 2);
   EXPECT_TRUE(Enabled(p, kDisconnect));
-  Choose(p, kPropertyList, x);
+  ChooseInList(p, kPropertyList, x);
   EXPECT_EQ(ListSelection(p, kSourceFields), 0);
   EXPECT_FALSE(Enabled(p, kDisconnect));
 
   // Connect the first field to Text: only it stays bound.
-  Choose(p, kPropertyList, text);
-  Choose(p, kSourceFields, 1);
+  ChooseInList(p, kPropertyList, text);
+  ChooseInList(p, kSourceFields, 1);
   EXPECT_TRUE(Enabled(p, kConnect));
   Click(p, kConnect);
   EXPECT_EQ(Binding(0), "Label1.Text");
   EXPECT_EQ(Binding(1), ".");
   EXPECT_EQ(ListSelection(p, kSourceFields), 1);
   SavePicture("data_connection.png");
-  Choose(p, kSourceFields, 0);
+  ChooseInList(p, kSourceFields, 0);
   EXPECT_FALSE(Enabled(p, kConnect));
 
   // Connect the second field to X as well, then disconnect Text: X stays.
-  Choose(p, kPropertyList, x);
-  Choose(p, kSourceFields, 2);
+  ChooseInList(p, kPropertyList, x);
+  ChooseInList(p, kSourceFields, 2);
   Click(p, kConnect);
   EXPECT_EQ(Binding(1), "Label1.X");
-  Choose(p, kPropertyList, text);
+  ChooseInList(p, kPropertyList, text);
   Click(p, kDisconnect);
   EXPECT_EQ(Binding(0), ".");
   EXPECT_EQ(Binding(1), "Label1.X");
   EXPECT_FALSE(Enabled(p, kDisconnect));
 
   // Connect while "(not connected)" is chosen only unbinds the property.
-  Choose(p, kPropertyList, x);
+  ChooseInList(p, kPropertyList, x);
   SendDlgItemMessageW(p, kSourceFields, LB_SETCURSEL, 0, 0);
   SendMessageW(p, WM_COMMAND, MAKEWPARAM(kConnect, BN_CLICKED), 0);
   EXPECT_EQ(Binding(1), ".");
@@ -411,11 +362,11 @@ TEST_F(FieldPagesTest, ConnectThatCannotBindShowsTheConnectError) {
     ComPtr<IDispatch> label = Create(1, u"Label1");
     HWND p = OpenConnection(label.Get());
     ASSERT_NE(p, nullptr);
-    if (c.chooseProperty) Choose(p, kPropertyList, 0);
+    if (c.chooseProperty) ChooseInList(p, kPropertyList, 0);
     if (c.removeElement) {
       ASSERT_EQ(Method(control.Get(), u"RemoveElement", {Variant::Str(u"Label1")}).hr, S_OK);
     }
-    Choose(p, kSourceFields, 1);
+    ChooseInList(p, kSourceFields, 1);
     scripted::QueueMessageBoxAnswer(IDOK);
     Click(p, kConnect);
     const auto asked = scripted::TakeAsked();
@@ -447,15 +398,15 @@ TEST_F(FieldPagesTest, AFieldBoundThroughThePagePrintsTheRecordChosenThere) {
   const std::vector<std::u16string> properties = ListRows(p, kPropertyList);
   const auto text = std::find(properties.begin(), properties.end(), u"Text");
   ASSERT_NE(text, properties.end());
-  Choose(p, kPropertyList, static_cast<int>(text - properties.begin()));
-  Choose(p, kSourceFields, 2);  // name
+  ChooseInList(p, kPropertyList, static_cast<int>(text - properties.begin()));
+  ChooseInList(p, kSourceFields, 2);  // name
   Click(p, kConnect);
   DestroyWindow(frame);
   ASSERT_EQ(Binding(1), "Person.Text");
 
   p = OpenFields();
   ASSERT_NE(p, nullptr);
-  Choose(p, kFieldList, 1);
+  ChooseInList(p, kFieldList, 1);
   Click(p, kNext);
   ASSERT_EQ(Text(p, kValue), u"Grace");
   ASSERT_TRUE(scripted::TakeAsked().empty());

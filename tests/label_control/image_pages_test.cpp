@@ -5,9 +5,6 @@
 
 #include <unistd.h>
 
-#include <QImage>
-#include <QWidget>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +27,7 @@
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
+#include "tests/label_control/page_test_support.h"
 #include "tests/label_control/pindrel_test_support.h"
 
 using namespace label_document;
@@ -40,7 +38,7 @@ namespace fs = std::filesystem;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 using namespace pindrel_test;
-using label_control::PropertyPageBase;
+using namespace page_test;
 using platform::image::MakePixel;
 using platform::image::Picture;
 
@@ -75,42 +73,6 @@ const struct {
               {u"TransGray", kGray},
               {u"TransNegative", kNegative}};
 
-std::u16string Text(HWND dialog, int id) {
-  char16_t buffer[600] = {};
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  return buffer;
-}
-
-std::u16string ComboText(HWND dialog, int id) {
-  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-  if (row < 0) return u"<none>";
-  char16_t buffer[256] = {};
-  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
-void Choose(HWND dialog, int id, int row) {
-  SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-bool Flag(IDispatch* object, const char16_t* name) {
-  Call c = Get(object, name);
-  EXPECT_EQ(c.hr, S_OK) << Utf8(name);
-  return c.result.vt == VT_BOOL && c.result.boolVal != VARIANT_FALSE;
-}
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::net::WaitForTransferCallbacks(20);
-  }
-  return true;
-}
-
 PDImage* AsImage(IDispatch* element) {
   return static_cast<PDImage*>(static_cast<IPDImage*>(element));
 }
@@ -137,14 +99,11 @@ std::pair<COLORREF, COLORREF> DrawnHalves(IDispatch* element) {
   return {image.Pixel(10, 10), image.Pixel(30, 10)};
 }
 
-class ImagePagesTest : public ::testing::Test {
+class ImagePagesTest : public page_test::ControlPageTest<> {
  protected:
+  ImagePagesTest() { caption = u"Image"; }
   void SetUp() override {
-    RegisterTypeLibrary();
-    IsWindow(nullptr);  // the application
-    scripted::Reset();
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
-              S_OK);
+    ControlPageTest::SetUp();
     dir = fs::temp_directory_path() /
           ("tessary-image-pages-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -152,18 +111,11 @@ class ImagePagesTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    scripted::Reset();
-    page = nullptr;
+    ControlPageTest::TearDown();
     control = nullptr;
     platform::net::WaitForTransferCallbacks(20);
     std::error_code ec;
     fs::remove_all(dir, ec);
-  }
-  ComPtr<IDispatch> Create(LONG type, const char16_t* name) {
-    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name)});
-    EXPECT_EQ(c.hr, S_OK);
-    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
   }
   // An image at 0, 0, 4 x 2 mm, loaded from a PNG file of the test (left and right colour).
   ComPtr<IDispatch> LoadedImage(const char16_t* name, platform::image::Pixel left,
@@ -184,29 +136,7 @@ class ImagePagesTest : public ::testing::Test {
     return PumpUntil([&] { return GetLong(e, u"ObjectState") != 1; }) &&
            GetLong(e, u"ObjectState") == 4 && AsImage(e)->Picture() != nullptr;
   }
-  HWND OpenPage(platform::com::CreateInstanceFunction create, std::vector<IUnknown*> objects) {
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Image";
-    params.objects = std::move(objects);
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-  void SavePicture(const std::string& name) {
-    const fs::path pictures = fs::current_path() / "page_pictures";
-    fs::create_directories(pictures);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((pictures / name).string()));
-  }
 
-  ComPtr<IDispatch> control;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
   fs::path dir;
   fs::path picture;
 };
@@ -246,7 +176,7 @@ TEST_F(ImagePagesTest, SizeOnTheLabelShowsTheLastObjectAndWritesEveryOne) {
   Put(image.Get(), u"Height", Variant::I4(300));
   Put(block.Get(), u"Width", Variant::I4(700));
   Put(block.Get(), u"Height", Variant::I4(400));
-  HWND p = OpenPage(&label_control::CreateImageSizePage, {image.Get(), block.Get()});
+  HWND p = Open(&label_control::CreateImageSizePage, {image.Get(), block.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p, kSizeWidth), u"700");
   EXPECT_EQ(Text(p, kSizeHeight), u"400");
@@ -270,7 +200,7 @@ TEST_F(ImagePagesTest, SizeOnTheLabelKeepsTheFrameOpenWhenTheImageRefusesASize) 
   Put(image.Get(), u"Height", Variant::I4(300));
   const Call refused = Put(image.Get(), u"Width", Variant::I4(-5));
   ASSERT_TRUE(FAILED(refused.hr));  // the image takes no size below 1
-  HWND p = OpenPage(&label_control::CreateImageSizePage, {image.Get()});
+  HWND p = Open(&label_control::CreateImageSizePage, {image.Get()});
   ASSERT_NE(p, nullptr);
   SetDlgItemTextW(p, kSizeWidth, u"-5");
   SetDlgItemTextW(p, kSizeHeight, u"250");
@@ -305,7 +235,7 @@ TEST_F(ImagePagesTest, ImageTypeShowsTheTypeAndWritesTheRow) {
     SCOPED_TRACE(row.value);
     ComPtr<IDispatch> image = Create(kElementImage, u"Typed");
     Put(image.Get(), u"ImageType", Variant::I4(row.value));
-    HWND p = OpenPage(&label_control::CreateImageTypePage, {image.Get()});
+    HWND p = Open(&label_control::CreateImageTypePage, {image.Get()});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(SendDlgItemMessageW(p, kImageTypeList, CB_GETCOUNT, 0, 0), 14);
     EXPECT_EQ(ComboText(p, kImageTypeList), row.shown);
@@ -339,7 +269,7 @@ TEST_F(ImagePagesTest, SizeAdjustmentChecksTheRadioOfTheValueAndWritesTheChecked
     SCOPED_TRACE(row.value);
     ComPtr<IDispatch> image = Create(kElementImage, u"Adjusted");
     Put(image.Get(), u"SizeAdjust", Variant::I4(row.value));
-    HWND p = OpenPage(&label_control::CreateSizeAdjustPage, {image.Get()});
+    HWND p = Open(&label_control::CreateSizeAdjustPage, {image.Get()});
     ASSERT_NE(p, nullptr);
     for (int id : {kStretch, kOverflowWidth, kOverflowHeight})
       EXPECT_EQ(IsDlgButtonChecked(p, id), id == row.checked ? BST_CHECKED : BST_UNCHECKED) << id;
@@ -368,7 +298,7 @@ TEST_F(ImagePagesTest, TransformationsFillFromEveryPropertyAndApplyWritesThemBac
   Put(image.Get(), u"TransNegative", Variant::Bool(true));
   Put(image.Get(), u"TransRotate", Variant::I4(180));
   Put(image.Get(), u"TransDither", Variant::I4(3));
-  HWND p = OpenPage(&label_control::CreateImageTransformPage, {image.Get()});
+  HWND p = Open(&label_control::CreateImageTransformPage, {image.Get()});
   ASSERT_NE(p, nullptr);
   for (const auto& number : kNumbers) {
     SCOPED_TRACE(Utf8(number.property));
@@ -432,7 +362,7 @@ TEST_F(ImagePagesTest, RotateShowsTheQuarterTurnAndWritesItInDegrees) {
     SCOPED_TRACE(row.value);
     ComPtr<IDispatch> image = Create(kElementImage, u"Turned");
     Put(image.Get(), u"TransRotate", Variant::I4(row.value));
-    HWND p = OpenPage(&label_control::CreateImageTransformPage, {image.Get()});
+    HWND p = Open(&label_control::CreateImageTransformPage, {image.Get()});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(ComboText(p, kRotate), row.shown);
     EXPECT_EQ(page->Apply(), S_OK);
@@ -451,7 +381,7 @@ TEST_F(ImagePagesTest, TransformationsShowTheLastObjectAnyFlagAndBothReceiveAppl
   Put(b.Get(), u"TransGamma", Variant::I4(30));
   Put(b.Get(), u"TransRotate", Variant::I4(90));
   Put(b.Get(), u"TransDither", Variant::I4(5));
-  HWND p = OpenPage(&label_control::CreateImageTransformPage, {a.Get(), b.Get()});
+  HWND p = Open(&label_control::CreateImageTransformPage, {a.Get(), b.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p, kGamma), u"30");
   EXPECT_EQ(ComboText(p, kRotate), u"90°");
@@ -488,7 +418,7 @@ TEST_F(ImagePagesTest, ApplyReloadsThePictureAndTransformsTheOriginal) {
     ComPtr<IDispatch> image = LoadedImage(u"Pic", red, blue);
     ASSERT_TRUE(image);
     EXPECT_EQ(DrawnHalves(image.Get()), std::make_pair(RGB(255, 0, 0), RGB(0, 0, 255)));
-    HWND p = OpenPage(&label_control::CreateImageTransformPage, {image.Get()});
+    HWND p = Open(&label_control::CreateImageTransformPage, {image.Get()});
     ASSERT_NE(p, nullptr);
     Click(p, row.box);
     Press(ui::kPropertyFrameApplyId);
@@ -512,7 +442,7 @@ TEST_F(ImagePagesTest, ApplyReloadsNothingForAnImageWithoutSource) {
   ComPtr<IDispatch> loaded = LoadedImage(u"Loaded", MakePixel(255, 0, 0), MakePixel(0, 0, 255));
   ComPtr<IDispatch> empty = Create(kElementImage, u"Empty");
   const LONG emptyState = GetLong(empty.Get(), u"ObjectState");
-  HWND p = OpenPage(&label_control::CreateImageTransformPage, {empty.Get(), loaded.Get()});
+  HWND p = Open(&label_control::CreateImageTransformPage, {empty.Get(), loaded.Get()});
   ASSERT_NE(p, nullptr);
   Click(p, kMirror);
   Press(IDOK);
@@ -533,7 +463,7 @@ TEST_F(ImagePagesTest, ClearAllResetsTheControlsAndCancelLeavesTheImage) {
   Put(image.Get(), u"TransDither", Variant::I4(4));
   for (int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button);
-    HWND p = OpenPage(&label_control::CreateImageTransformPage, {image.Get()});
+    HWND p = Open(&label_control::CreateImageTransformPage, {image.Get()});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
     Click(p, kClearAll);
@@ -558,7 +488,7 @@ TEST_F(ImagePagesTest, ClearAllResetsTheControlsAndCancelLeavesTheImage) {
 TEST_F(ImagePagesTest, ApplyAndClearAppliesForGoodClearsAndTellsTheUser) {
   ComPtr<IDispatch> a = LoadedImage(u"A", MakePixel(255, 0, 0), MakePixel(0, 0, 255));
   ComPtr<IDispatch> b = LoadedImage(u"B", MakePixel(0, 255, 0), MakePixel(255, 255, 255));
-  HWND p = OpenPage(&label_control::CreateImageTransformPage, {a.Get(), b.Get()});
+  HWND p = Open(&label_control::CreateImageTransformPage, {a.Get(), b.Get()});
   ASSERT_NE(p, nullptr);
   Click(p, kNegative);
   SetDlgItemTextW(p, kGamma, u"0");

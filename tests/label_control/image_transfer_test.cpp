@@ -37,6 +37,9 @@ using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::image::MakePixel;
 using platform::image::Picture;
+using pindrel_test::PumpFor;
+using pindrel_test::PumpUntil;
+using pindrel_test::SavedBytes;
 
 ComPtr<IDispatch> NewControl() {
   ComPtr<IDispatch> control;
@@ -46,20 +49,6 @@ ComPtr<IDispatch> NewControl() {
 
 Pindrel* Impl(IDispatch* control) { return static_cast<Pindrel*>(static_cast<IPindrel*>(control)); }
 PDImage* AsImage(IDispatch* element) { return static_cast<PDImage*>(static_cast<IPDImage*>(element)); }
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::net::WaitForTransferCallbacks(50);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
-}
 
 std::string Encoded(Picture picture, int type) {
   std::vector<std::uint8_t> bytes;
@@ -216,12 +205,7 @@ std::string LabelBytes(const std::vector<ImageSpec>& images) {
     e->put_ImageType(i.imageType);
   }
   s.misc.saveFormat = 2;
-  ComPtr<IStream> stream;
-  EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
-  EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
-  std::vector<BYTE> bytes;
-  EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
-  return std::string(bytes.begin(), bytes.end());
+  return SavedBytes(impl);
 }
 
 // Relative Src: a checker (PNG), a grey square that the server sends as

@@ -3,9 +3,6 @@
 // lists and acts on the elements at once, Border and colors fills, previews and applies.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,12 +16,13 @@
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
+#include "tests/label_control/page_test_support.h"
 #include "tests/label_control/pindrel_test_support.h"
 
 namespace {
 
 using namespace pindrel_test;
-using label_control::PropertyPageBase;
+using namespace page_test;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 
@@ -34,70 +32,22 @@ constexpr int kElementButtons[] = {kSelect, kProperties, kDelete, kToCenter, kTo
 constexpr int kBorderStyle = 227, kBackStyle = 228, kBorderWidth = 225, kUnits = 1101,
               kBorderColor = 223, kBackColor = 224, kPreview = 230;
 
-std::vector<std::u16string> ListRows(HWND page) {
-  std::vector<std::u16string> rows;
-  const LRESULT count = SendDlgItemMessageW(page, kList, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    char16_t buffer[300] = {};
-    SendDlgItemMessageW(page, kList, LB_GETTEXT, static_cast<WPARAM>(i),
-                        reinterpret_cast<LPARAM>(buffer));
-    rows.push_back(buffer);
-  }
-  return rows;
-}
-
-std::u16string ComboText(HWND dialog, int id) {
-  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-  if (row < 0) return u"<none>";
-  char16_t buffer[256] = {};
-  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
-std::u16string Text(HWND dialog, int id) {
-  char16_t buffer[300] = {};
-  GetDlgItemTextW(dialog, id, buffer, 300);
-  return buffer;
-}
-
-// Chooses a row of a list box or drop-down list as a user does: the list tells the page.
-void Choose(HWND page, int id, int row, bool listBox) {
-  SendDlgItemMessageW(page, id, listBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, listBox ? LBN_SELCHANGE : CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
-
-void AnswerColor(const char16_t* typed) {
-  auto answer = scripted::DialogAnswer::ForTemplate(ui::kChooseColorTemplateId);
-  if (typed != nullptr) answer.SetText(ui::kChooseColorValueId, typed);
-  scripted::QueueDialogAnswer(answer.Press(typed != nullptr ? IDOK : IDCANCEL));
-}
+// The rows of the element list.
+std::vector<std::u16string> ListRows(HWND page) { return page_test::ListRows(page, kList); }
 
 void AnswerFrame(int button) {
   scripted::QueueDialogAnswer(
       scripted::DialogAnswer::ForTemplate(ui::kPropertyFrameTemplateId).Press(button));
 }
 
-class LabelPagesTest : public ::testing::Test {
+class LabelPagesTest : public page_test::ControlPageTest<> {
  protected:
+  LabelPagesTest() { caption = u"Label"; }
   void SetUp() override {
-    RegisterTypeLibrary();
-    IsWindow(nullptr);  // the application
-    scripted::Reset();
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
-              S_OK);
+    ControlPageTest::SetUp();
+    if (HasFatalFailure()) return;
     edit = GetObject(control.Get(), u"Edit");
     ASSERT_TRUE(edit);
-  }
-  void TearDown() override {
-    Close();
-    scripted::Reset();
-  }
-  ComPtr<IDispatch> Create(LONG type, const char16_t* name) {
-    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name)});
-    EXPECT_EQ(c.hr, S_OK);
-    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
   }
   std::vector<std::string> ElementNames() {
     std::vector<std::string> names;
@@ -107,35 +57,9 @@ class LabelPagesTest : public ::testing::Test {
     }
     return names;
   }
-  HWND Open(platform::com::CreateInstanceFunction create, IUnknown* object) {
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Label";
-    params.objects = {object};
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
-  HWND OpenElements() { return Open(&label_control::CreateElementsPage, control.Get()); }
-  void Close() {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    frame = nullptr;
-  }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-  void SavePicture(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-    std::filesystem::create_directories(dir);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
-  }
+  HWND OpenElements() { return Open(&label_control::CreateElementsPage, {control.Get()}); }
 
-  ComPtr<IDispatch> control;
   ComPtr<IDispatch> edit;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
 };
 
 TEST_F(LabelPagesTest, ElementListShowsEveryElementAndTheEditSelection) {
@@ -152,7 +76,7 @@ TEST_F(LabelPagesTest, ElementListShowsEveryElementAndTheEditSelection) {
   SavePicture("elements.png");
 
   // Select makes the chosen row the control's selection; nothing marks the page dirty.
-  Choose(p, kList, 2, true);
+  ChooseInList(p, kList, 2);
   Click(p, kSelect);
   EXPECT_EQ(GetLong(edit.Get(), u"SelectedElement"), 2);
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
@@ -179,12 +103,12 @@ TEST_F(LabelPagesTest, DeleteAndReorderActAtOnceAndRefillTheList) {
     Create(5, u"C");
     HWND p = OpenElements();
     ASSERT_NE(p, nullptr);
-    Choose(p, kList, c.row, true);
+    ChooseInList(p, kList, c.row);
     Click(p, c.button);
     EXPECT_EQ(ElementNames(), c.names);
     EXPECT_EQ(ListRows(p), c.rows);
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
-    Close();
+    CloseFrame();
   }
 }
 
@@ -200,11 +124,11 @@ TEST_F(LabelPagesTest, MoveToTheLabelCenterUsesHalfTheLabelSize) {
     ASSERT_EQ(Put(label.Get(), u"Width", Variant::I4(c.width)).hr, S_OK);
     ASSERT_EQ(Put(label.Get(), u"Height", Variant::I4(c.height)).hr, S_OK);
     HWND p = OpenElements();
-    Choose(p, kList, 1, true);
+    ChooseInList(p, kList, 1);
     Click(p, kToCenter);
     EXPECT_EQ(GetLong(moved.Get(), u"X"), c.x);
     EXPECT_EQ(GetLong(moved.Get(), u"Y"), c.y);
-    Close();
+    CloseFrame();
   }
 }
 
@@ -215,18 +139,18 @@ TEST_F(LabelPagesTest, ALockedElementOfAProtectingLabelDisablesTheElementButtons
   HWND p = OpenElements();
   ASSERT_NE(p, nullptr);
   // Locked alone changes nothing.
-  Choose(p, kList, 1, true);
+  ChooseInList(p, kList, 1);
   for (int id : kElementButtons) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, id))) << id;
-  Close();
+  CloseFrame();
 
   Put(edit.Get(), u"ProtectLockedElements", Variant::Bool(true));
   p = OpenElements();
-  Choose(p, kList, 1, true);
+  ChooseInList(p, kList, 1);
   for (int id : kElementButtons) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id))) << id;
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, kNew)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, kNewType)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, kList)));
-  Choose(p, kList, 0, true);
+  ChooseInList(p, kList, 0);
   for (int id : kElementButtons) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, id))) << id;
 }
 
@@ -234,7 +158,7 @@ TEST_F(LabelPagesTest, PropertiesAndNewOpenTheElementsFrame) {
   Create(1, u"Title");
   HWND p = OpenElements();
   ASSERT_NE(p, nullptr);
-  Choose(p, kList, 0, true);
+  ChooseInList(p, kList, 0);
   AnswerFrame(IDCANCEL);
   Click(p, kProperties);
   auto asked = scripted::TakeAsked();
@@ -277,7 +201,7 @@ TEST_F(LabelPagesTest, NewDoesNothingWithoutATypeForPolygonsOrWhenAddingIsForbid
     EXPECT_TRUE(scripted::TakeAsked().empty());
     EXPECT_EQ(ElementNames(), (std::vector<std::string>{"Only"}));
     EXPECT_EQ(ListRows(p), (std::vector<std::u16string>{u"0 Text label: Only"}));
-    Close();
+    CloseFrame();
   }
 }
 
@@ -293,7 +217,7 @@ TEST_F(LabelPagesTest, BorderAndColorsFillsPreviewsPicksColoursAndApplies) {
   Put(control.Get(), u"BorderWidth", Variant::I4(30));
   Put(control.Get(), u"BorderColor", Variant::I4(static_cast<LONG>(RGB(255, 0, 0))));
   Put(control.Get(), u"BackColor", Variant::I4(static_cast<LONG>(RGB(0, 0, 255))));
-  HWND p = Open(&label_control::CreateLabelDesignPage, control.Get());
+  HWND p = Open(&label_control::CreateLabelDesignPage, {control.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ComboText(p, kBorderStyle), u"Solid");
   EXPECT_EQ(ComboText(p, kBackStyle), u"Solid");  // BackStyle -1 shows at row 0
@@ -312,8 +236,8 @@ TEST_F(LabelPagesTest, BorderAndColorsFillsPreviewsPicksColoursAndApplies) {
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].initialFields.Text(ui::kChooseColorValueId), u"#0000FF");
-  Choose(p, kBorderStyle, 1, false);
-  Choose(p, kBackStyle, 5, false);
+  Choose(p, kBorderStyle, 1);
+  Choose(p, kBackStyle, 5);
   SetDlgItemTextW(p, kBorderWidth, u"45");
   SavePicture("label_design.png");
   Press(IDOK);
@@ -331,7 +255,7 @@ TEST_F(LabelPagesTest, BorderAndColorsOnTheLayoutShowsItsUnitsAndAppliesUnchange
   Put(label.Get(), u"BorderStyle", Variant::I4(6));
   Put(label.Get(), u"BackStyle", Variant::I4(2));
   Put(label.Get(), u"BorderWidth", Variant::I4(12));
-  HWND p = Open(&label_control::CreateLabelDesignPage, label.Get());
+  HWND p = Open(&label_control::CreateLabelDesignPage, {label.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p, kUnits), u"* 0.1 mm");
   EXPECT_EQ(ComboText(p, kBorderStyle), u"Inside frame");
@@ -345,7 +269,7 @@ TEST_F(LabelPagesTest, BorderAndColorsOnTheLayoutShowsItsUnitsAndAppliesUnchange
 }
 
 TEST_F(LabelPagesTest, GeneralButtonsOpenTheFramesOfTheSettingsObjects) {
-  HWND p = Open(&label_control::CreateGeneralPage, control.Get());
+  HWND p = Open(&label_control::CreateGeneralPage, {control.Get()});
   ASSERT_NE(p, nullptr);
   const scripted::WindowImage picture = scripted::RenderWindow(GetDlgItem(p, 201));
   ASSERT_GT(picture.width, 20);

@@ -33,6 +33,9 @@ namespace scripted = platform::ui::scripted;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
+using pindrel_test::PumpFor;
+using pindrel_test::PumpUntil;
+using pindrel_test::SavedBytes;
 
 ComPtr<IDispatch> NewControl() {
   ComPtr<IDispatch> control;
@@ -41,16 +44,6 @@ ComPtr<IDispatch> NewControl() {
 }
 
 Pindrel* Impl(IDispatch* control) { return static_cast<Pindrel*>(static_cast<IPindrel*>(control)); }
-
-// Runs transfer callbacks until done() holds or five seconds pass.
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::net::WaitForTransferCallbacks(50);
-  }
-  return true;
-}
 
 long PeakRssKb() {
   rusage usage{};
@@ -65,11 +58,6 @@ long CurrentRssKb() {
     std::fclose(file);
   }
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void PumpFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
 }
 
 class LabelTransferTest : public control_test::IsolatedRegistry {
@@ -130,12 +118,7 @@ class LabelTransferTest : public control_test::IsolatedRegistry {
     ComPtr<IDispatch> element;
     EXPECT_EQ(impl->CreateElement(1, name.Get(), element.Put()), S_OK);
     impl->MutableSettings().misc.saveFormat = form;
-    ComPtr<IStream> stream;
-    EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
-    EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
-    std::vector<BYTE> bytes;
-    EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
-    return std::string(bytes.begin(), bytes.end());
+    return SavedBytes(impl);
   }
 
   nettest::TestHttpServer server;

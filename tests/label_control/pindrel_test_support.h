@@ -1,9 +1,12 @@
 #pragma once
 // Late-bound calls by member name as hosts and scripts make them, an event sink that records the
-// control's events, and a property-notify sink for the stock property protocol.
+// control's events, a property-notify sink for the stock property protocol, running the
+// transfer callbacks of this thread, and the bytes a control saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,10 +14,13 @@
 #include "label_control/control_events.h"
 #include "label_control/control_module.h"
 #include "platform/dispatch/server_registration.h"
+#include "label_control/pindrel.h"
 #include "label_control/pindrel_interfaces.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/stream.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "platform/net/transfer_callbacks.h"
 
 namespace pindrel_test {
 
@@ -77,6 +83,30 @@ inline Call Put(IDispatch* object, const char16_t* name, const Variant& value) {
 }
 inline Call Method(IDispatch* object, const char16_t* name, std::initializer_list<Variant> args = {}) {
   return Invoke(object, name, DISPATCH_METHOD, args);
+}
+
+// Runs the transfer callbacks until done holds (false after 5 seconds), or for ms.
+inline bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    platform::net::WaitForTransferCallbacks(20);
+  }
+  return true;
+}
+inline void PumpFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
+}
+
+// The bytes the control's document saves to a stream.
+inline std::string SavedBytes(label_control::Pindrel* control) {
+  ComPtr<IStream> stream;
+  EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
+  EXPECT_TRUE(SUCCEEDED(control->Document().SaveToStream(stream.Get())));
+  std::vector<BYTE> bytes;
+  EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // A property read that must succeed, as a number or a text.

@@ -3,7 +3,6 @@
 // objects that lack the page's properties, and the page lists of the objects.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -24,23 +23,18 @@
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
+#include "tests/label_control/page_test_support.h"
 #include "tests/label_control/pindrel_test_support.h"
 
 namespace {
 
 using namespace pindrel_test;
-using label_control::PropertyPageBase;
+using namespace page_test;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 
 constexpr int kX = 201, kY = 202, kXUnits = 1101, kLocked = 282, kHidden = 283, kName = 289,
               kHref = 365;
-
-std::u16string Text(HWND dialog, int id) {
-  char16_t buffer[600] = {};
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  return buffer;
-}
 
 std::vector<std::u16string> PageNames(IDispatch* object) {
   ComPtr<ISpecifyPropertyPages> specify;
@@ -56,51 +50,12 @@ std::vector<std::u16string> PageNames(IDispatch* object) {
   return names;
 }
 
-class PropertyPagesTest : public ::testing::Test {
+class PropertyPagesTest : public page_test::ControlPageTest<> {
  protected:
-  void SetUp() override {
-    RegisterTypeLibrary();
-    IsWindow(nullptr);  // the application
-    scripted::Reset();
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
-              S_OK);
-  }
-  void TearDown() override {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    scripted::Reset();
-  }
-  ComPtr<IDispatch> Create(LONG type, const char16_t* name) {
-    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name)});
-    EXPECT_EQ(c.hr, S_OK);
-    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
-  }
   // Opens a modeless frame with the Position page on the objects; returns the page window.
   HWND OpenPosition(std::vector<IUnknown*> objects) {
-    return OpenPage(&label_control::CreatePositionPage, std::move(objects));
+    return Open(&label_control::CreatePositionPage, std::move(objects));
   }
-  HWND OpenPage(platform::com::CreateInstanceFunction create, std::vector<IUnknown*> objects) {
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Element";
-    params.objects = std::move(objects);
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-  void SavePicture(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-    std::filesystem::create_directories(dir);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
-  }
-
-  ComPtr<IDispatch> control;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
 };
 
 TEST_F(PropertyPagesTest, EveryObjectListsItsPagesFromThePageTable) {
@@ -178,9 +133,7 @@ TEST_F(PropertyPagesTest, PageInfoGivesTitleSizeAndHelpFile) {
   const SIZE base = ui::DialogBaseUnits(u"MS Sans Serif", 8);
   EXPECT_EQ(info.size.cx, MulDiv(271, base.cx, 4));
   EXPECT_EQ(info.size.cy, MulDiv(126, base.cy, 8));
-  CoTaskMemFree(info.pszTitle);
-  CoTaskMemFree(info.pszHelpFile);
-  CoTaskMemFree(info.pszDocString);
+  FreePageInfo(info);
   EXPECT_EQ(made->GetPageInfo(nullptr), E_POINTER);
   EXPECT_EQ(made->Activate(nullptr, nullptr, TRUE), E_POINTER);
   EXPECT_EQ(made->IsPageDirty(), S_FALSE);
@@ -331,7 +284,7 @@ TEST_F(PropertyPagesTest, TextPageEditsTheTextOfTheFirstObject) {
   ComPtr<IDispatch> b = Create(1, u"B");
   Put(a.Get(), u"Text", Variant::Str(u"Hello"));
   Put(b.Get(), u"Text", Variant::Str(u"Other"));
-  HWND p = OpenPage(&label_control::CreateTextPage, {a.Get(), b.Get()});
+  HWND p = Open(&label_control::CreateTextPage, {a.Get(), b.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p, 231), u"Hello");  // filled from the first object only
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
@@ -359,7 +312,7 @@ TEST_F(PropertyPagesTest, OrientationPresetsFillTheEditAndApplyWritesWhatItHolds
     SCOPED_TRACE(row.edit);
     ComPtr<IDispatch> e = Create(1, u"Turned");
     Put(e.Get(), u"Orientation", Variant::I4(90));
-    HWND p = OpenPage(row.create, {e.Get()});
+    HWND p = Open(row.create, {e.Get()});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Text(p, row.edit), u"90");
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
@@ -392,7 +345,7 @@ TEST_F(PropertyPagesTest, HelpOpensThePagesTopic) {
               {&label_control::CreateTextPage, "dlg-text.htm"},
               {&label_control::CreateOrientationOrtPage, "dlg-orientationort.htm"}};
   for (const auto& row : rows) {
-    OpenPage(row.create, {e.Get()});
+    Open(row.create, {e.Get()});
     Press(IDHELP);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(std::filesystem::path(opened.back()).filename().string(), row.page);
@@ -413,15 +366,6 @@ TEST(PropertyPageHelpTest, EveryPageHasItsTopicBesideTheControl) {
   }
 }
 
-std::u16string ComboText(HWND dialog, int id) {
-  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-  if (row < 0) return u"<none>";
-  char16_t buffer[256] = {};
-  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
 TEST_F(PropertyPagesTest, FontPageFillsPreviewsAndAppliesTheChosenFace) {
   const auto families = platform::gdi::ScalableFontFamilies();
   ASSERT_GE(families.size(), 2u);
@@ -430,7 +374,7 @@ TEST_F(PropertyPagesTest, FontPageFillsPreviewsAndAppliesTheChosenFace) {
   Put(e.Get(), u"FontSize", Variant::I4(1200));
   Put(e.Get(), u"Bold", Variant::Bool(true));
   Put(e.Get(), u"Charset", Variant::I4(0));
-  HWND p = OpenPage(&label_control::CreateFontPage, {e.Get()});
+  HWND p = Open(&label_control::CreateFontPage, {e.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ComboText(p, 208), families[0]);
   EXPECT_EQ(Text(p, 209), u"1200");
@@ -464,7 +408,7 @@ TEST_F(PropertyPagesTest, FontPageLeavesAFaceThatIsNotInstalledAlone) {
   ComPtr<IDispatch> e = Create(1, u"Odd");
   Put(e.Get(), u"FontFace", Variant::Str(u"No Such Face"));
   Put(e.Get(), u"Charset", Variant::I4(77));  // no row has it
-  HWND p = OpenPage(&label_control::CreateFontPage, {e.Get()});
+  HWND p = Open(&label_control::CreateFontPage, {e.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ComboText(p, 208), u"<none>");
   EXPECT_EQ(ComboText(p, 214), u"<none>");
@@ -480,7 +424,7 @@ TEST_F(PropertyPagesTest, FontAndSymbolPreviewsTheSymbolAndWritesWhatTheEditHold
   ASSERT_TRUE(e);
   Put(e.Get(), u"FontFace", Variant::Str(families[0].c_str()));
   Put(e.Get(), u"Symbol", Variant::I4(65));
-  HWND p = OpenPage(&label_control::CreateFontSymbolPage, {e.Get()});
+  HWND p = Open(&label_control::CreateFontSymbolPage, {e.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p, 259), u"65");
   EXPECT_EQ(Text(p, 215), u"A");
@@ -496,13 +440,6 @@ TEST_F(PropertyPagesTest, FontAndSymbolPreviewsTheSymbolAndWritesWhatTheEditHold
   EXPECT_EQ(GetText(e.Get(), u"FontFace"), Utf8(families[0]));
 }
 
-// Answers the next colour dialog: a colour typed and OK, or Cancel.
-void AnswerColor(const char16_t* typed) {
-  auto answer = scripted::DialogAnswer::ForTemplate(ui::kChooseColorTemplateId);
-  if (typed != nullptr) answer.SetText(ui::kChooseColorValueId, typed);
-  scripted::QueueDialogAnswer(answer.Press(typed != nullptr ? IDOK : IDCANCEL));
-}
-
 COLORREF OutlinePixel(HWND page) {
   const scripted::WindowImage image = scripted::RenderWindow(GetDlgItem(page, 237));
   if (image.width < 30 || image.height < 30) return CLR_INVALID;
@@ -515,7 +452,7 @@ TEST_F(PropertyPagesTest, TextColorsPickColoursShowThemAndApply) {
   Put(e.Get(), u"BkColor", Variant::I4(static_cast<LONG>(RGB(255, 255, 0))));
   Put(e.Get(), u"Alignment", Variant::I4(-5));
   Put(e.Get(), u"Transparent", Variant::Bool(false));
-  HWND p = OpenPage(&label_control::CreateTextColorPage, {e.Get()});
+  HWND p = Open(&label_control::CreateTextColorPage, {e.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ComboText(p, 236), u"Left");  // any negative value
   EXPECT_EQ(IsDlgButtonChecked(p, 234), BST_UNCHECKED);
@@ -546,7 +483,7 @@ TEST_F(PropertyPagesTest, TextColorAndAlignmentWritesBothAlignments) {
   ASSERT_TRUE(e);
   Put(e.Get(), u"HAlignment", Variant::I4(1));
   Put(e.Get(), u"VAlignment", Variant::I4(0));
-  HWND p = OpenPage(&label_control::CreateTextColor2Page, {e.Get()});
+  HWND p = Open(&label_control::CreateTextColor2Page, {e.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ComboText(p, 273), u"Right");
   EXPECT_EQ(ComboText(p, 238), u"Single line - middle");
@@ -562,7 +499,7 @@ TEST_F(PropertyPagesTest, TextColorAndAlignmentWritesBothAlignments) {
 
 TEST_F(PropertyPagesTest, ColourButtonsAreDisabledForAnObjectWithoutColours) {
   ComPtr<IDispatch> misc = GetObject(control.Get(), u"Misc");
-  HWND p = OpenPage(&label_control::CreateTextColorPage, {misc.Get()});
+  HWND p = Open(&label_control::CreateTextColorPage, {misc.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 232)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 233)));
@@ -580,7 +517,7 @@ TEST_F(PropertyPagesTest, ShapePageFillsPreviewsAndApplies) {
   Put(e.Get(), u"Height", Variant::I4(300));
   Put(e.Get(), u"Color", Variant::I4(static_cast<LONG>(RGB(255, 0, 0))));
   Put(e.Get(), u"FillColor", Variant::I4(static_cast<LONG>(RGB(0, 0, 255))));
-  HWND p = OpenPage(&label_control::CreateShapePage, {e.Get()});
+  HWND p = Open(&label_control::CreateShapePage, {e.Get()});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ComboText(p, 218), u"Ellipse");
   EXPECT_EQ(ComboText(p, 227), u"Dash");

@@ -3,9 +3,6 @@
 // dirty marking, Apply by member name, refused values, Cancel and ShowProperties.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,88 +16,26 @@
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
+#include "tests/label_control/page_test_support.h"
 #include "tests/label_control/pindrel_test_support.h"
 
 namespace {
 
 using namespace pindrel_test;
-using label_control::PropertyPageBase;
+using namespace page_test;
 using CreateFunction = platform::com::CreateInstanceFunction;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
 
-std::u16string Text(HWND dialog, int id) {
-  char16_t buffer[600] = {};
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  return buffer;
-}
-
-std::u16string ComboText(HWND dialog, int id) {
-  const LRESULT row = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-  if (row < 0) return u"<none>";
-  char16_t buffer[256] = {};
-  SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
-// Chooses a row as a user does: the selection changes and the list tells the page.
-void Choose(HWND dialog, int id, int row) {
-  SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-std::u16string Digits(LONG value) { return platform::com::Utf8ToUtf16(std::to_string(value)); }
-
-bool Flag(IDispatch* object, const char16_t* name) {
-  return Get(object, name).result.boolVal != VARIANT_FALSE;
-}
-
-class SettingsPagesTest : public ::testing::Test {
+class SettingsPagesTest : public page_test::ControlPageTest<> {
  protected:
-  void SetUp() override {
-    RegisterTypeLibrary();
-    IsWindow(nullptr);  // the application
-    scripted::Reset();
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
-              S_OK);
-  }
-  void TearDown() override {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    scripted::Reset();
-  }
+  SettingsPagesTest() { caption = u"Settings"; }
   IDispatch* Sub(const char16_t* name) {
     kept.push_back(GetObject(control.Get(), name));
     return kept.back().Get();
   }
-  // Opens a modeless frame with one page on the objects; returns the page window.
-  HWND Open(CreateFunction create, std::vector<IUnknown*> objects) {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Settings";
-    params.objects = std::move(objects);
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void SavePicture(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-    std::filesystem::create_directories(dir);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
-  }
 
-  ComPtr<IDispatch> control;
   std::vector<ComPtr<IDispatch>> kept;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
 };
 
 // An integer edit of a page and the property it edits, with the value before and the value

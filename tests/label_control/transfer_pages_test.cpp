@@ -4,11 +4,6 @@
 // (the bind flags of both roots) and Security (the level through the control).
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QWidget>
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +13,6 @@
 #include "label_control/property_page_table.h"
 #include "platform/com/stream.h"
 #include "platform/image/picture.h"
-#include "platform/net/transfer_callbacks.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
@@ -27,16 +21,17 @@
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window.h"
 #include "tests/label_control/control_test_registry.h"
+#include "tests/label_control/page_test_support.h"
 #include "tests/label_control/pindrel_test_support.h"
 #include "tests/platform/net/test_http_server.h"
 
 namespace {
 
 using namespace pindrel_test;
+using namespace page_test;
 using control_test::ReadDword;
 using control_test::WriteDword;
 using label_control::Pindrel;
-using label_control::PropertyPageBase;
 using nettest::Reply;
 namespace scripted = platform::ui::scripted;
 namespace ui = platform::ui;
@@ -51,40 +46,13 @@ constexpr int kNewest = 367, kResync = 368, kCacheIfFail = 369, kOffline = 370, 
 // Security.
 constexpr int kLow = 361, kMedium = 362, kHigh = 363, kEditSites = 364;
 
-std::u16string Text(HWND dialog, int id) {
-  std::u16string buffer(2048, u'\0');
-  buffer.resize(GetDlgItemTextW(dialog, id, buffer.data(), static_cast<int>(buffer.size())));
-  return buffer;
-}
-
-std::u16string Number(LONG value) { return platform::com::Utf8ToUtf16(std::to_string(value)); }
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::net::WaitForTransferCallbacks(20);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) platform::net::WaitForTransferCallbacks(20);
-}
-
 // The bytes of a saved label with one element.
 std::string LabelWithOneElement() {
   ComPtr<IDispatch> source;
   EXPECT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, source.PutVoid()), S_OK);
   EXPECT_EQ(Method(source.Get(), u"CreateElement", {Variant::I4(1), Variant::Str(u"Only")}).hr, S_OK);
   auto* impl = static_cast<Pindrel*>(static_cast<IPindrel*>(source.Get()));
-  ComPtr<IStream> stream;
-  EXPECT_EQ(platform::com::CreateMemoryStream(stream.Put()), S_OK);
-  EXPECT_TRUE(SUCCEEDED(impl->Document().SaveToStream(stream.Get())));
-  std::vector<BYTE> bytes;
-  EXPECT_TRUE(platform::com::GetMemoryStreamBytes(stream.Get(), &bytes));
-  return std::string(bytes.begin(), bytes.end());
+  return SavedBytes(impl);
 }
 
 std::string TwoByTwoPng() {
@@ -103,53 +71,19 @@ void PutClipboardText(const std::u16string& text) {
   CloseClipboard();
 }
 
-class TransferPagesTest : public control_test::IsolatedRegistry {
+class TransferPagesTest : public page_test::ControlPageTest<control_test::IsolatedRegistry> {
  protected:
+  TransferPagesTest() { caption = u"Pindrel"; }
   void SetUp() override {
-    IsolatedRegistry::SetUp();
-    RegisterTypeLibrary();
-    IsWindow(nullptr);  // the application
-    scripted::Reset();
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()),
-              S_OK);
+    ControlPageTest::SetUp();
+    if (HasFatalFailure()) return;
     pindrel = static_cast<Pindrel*>(static_cast<IPindrel*>(control.Get()));
   }
   void TearDown() override {
     CloseFrame();
     control = nullptr;
     PumpFor(30);
-    scripted::Reset();
-    IsolatedRegistry::TearDown();
-  }
-  HWND Open(platform::com::CreateInstanceFunction create, std::vector<IUnknown*> objects) {
-    CloseFrame();
-    ComPtr<IPropertyPage> made;
-    EXPECT_EQ(create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
-    page = made;
-    ui::PropertyFrameParams params;
-    params.caption = u"Pindrel";
-    params.objects = std::move(objects);
-    params.pages = {page.Get()};
-    frame = ui::CreatePropertyFrame(params);
-    EXPECT_NE(frame, nullptr);
-    return static_cast<PropertyPageBase*>(page.Get())->Window();
-  }
-  void CloseFrame() {
-    if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
-    frame = nullptr;
-    page = nullptr;
-  }
-  ComPtr<IDispatch> Create(LONG type, const char16_t* name) {
-    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(name)});
-    EXPECT_EQ(c.hr, S_OK);
-    return c.result.vt == VT_DISPATCH ? ComPtr<IDispatch>(c.result.pdispVal) : ComPtr<IDispatch>();
-  }
-  void Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-  void SavePicture(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::current_path() / "page_pictures";
-    std::filesystem::create_directories(dir);
-    ui::WidgetOf(frame)->grab().toImage().save(QString::fromStdString((dir / name).string()));
+    ControlPageTest::TearDown();
   }
   LONG Level() {
     LONG level = -1;
@@ -164,10 +98,7 @@ class TransferPagesTest : public control_test::IsolatedRegistry {
   }
 
   nettest::TestHttpServer server;
-  ComPtr<IDispatch> control;
   Pindrel* pindrel = nullptr;
-  ComPtr<IPropertyPage> page;
-  HWND frame = nullptr;
 };
 
 // The page table's three entries create the pages of their own dialogs.
@@ -175,9 +106,7 @@ TEST_F(TransferPagesTest, TheTableCreatesEachPageWithItsTitleAndSize) {
   const SIZE base = ui::DialogBaseUnits(u"MS Sans Serif", 8);
   for (const char16_t* name : {u"PPPDSrcDst", u"PPPDConSettings", u"PPPDSecurity"}) {
     SCOPED_TRACE(Utf8(name));
-    const label_control::PropertyPageClass* entry = nullptr;
-    for (const auto& row : label_control::PropertyPageClasses())
-      if (std::u16string(row.name) == name) entry = &row;
+    const label_control::PropertyPageClass* entry = PageClassNamed(name);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->create, nullptr);
     ComPtr<IPropertyPage> made;
@@ -186,9 +115,7 @@ TEST_F(TransferPagesTest, TheTableCreatesEachPageWithItsTitleAndSize) {
     ASSERT_EQ(made->GetPageInfo(&info), S_OK);
     EXPECT_EQ(std::u16string(info.pszTitle), entry->title);
     EXPECT_EQ(info.size.cy, MulDiv(entry->height, base.cy, 8));
-    CoTaskMemFree(info.pszTitle);
-    CoTaskMemFree(info.pszHelpFile);
-    CoTaskMemFree(info.pszDocString);
+    FreePageInfo(info);
   }
 }
 
@@ -202,7 +129,7 @@ TEST_F(TransferPagesTest, ApplyStoresTheSourceWithoutDownloadingAndReloadDownloa
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p, kPostVerb), u"PUT");
   EXPECT_EQ(Text(p, kSrc), u"");
-  EXPECT_EQ(Text(p, kLoadState), Number(GetLong(control.Get(), u"ObjectState")));
+  EXPECT_EQ(Text(p, kLoadState), Digits(GetLong(control.Get(), u"ObjectState")));
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
 
   SetDlgItemTextW(p, kSrc, label.c_str());
@@ -237,7 +164,7 @@ TEST_F(TransferPagesTest, ApplyStoresTheSourceWithoutDownloadingAndReloadDownloa
   EXPECT_EQ(page->IsPageDirty(), S_OK);
   Click(p, kCheckState);
   EXPECT_EQ(Text(p, kLoadState), u"4");
-  EXPECT_EQ(Text(p, kPostState), Number(GetLong(control.Get(), u"PostResult")));
+  EXPECT_EQ(Text(p, kPostState), Digits(GetLong(control.Get(), u"PostResult")));
 }
 
 TEST_F(TransferPagesTest, TextsGoThroughTheObjectsCodePageAndTheLastObjectWins) {
