@@ -21,9 +21,18 @@ endif()
 
 # A library of ours: its sources listed explicitly, include root at the repository top.
 # tessary_library(name SOURCES a.cpp ... DEPS ... PRIVATE_DEPS ...); no SOURCES: headers only.
+# Inside platform/ (TESSARY_PLATFORM_PART set) a part's sources go into the one shared platform
+# library, and the part's name stands for that library.
 function(tessary_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  if(ARG_SOURCES)
+  if(TESSARY_PLATFORM_PART AND ARG_SOURCES)
+    target_sources(tessary_platform PRIVATE ${ARG_SOURCES})
+    list(FILTER ARG_PRIVATE_DEPS EXCLUDE REGEX "^platform_")
+    target_link_libraries(tessary_platform PRIVATE ${ARG_PRIVATE_DEPS})
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE tessary_platform ${ARG_DEPS})
+  elseif(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

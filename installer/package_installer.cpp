@@ -24,6 +24,7 @@
 #include "installer/shell_link.h"
 #include "installer/text_table.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/module_path.h"
 #include "platform/ui/message_box.h"
 
 namespace installer {
@@ -559,7 +560,12 @@ int PackageInstaller::Install() {
       LogMessage("Skipping copy of installer because of newer version found");
     } else {
       element_io::ClearReadOnly(installerCopy_);
-      if (element_io::CopyFileReplacing(context_->programPath, installerCopy_) != 0) {
+      // The copy runs with the platform library beside it, as the package's installer does.
+      const std::string runtime = platform::shell::PlatformLibraryPath();
+      const std::string runtimeCopy = Join(basePath_, flow::FileNameOf(runtime));
+      if (element_io::CopyFileReplacing(context_->programPath, installerCopy_) != 0 ||
+          runtime.empty() ||
+          (runtimeCopy != runtime && element_io::CopyFileReplacing(runtime, runtimeCopy) != 0)) {
         LogMessage("Error copying installer");
         Message(1009, 1042, MB_ICONERROR);
         return 1;

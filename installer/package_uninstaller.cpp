@@ -22,6 +22,7 @@
 #include "installer/setup_helpers.h"
 #include "installer/text_table.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/module_path.h"
 #include "platform/ui/message_box.h"
 
 namespace installer {
@@ -76,7 +77,13 @@ void PackageUninstaller::RemoveInstallationLeftovers(Section* directories) {
   };
   // The installer copy and the install log belong to the installation.
   std::string program = element_io::LexicalAbsolute(context_->programPath);
-  if (recorded(flow::DirectoryOf(program))) ::unlink(program.c_str());
+  if (recorded(flow::DirectoryOf(program))) {
+    ::unlink(program.c_str());
+    // The platform library the installer copy runs with.
+    const std::string runtime =
+        flow::DirectoryOf(program) + "/" + flow::FileNameOf(platform::shell::PlatformLibraryPath());
+    if (runtime != flow::DirectoryOf(program) + "/") ::unlink(runtime.c_str());
+  }
   std::string log = LogPath();
   if (!log.empty() && recorded(flow::DirectoryOf(log))) {
     std::size_t at = log.rfind(cfg::kUninstallLogSuffix);

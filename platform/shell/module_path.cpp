@@ -7,6 +7,11 @@
 #include <cstdlib>
 
 namespace platform::shell {
+namespace {
+
+const char kLibraryAnchor = 0;
+
+}  // namespace
 
 std::string ModuleFilePath(const void* address) {
   if (address) {
@@ -23,5 +28,7 @@ std::string ModuleFilePath(const void* address) {
   if (n <= 0) return {};
   return std::string(path, static_cast<std::size_t>(n));
 }
+
+std::string PlatformLibraryPath() { return ModuleFilePath(&kLibraryAnchor); }
 
 }  // namespace platform::shell

@@ -8,4 +8,7 @@ namespace platform::shell {
 // holds the address (dladdr). "" when unknown.
 std::string ModuleFilePath(const void* address = nullptr);
 
+// The file of the shared platform library this process runs with. "" when unknown.
+std::string PlatformLibraryPath();
+
 }  // namespace platform::shell

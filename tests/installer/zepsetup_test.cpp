@@ -247,11 +247,18 @@ TEST(ZepsetupProgram, ASecondInstallerIsRefusedWhileOneRuns) {
   EXPECT_FALSE(errors.empty());
 }
 
+// The installer program and the platform library it runs with, as a package ships them.
+void CopyInstallerTo(const std::string& pkg) {
+  std::filesystem::copy_file(ZEPSETUP_PATH, pkg + "/zepsetup");
+  std::filesystem::copy_file(TESSARY_PLATFORM_PATH,
+                             pkg + "/" + std::filesystem::path(TESSARY_PLATFORM_PATH).filename().string());
+}
+
 TEST(ZepsetupProgram, QuietInstallAndUninstallOfAPackage) {
   installer_test::TempRoot root;
   // The package: the installer program beside its configuration, as it is shipped.
   std::string pkg = root.MakeDir("media");
-  std::filesystem::copy_file(ZEPSETUP_PATH, pkg + "/zepsetup");
+  CopyInstallerTo(pkg);
   WriteFile(pkg + "/files/hello.txt", "hello\n");
   WriteFile(pkg + "/Setup.cfg",
             "{ MAIN:\n    (string)SelfSignature=QuietPkg\n    (int)PackageVersion=1\n"
@@ -285,7 +292,7 @@ TEST(ZepsetupProgram, QuietInstallAndUninstallOfAPackage) {
 TEST(ZepsetupProgram, WithItsProgressDialogAPackageThatAsksNothingInstalls) {
   installer_test::TempRoot root;
   std::string pkg = root.MakeDir("media");
-  std::filesystem::copy_file(ZEPSETUP_PATH, pkg + "/zepsetup");
+  CopyInstallerTo(pkg);
   WriteFile(pkg + "/files/hello.txt", "hello\n");
   WriteFile(pkg + "/Setup.cfg",
             "{ MAIN:\n    (string)SelfSignature=WindowPkg\n    (int)PackageVersion=1\n"
