@@ -11,7 +11,6 @@
 #include "browser/upload.h"
 #include "browser/start_up.h"
 #include "label_control/control_events.h"
-#include "label_control/control_module.h"
 #include "label_control/pindrel_window_interfaces.h"
 #include "platform/com/stream.h"
 #include "platform/dispatch/class_creation.h"
@@ -51,21 +50,13 @@ bool BrowserView::Create(HWND parent, const RECT& rect) {
   BSTR text = label_control::AnsiToBstrCp(kControlClsidText, kAnsi);
   const HRESULT parsed = CLSIDFromString(text, &clsid);
   SysFreeString(text);
-  // The control's module is linked into the program: its windows and the program's share one
-  // window layer, which a separately loaded server library would not.
-  static const bool attached = (label_control::ControlModuleAttach(), true);
-  (void)attached;
+  // The control comes from its registered in-process server; its windows and the program's
+  // share the one platform library of the process.
   IUnknown* control = nullptr;
   HRESULT hr = parsed;
-  if (SUCCEEDED(hr)) {
-    IClassFactory* factory = nullptr;
-    hr = label_control::ControlServerModule().GetClassObject(clsid, IClassFactory::kIid,
-                                                             reinterpret_cast<void**>(&factory));
-    if (SUCCEEDED(hr)) {
-      hr = factory->CreateInstance(nullptr, IUnknown::kIid, reinterpret_cast<void**>(&control));
-      factory->Release();
-    }
-  }
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IUnknown::kIid,
+                          reinterpret_cast<void**>(&control));
   if (SUCCEEDED(hr)) {
     IOleObject* ole = nullptr;
     hr = control->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole));

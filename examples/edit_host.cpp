@@ -4,33 +4,37 @@
 //
 //   tessary_edit_host [--screenshot file.png]
 //
-// With --screenshot the window is drawn once, saved and the program ends (it runs offscreen).
+// The control is created from its registered library (register it first, as the README's main
+// job does), activated in place in the window and driven by member names only. With --screenshot
+// the window is drawn once, saved and the program ends (it runs offscreen).
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "label_control/control_calls.h"
-#include "label_control/control_module.h"
-#include "label_control/edit_view.h"
-#include "label_control/pindrel.h"
+#include "label_control/pindrel_window_interfaces.h"
+#include "platform/com/bstr.h"
+#include "platform/dispatch/class_creation.h"
+#include "platform/dispatch/dispatch_driver.h"
+#include "platform/text/code_page.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt_windows.h"
 
 namespace {
 
-using label_control::Pindrel;
-using platform::com::Bstr;
-using platform::com::ComPtr;
+using platform::com::DispatchDriver;
+
+constexpr char kControlClsid[] = "{09A02CEE-410B-47BA-A837-E62C9C8D70BF}";
+constexpr unsigned kUtf8 = 65001;
 
 // The area the control fills; it keeps the control's window at its size.
 class ControlArea final : public QWidget {
  public:
-  explicit ControlArea(Pindrel* control) : control_(control) {}
+  explicit ControlArea(IOleInPlaceObject* control) : control_(control) {}
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -39,19 +43,20 @@ class ControlArea final : public QWidget {
   }
 
  private:
-  Pindrel* control_;
+  IOleInPlaceObject* control_;
 };
 
-void AddText(Pindrel* control, const char16_t* text, LONG x, LONG y) {
-  ComPtr<IDispatch> element;
-  Bstr name;
-  if (FAILED(control->CreateElement(1, name.Get(), element.Put()))) return;
-  platform::com::Variant vt = platform::com::Variant::Str(std::u16string_view(text));
-  label_control::InvokeByName(element.Get(), u"Text", DISPATCH_PROPERTYPUT, &vt, 1, nullptr);
-  platform::com::Variant vx = platform::com::Variant::I4(x);
-  platform::com::Variant vy = platform::com::Variant::I4(y);
-  label_control::InvokeByName(element.Get(), u"X", DISPATCH_PROPERTYPUT, &vx, 1, nullptr);
-  label_control::InvokeByName(element.Get(), u"Y", DISPATCH_PROPERTYPUT, &vy, 1, nullptr);
+void AddText(DispatchDriver& control, const char* text, LONG x, LONG y) {
+  DispatchDriver element;
+  platform::com::Bstr name;
+  control.AddStringArg(name.Get());
+  control.AddLongArg(1);
+  platform::com::Variant result = control.InvokeByNameV("CreateElement");
+  if (result.vt != VT_DISPATCH || result.pdispVal == nullptr) return;
+  element.Attach(result.pdispVal);
+  element.PutString("Text", text, kUtf8);
+  element.PutLong("X", x);
+  element.PutLong("Y", y);
 }
 
 }  // namespace
@@ -64,17 +69,31 @@ int main(int argc, char** argv) {
   if (screenshot != nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
-  ComPtr<IDispatch> object;
-  if (FAILED(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, object.PutVoid()))) return 1;
-  auto* control = static_cast<Pindrel*>(static_cast<IPindrel*>(object.Get()));
-  control->MutableSettings().edit.editMode = TRUE;
-  control->MutableSettings().edit.showScrollBars = TRUE;
-  AddText(control, u"Tessary label", 1000, 1000);
-  AddText(control, u"Drag me", 4000, 3000);
+  DispatchDriver control;
+  const HRESULT created = control.CreateObject(kControlClsid, CLSCTX_INPROC_SERVER);
+  if (FAILED(created)) {
+    std::fprintf(stderr, "Cannot create Tessary ActiveX control (0x%08X): register it first\n",
+                 static_cast<unsigned>(created));
+    if (screenshot == nullptr) MessageBoxA(nullptr, "Cannot create Tessary ActiveX control", "", MB_OK);
+    return 1;
+  }
+  platform::com::ComPtr<IOleObject> ole;
+  platform::com::ComPtr<IOleInPlaceObject> inPlace;
+  if (FAILED(control.QueryInterface(IOleObject::kIid, ole.PutVoid())) ||
+      FAILED(control.QueryInterface(IOleInPlaceObject::kIid, inPlace.PutVoid()))) {
+    std::fprintf(stderr, "The control cannot be activated in place\n");
+    return 1;
+  }
+  DispatchDriver edit;
+  edit.AttachNoAddRef(control.GetObject("Edit"));
+  edit.PutBool("EditMode", VARIANT_TRUE);
+  edit.PutBool("ShowScrollBars", VARIANT_TRUE);
+  AddText(control, "Tessary label", 1000, 1000);
+  AddText(control, "Drag me", 4000, 3000);
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Tessary label editor"));
-  auto* area = new ControlArea(control);
+  auto* area = new ControlArea(inPlace.Get());
   window.setCentralWidget(area);
   window.resize(720, 480);
 
@@ -86,15 +105,17 @@ int main(int argc, char** argv) {
   for (const auto& kind : kinds) {
     const LONG type = kind.type;
     QObject::connect(insert->addAction(QString::fromUtf8(kind.title)), &QAction::triggered,
-                     [control, type] { control->BeginPlacement(type, nullptr); });
+                     [&edit, type] {
+                       edit.AddLongArg(type);
+                       edit.InvokeByNameV("InteractiveNew");
+                     });
   }
 
   window.show();
   const RECT place{0, 0, area->width(), area->height()};
-  if (FAILED(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0,
-                             platform::ui::HostWindowOf(area), &place)))
+  if (FAILED(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0,
+                         platform::ui::HostWindowOf(area), &place)))
     return 1;
-  control->View().UpdateScrollBars();
 
   int result = 0;
   if (screenshot != nullptr) {
@@ -103,6 +124,7 @@ int main(int argc, char** argv) {
   } else {
     result = QApplication::exec();
   }
-  control->InPlaceDeactivate();
+  inPlace->InPlaceDeactivate();
+  ole->Close(0);
   return result;
 }

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "label_control/dispatch_driver.h"
+#include "platform/dispatch/dispatch_driver.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/registry/registry.h"
 
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 using platform::com::Bstr;
 
 namespace {

@@ -139,28 +139,6 @@ TEST_F(Frame, StartsWithMenuToolbarsStatusBarAndTheControlInEditMode) {
   EXPECT_NE(frame_->Sink()->Cookie(), browser::kNotConnected);
 }
 
-// With the control unregistered, its names do not resolve and it takes no start location: the
-// frame says so instead of showing an empty label without a word.
-class UnregisteredFrame : public control_test::IsolatedRegistry {};
-
-TEST_F(UnregisteredFrame, AStartLocationTheControlCannotTakeIsReported) {
-  scripted::Reset();
-  browser::SetStartLocation("/labels/a.tessary");
-  auto frame = std::make_unique<MainFrame>();
-  ASSERT_TRUE(frame->Create());
-  browser::SetStartLocation("");
-  DispatchDriver control;
-  ASSERT_TRUE(frame->GetControl(control));
-  HRESULT hr = S_OK;
-  control.GetLong("ObjectState", &hr);
-  if (SUCCEEDED(hr)) GTEST_SKIP() << "an earlier test of this process registered the control's names";
-  const std::u16string status = frame->Window()->StatusText();
-  EXPECT_EQ(status, u"Cannot open /labels/a.tessary: the label control is not registered (0x8002801D)");
-  EXPECT_NE(frame->EventLogText().Text().find("Cannot open /labels/a.tessary: "), std::string::npos);
-  frame.reset();
-  scripted::Reset();
-}
-
 TEST_F(Frame, ARefusedStartLocationIsReported) {
   browser::SetStartLocationRefused(true);
   Start();

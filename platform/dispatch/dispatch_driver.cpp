@@ -1,4 +1,4 @@
-#include "label_control/dispatch_driver.h"
+#include "platform/dispatch/dispatch_driver.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "platform/com/error_info.h"
 #include "platform/text/code_page.h"
 
-namespace label_control {
+namespace platform::com {
 namespace {
 
 using platform::com::Bstr;
@@ -526,4 +526,4 @@ HRESULT RaiseExcepInfo(const EXCEPINFO* info, REFIID iid) {
   return first;
 }
 
-}  // namespace label_control
+}  // namespace platform::com

@@ -1,10 +1,10 @@
-#include "label_control/reg_key.h"
+#include "platform/registry/reg_key.h"
 
 #include <cstdlib>
 #include <new>
 #include <utility>
 
-namespace label_control {
+namespace platform::registry {
 namespace {
 
 // Size of the name buffer of an enumeration.
@@ -109,4 +109,4 @@ void RegKey::Close() {
   size_ = 0;
 }
 
-}  // namespace label_control
+}  // namespace platform::registry
