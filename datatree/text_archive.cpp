@@ -820,7 +820,7 @@ void TextArchive::ReadBlockLines(BlockPass* pass) {
     std::size_t i = 0;
     while (i < view_.size() && IsBlank(view_[i])) ++i;
     const std::size_t n = std::min(view_.size() - i, sizeof digits - 1);
-    std::memcpy(digits, view_.data() + i, n);
+    if (n != 0) std::memcpy(digits, view_.data() + i, n);  // a cut line has no text at all
     digits[n] = '\0';
     std::uint64_t byte = 0;
     if (!ParseHex(digits, &byte)) {

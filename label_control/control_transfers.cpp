@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,7 @@ HRESULT ControlTransfers::PutSrc(BSTR value) {
   hr = NewDownloadStream();
   if (FAILED(hr)) return hr;
   ++downloadId_;
+  mergeFrom_.clear();
   control_.SetObjectState(ObjectState::kLoading);
   // Resolve against the old address first, so that Src holds the absolute URL.
   std::u16string resolved;
@@ -176,6 +178,7 @@ HRESULT ControlTransfers::Reload(VARIANT_BOOL items) {
   const HRESULT hr = NewDownloadStream();
   if (FAILED(hr)) return hr;
   ++downloadId_;
+  mergeFrom_.clear();
   control_.SetObjectState(ObjectState::kLoading);
   UrlDownloadRequest request;
   request.owner = TransferOwner();
@@ -198,8 +201,16 @@ HRESULT ControlTransfers::MergeSrc(BSTR url) {
   request.transferId = downloadId_;
   request.url = url != nullptr ? url : u"";
   request.container = control_.ClientSite();
-  request.mode = kResolveAgainstBase;
+  request.mode = kResolveOnly;
   request.baseUrl = base.Get();
+  // Where the merged content comes from decides the rules it keeps.
+  std::u16string resolved;
+  request.resolvedUrl = &resolved;
+  mergeFrom_ = SUCCEEDED(StartUrlDownload(request)) && !resolved.empty()
+                   ? std::move(resolved)
+                   : std::u16string(request.url);
+  request.resolvedUrl = nullptr;
+  request.mode = kResolveAgainstBase;
   request.bindFlags = kUrlTransferDefaultBindFlags;
   return StartDownload(request);
 }
@@ -285,6 +296,11 @@ void ControlTransfers::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* da
         u"Pindrel download successful, but the data cannot be unpacked.");
     return;
   }
+  // Content merged from the network keeps the network rules in a local label: its elements'
+  // downloads and its data source's connection are checked as a network label's are.
+  TransferSettings& settings = Transfer();
+  if (UsesNetwork(mergeFrom_) && ContentOrigin(settings).empty())
+    settings.mergedOrigin = Bstr(std::u16string_view(mergeFrom_));
   control_.Document().LoadFromStream(stream.Get());
   control_.FireViewChange();
 }
@@ -368,13 +384,15 @@ void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG
     const UploadReply reply = ReadUploadReply(reply_, control_.TextCodePage());
     if (reply.accepted) {
       if (!reply.nextSrc.empty()) {
-        if (!MayFollow(Transfer().src.View(), reply.nextSrc)) {
+        const std::optional<std::u16string> next =
+            ReplySource(ContentOrigin(Transfer()), Transfer().src.View(), reply.nextSrc);
+        if (!next) {
           const std::u16string text =
               u"Pindrel upload reply names a Src that does not use the network; a label from "
               u"the network keeps its Src. Refused:" + reply.nextSrc;
           control_.Events().FireOnDebugEvent(text.c_str());
         } else {
-          Transfer().src = Bstr(std::u16string_view(reply.nextSrc));
+          Transfer().src = Bstr(std::u16string_view(*next));
         }
       }
       postResult_ = 4;
@@ -448,7 +466,7 @@ class ElementTransferLink final : public platform::com::PlatformObject<IElementT
       if (upload_)
         allowed = control_->control_.CheckUploadTarget(!noNetwork, url, domain) == S_OK;
       else
-        allowed = !(noNetwork && UsesNetwork(control_->Transfer().src.View()));
+        allowed = !(noNetwork && !ContentOrigin(control_->Transfer()).empty());
     }
     if (!allowed) refused_ = url != nullptr ? url : u"";
     return allowed;

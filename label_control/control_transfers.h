@@ -52,8 +52,9 @@ class ControlTransfers {
 
   // The content transfers of elements (LabelHost::StartElementDownload, StartElementUpload):
   // the same URL transfer, container, base Src and security check as the label's own. A label
-  // whose Src uses the network may not download element contents from an address that uses no
-  // network; both answer S_FALSE for a refused address and name it in *request.refused.
+  // whose Src uses the network, or that holds content merged from the network, may not download
+  // element contents from an address that uses no network; both answer S_FALSE for a refused
+  // address and name it in *request.refused.
   HRESULT StartElementDownload(const label_document::ElementDownloadRequest& request);
   HRESULT StartElementUpload(const label_document::ElementUploadRequest& request);
 
@@ -78,6 +79,7 @@ class ControlTransfers {
   LONG uploadId_ = 0;
   platform::com::ComPtr<IStream> downloadStream_;
   std::size_t downloaded_ = 0;  // bytes of the running download so far
+  std::u16string mergeFrom_;  // the address of the running MergeSrc; empty for a label download
   std::u16string reply_;  // the server's reply to the running upload
   std::u16string refusedTarget_;  // the target the security check refused last
 };

@@ -16,6 +16,7 @@
 #include "label_document/base/stream_records.h"
 #include "label_document/base/variant_formatter.h"
 #include "label_document/error_report.h"
+#include "label_document/transfer_rules.h"
 #include "platform/com/bstr.h"
 #include "platform/dispatch/enum_variant.h"
 #include "platform/text/code_page.h"
@@ -871,18 +872,19 @@ class PindrelVariables final
     connection_.Release();
   }
 
-  // A label that came over the network opens a database only as the security level allows.
+  // A label that came over the network, or holds content merged from it, opens a database only
+  // as the security level allows.
   HRESULT AllowConnection() {
     if (control_ == nullptr) return S_OK;
-    const Bstr& src = control_->MutableSettings().transfer.src;
-    const std::string url = platform::text::FromWide(src.View(), platform::text::CP_ACP);
-    if (src.Length() == 0 || ProtocolUsesNetwork(url) != true) return S_OK;
+    const std::u16string_view origin =
+        label_document::ContentOrigin(control_->MutableSettings().transfer);
+    if (origin.empty()) return S_OK;
     switch (control_->GetSecurityLevel()) {
       case SecurityLevel::kLow:
         return S_OK;
       case SecurityLevel::kMedium: {
         const std::u16string question =
-            u"The label loaded from " + std::u16string(src.View()) +
+            u"The label loaded from " + std::u16string(origin) +
             u" wants to open a connection to a database. Do you allow it?";
         if (MessageBoxW(nullptr, question.c_str(), u"Security question", MB_YESNO | MB_ICONQUESTION) ==
             IDYES)

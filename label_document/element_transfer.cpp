@@ -214,9 +214,12 @@ void ElementTransfer::OnElementUploadEnd(LONG transferId, HRESULT result) {
     if (reply.accepted) {
       if (!reply.nextSrc.empty()) {
         const LabelDocument* document = element_.Document();
-        const std::u16string_view origin =
-            document != nullptr ? document->Settings().transfer.src.View() : u"";
-        if (MayFollow(origin, reply.nextSrc)) {
+        const TransferSettings none;
+        const TransferSettings& transfer =
+            document != nullptr ? document->Settings().transfer : none;
+        // Judged by the address it resolves to; kept as given, relative to the control's Src
+        // like every element Src.
+        if (ReplySource(ContentOrigin(transfer), transfer.src.View(), reply.nextSrc)) {
           content_.OnSourceFromReply(reply.nextSrc);
         } else if (host != nullptr) {
           const std::u16string text =

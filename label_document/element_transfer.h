@@ -8,13 +8,15 @@
 // Downloads collect the whole body (at most the limit given at construction; past it the
 // download fails with ObjectState 2 and a debug event) and hand it to the element only when
 // the transfer succeeded, so a failed download keeps the element's old content. A label whose
-// Src uses the network may not download element contents from file: or any other scheme that
-// uses no network (ObjectState 2, the debug event names the refused address).
+// Src uses the network, or that holds content merged from the network, may not download element
+// contents from file: or any other scheme that uses no network (ObjectState 2, the debug event
+// names the refused address).
 //
 // Uploads post Dst + the element's PostParams + "Name=...&ElementType=n" + the control's
 // PostParams + "&LabelCaption=..." (inserted values percent-encoded). The reply is read in the
 // element's CodePage: "OK" (any case) accepts it (PostResult 4) and the rest of its first line,
-// when not empty, becomes the element's Src (no download starts); another reply gives 3, a
+// when not empty, becomes the element's Src (no download starts; under a network origin only
+// when it resolves to a network address against the control's Src); another reply gives 3, a
 // failed or refused transfer 2. OnPostCompleted(index, ok) and then the debug event
 // "Post result=<hr> Element=<name>\r\n<reply>" follow.
 //

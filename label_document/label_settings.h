@@ -24,12 +24,15 @@ struct StockSettings {
   COLORREF foreColor = 0x800000;
 };
 
-// Transfer texts of the control (the PINDREL line stores all but Src).
+// Transfer texts of the control (the PINDREL line stores all but Src and mergedOrigin).
 struct TransferSettings {
   platform::com::Bstr src;
   platform::com::Bstr dst;
   platform::com::Bstr postVerb;
   platform::com::Bstr postParams;
+  // The network address of content merged (MergeSrc) into a label whose Src uses no network;
+  // empty when the label holds none. It lasts until the label is cleared.
+  platform::com::Bstr mergedOrigin;
 };
 
 // Label size, margins, colours and border (the Label object).

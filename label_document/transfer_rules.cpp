@@ -70,10 +70,19 @@ UploadReply ReadUploadReply(std::u16string_view reply, unsigned codePage) {
 
 bool UsesNetwork(std::u16string_view url) { return IsNetworkScheme(platform::net::UrlScheme(url)); }
 
-bool MayFollow(std::u16string_view from, std::u16string_view to) {
-  if (!UsesNetwork(from)) return true;
-  const std::u16string scheme = platform::net::UrlScheme(to);
-  return scheme.empty() || IsNetworkScheme(scheme);
+std::u16string_view ContentOrigin(const TransferSettings& transfer) {
+  if (UsesNetwork(transfer.src.View())) return transfer.src.View();
+  return transfer.mergedOrigin.View();
+}
+
+std::optional<std::u16string> ReplySource(std::u16string_view origin, std::u16string_view base,
+                                          std::u16string_view nextSrc) {
+  if (origin.empty()) return std::u16string(nextSrc);
+  // Resolved first: "//host", "\\host" or an escaped scheme are judged by what they become.
+  std::u16string resolved;
+  if (FAILED(platform::net::CombineUrl(base, nextSrc, &resolved)) || !UsesNetwork(resolved))
+    return std::nullopt;
+  return resolved;
 }
 
 }  // namespace label_document

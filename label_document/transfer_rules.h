@@ -3,9 +3,11 @@
 // to an upload ("OK" accepts it and may name the next source), and where content that came
 // from the network may lead.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "label_document/label_settings.h"
 #include "platform/com/types.h"
 
 namespace label_document {
@@ -32,8 +34,13 @@ UploadReply ReadUploadReply(std::u16string_view reply, unsigned codePage);
 
 // Whether the address is reached over the network (http, https, ftp).
 bool UsesNetwork(std::u16string_view url);
-// Whether content whose origin is `from` may lead to `to`: always from a local origin; from a
-// network origin only to a network address or a relative one (it resolves against the origin).
-bool MayFollow(std::u16string_view from, std::u16string_view to);
+// The network origin whose rules the label's content follows: its Src when that uses the
+// network, else the address of network content merged into it; empty when all is local.
+std::u16string_view ContentOrigin(const TransferSettings& transfer);
+// The Src an accepted upload reply names, as it is taken: with a network origin only the
+// network address nextSrc resolves to against base (the label's own Src), else nullopt; with
+// no network origin nextSrc as it stands.
+std::optional<std::u16string> ReplySource(std::u16string_view origin, std::u16string_view base,
+                                          std::u16string_view nextSrc);
 
 }  // namespace label_document

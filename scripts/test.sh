@@ -55,8 +55,10 @@ for f in "$top"/build-fuzz/fuzz/*_fuzz; do
   seeds="$top/fuzz/corpus/$name"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  "$f" -seed=1 -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-    "${args[@]}" >"$top/build-fuzz/$name.log" 2>&1 &
+  # A sanitizer report ends the run with a failure, as it fails a test.
+  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$f" -seed=1 -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=0 "${args[@]}" >"$top/build-fuzz/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
 done

@@ -616,4 +616,22 @@ TEST_F(TextArchiveTest, CountBlockBytesLeavesTheBlockOpen) {
   EXPECT_EQ(in.HasError(), 0);
 }
 
+// A block whose only byte line is cut short (no line end) holds no byte and is reported, also
+// when it is counted first.
+TEST_F(TextArchiveTest, ABlockCutInsideItsByteLineIsReported) {
+  const std::string input("[ \xF4\r\n\x16", 6);
+  {
+    TextArchive in = TextArchive::FromText(input);
+    ASSERT_EQ(in.Next(), 1);
+    ASSERT_EQ(in.ReadToken(), kTokenBlockOpen);
+    EXPECT_EQ(in.CountBlockBytes(), 1u);
+    unsigned char bytes[4] = {};
+    EXPECT_EQ(in.ReadBlockBytes(bytes, sizeof bytes), 0u);
+    EXPECT_EQ(in.HasError(), 1);
+  }
+  Section root("root");
+  TextArchive in = TextArchive::FromText(input);
+  EXPECT_EQ(root.Read(&in, -1), 0);
+}
+
 }  // namespace

@@ -321,6 +321,78 @@ TEST_F(ElementTransferTest, FailedDownloadsKeepTheTextAndSayWhy) {
   }
 }
 
+// Text blocks merged from a network label into a local one keep the network rules: they load no
+// local file, whether named absolutely or relative to the local label; network contents still
+// load. The local label loads its own local contents until it holds network content, and again
+// once it is cleared.
+TEST_F(ElementTransferTest, ContentMergedFromTheNetworkKeepsTheNetworkRules) {
+  const fs::path folder = fs::path(dir());
+  std::ofstream(folder / "local.txt") << "local text";
+  std::ofstream(folder / "secret.txt") << "secret";
+  const std::u16string secret = platform::com::Utf8ToUtf16("file://" + (folder / "secret.txt").string());
+  const std::u16string localLabel = platform::com::Utf8ToUtf16("file://" + (folder / "label.lbl").string());
+  server.Route("/net/ok.txt", Reply{200, {}, {"fresh"}});
+  {
+    // The network label: three text blocks with their Src saved, none downloaded here.
+    ComPtr<IDispatch> source;
+    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, source.PutVoid()),
+              S_OK);
+    Pindrel* impl = static_cast<Pindrel*>(static_cast<IPindrel*>(source.Get()));
+    for (const auto& [name, src] : {std::pair<const char16_t*, std::u16string>{u"N1", secret},
+                                    {u"N2", u"secret.txt"},
+                                    {u"N3", server.Url("/net/ok.txt")}}) {
+      Bstr text(name);
+      ComPtr<IDispatch> element;
+      ASSERT_EQ(impl->CreateElement(kElementText, text.Get(), element.Put()), S_OK);
+      Put(element.Get(), u"DisableConnectivity", Variant::Bool(true));
+      Put(element.Get(), u"Src", Variant::Str(src));
+    }
+    impl->MutableSettings().misc.saveFormat = 2;
+    server.Route("/net/label.lbl", Reply{200, {}, {pindrel_test::SavedBytes(impl)}});
+  }
+  ComPtr<IDispatch> own = Block(localLabel);
+  Put(own.Get(), u"Src", Variant::Str(u"local.txt"));
+  ASSERT_TRUE(PumpUntil([&] { return State() != 1; }));
+  EXPECT_EQ(GetText(own.Get(), u"Text"), "local text");
+
+  recorder->events.clear();
+  Bstr url(server.Url("/net/label.lbl"));
+  ASSERT_TRUE(SUCCEEDED(pindrel->MergeSrc(url.Get(), Variant())));
+  ASSERT_TRUE(PumpUntil([&] {
+    LONG count = 0;
+    pindrel->get_ElementCount(&count);
+    return count == 4 && State() != 1;
+  }));
+  Bstr src;
+  ASSERT_EQ(pindrel->get_Src(src.Put()), S_OK);
+  EXPECT_EQ(Utf8(src.View()), Utf8(localLabel));
+  const struct {
+    LONG index;
+    LONG state;
+    const char* text;
+  } expected[] = {{1, 2, "Text element 1"}, {2, 2, "Text element 2"}, {3, 4, "fresh"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.index);
+    ComPtr<IDispatch> merged;
+    ASSERT_EQ(pindrel->Element(Variant::I4(e.index), merged.Put()), S_OK);
+    EXPECT_EQ(ElementLong(merged.Get(), u"ObjectState"), e.state);
+    EXPECT_EQ(GetText(merged.Get(), u"Text"), e.text);
+  }
+  EXPECT_EQ(Count("OnDebugEvent Element download refused: a label from the network may not load "
+                  "contents from an address that uses no network. Refused:" +
+                  Utf8(secret)),
+            2);
+  // The label as a whole now holds network content: its own block loads no local file either.
+  Method(own.Get(), u"Reload");
+  EXPECT_EQ(ElementLong(own.Get(), u"ObjectState"), 2);
+
+  pindrel->Clear(VARIANT_TRUE);
+  own = Block(localLabel);
+  Put(own.Get(), u"Src", Variant::Str(u"local.txt"));
+  ASSERT_TRUE(PumpUntil([&] { return State() != 1; }));
+  EXPECT_EQ(ElementLong(own.Get(), u"ObjectState"), 4);
+}
+
 TEST_F(ElementTransferTest, AStaleDownloadIsIgnored) {
   server.Route("/slow.txt", Reply{200, {}, {"slow ", "and ", "stale"}, 150});
   server.Route("/fast.txt", Reply{200, {}, {"fast"}});

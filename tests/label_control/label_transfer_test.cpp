@@ -312,24 +312,29 @@ TEST_F(LabelTransferTest, DownloadMemoryStaysNearTheBodySize) {
 #endif
 }
 
-// A label that came from the network takes no local Src from an upload reply; a local label
-// does.
+// A label that came from the network takes a Src from an upload reply only as the network
+// address it resolves to against its own; a local label takes it as it stands.
 TEST_F(LabelTransferTest, ReplyFromTheNetworkCannotPointTheLabelAtLocalFiles) {
   struct Case {
     std::u16string src;
     const char* reply;
-    bool taken;
+    std::string taken;  // the new Src; empty: the old one stays
   };
-  const std::u16string network = server.Url("/label");
+  const std::u16string network = server.Url("/dir/label");
+  const std::string host = pindrel_test::Utf8(server.Url(""));
   const Case cases[] = {
-      {network, "OK file:///etc/passwd\n", false},
-      {network, "OK FILE:///tmp/x.lbl\n", false},
-      {network, "OK /tmp/x.lbl\n", false},
-      {network, "OK c:\\labels\\x.lbl\n", false},
-      {network, "OK mk:@x\n", false},
-      {network, "OK next.lbl\n", true},
-      {network, "OK https://elsewhere.example/x.lbl\n", true},
-      {u"file:///tmp/local.lbl", "OK file:///tmp/next.lbl\n", true},
+      {network, "OK file:///etc/passwd\n", ""},
+      {network, "OK FILE:///tmp/x.lbl\n", ""},
+      {network, "OK c:\\labels\\x.lbl\n", ""},
+      {network, "OK mk:@x\n", ""},
+      {network, "OK /tmp/x.lbl\n", host + "/tmp/x.lbl"},
+      {network, "OK next.lbl\n", host + "/dir/next.lbl"},
+      {network, "OK //elsewhere.example/x\n", "http://elsewhere.example/x"},
+      {network, "OK \\\\elsewhere.example\\x\n", "http://elsewhere.example/x"},
+      {network, "OK%66ile:///x\n", host + "/dir/%66ile:///x"},
+      {network, "OK https://elsewhere.example/x.lbl\n", "https://elsewhere.example/x.lbl"},
+      {u"file:///tmp/local.lbl", "OK file:///tmp/next.lbl\n", "file:///tmp/next.lbl"},
+      {u"file:///tmp/local.lbl", "OK next.lbl\n", "next.lbl"},
   };
   pindrel->put_DisableConnectivity(VARIANT_TRUE);  // Src only stores
   for (const Case& c : cases) {
@@ -341,11 +346,9 @@ TEST_F(LabelTransferTest, ReplyFromTheNetworkCannotPointTheLabelAtLocalFiles) {
     ASSERT_TRUE(SUCCEEDED(pindrel->PostData()));
     EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));
     EXPECT_EQ(PostResult(), 4);
-    std::string next(c.reply + 3);
-    next.pop_back();
-    EXPECT_EQ(Src(), c.taken ? next : pindrel_test::Utf8(c.src));
+    EXPECT_EQ(Src(), c.taken.empty() ? pindrel_test::Utf8(c.src) : c.taken);
     EXPECT_EQ(Count("OnDebugEvent Pindrel upload reply names a Src that does not use the network"),
-              c.taken ? 0 : 1);
+              c.taken.empty() ? 1 : 0);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "label_control/pindrel_variables.h"
 #include "tests/label_control/data/data_test_support.h"
+#include "tests/platform/net/test_http_server.h"
 
 namespace {
 
@@ -247,6 +248,62 @@ TEST_F(DatabaseTest, ALabelFromTheNetworkConnectsOnlyAsTheSecurityLevelAllows) {
   // A label from a file asks nothing.
   Impl()->MutableSettings().transfer.src = platform::com::Bstr(u"file:///tmp/tag.lbl");
   EXPECT_EQ(Reset().hr, S_OK);
+}
+
+// A local label's data source connects at High; one merged from a network label does not. A
+// network label's Src that an upload reply replaced stays a network address.
+TEST_F(DatabaseTest, MergedContentAndUploadRepliesKeepTheNetworkRules) {
+  const std::string file = Sqlite();
+  People(file);
+  UseDatabase(SqliteConnect(file), u"SELECT id, name, city FROM people");
+  ComPtr<ILabelSecurity> security = control.As<ILabelSecurity>();
+  security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kHigh));
+  Impl()->MutableSettings().transfer.src = platform::com::Bstr(u"file:///tmp/tag.lbl");
+  { Call f = Fetch(); ASSERT_EQ(f.hr, S_OK) << f.description; }
+  { Call r = Reset(); ASSERT_EQ(r.hr, S_OK) << r.description; }
+
+  nettest::TestHttpServer server;
+  {
+    ComPtr<IDispatch> source;
+    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, source.PutVoid()), S_OK);
+    auto* impl = static_cast<label_control::Pindrel*>(static_cast<IPindrel*>(source.Get()));
+    // The network label brings its own data source: the same database.
+    ComPtr<IDispatch> theirs = GetObject(source.Get(), u"Variables");
+    ASSERT_EQ(Put(theirs.Get(), u"CacheMode", Variant::Bool(false)).hr, S_OK);
+    ASSERT_EQ(Put(theirs.Get(), u"ConnectString", Variant::Str(SqliteConnect(file))).hr, S_OK);
+    ASSERT_EQ(Put(theirs.Get(), u"Query", Variant::Str(u"SELECT id, name, city FROM people")).hr, S_OK);
+    server.Route("/net.lbl", nettest::Reply{200, {}, {SavedBytes(impl)}});
+  }
+  platform::com::Bstr url(server.Url("/net.lbl"));
+  ASSERT_TRUE(SUCCEEDED(Impl()->MergeSrc(url.Get(), Variant())));
+  ASSERT_TRUE(PumpUntil([&] { return GetLong(control.Get(), u"ObjectState") != 1; }));
+  Call merged = Reset();
+  EXPECT_EQ(merged.code, E_ACCESSDENIED);
+  EXPECT_NE(merged.description.find("security level"), std::string::npos) << merged.description;
+
+  Impl()->put_DisableConnectivity(VARIANT_TRUE);  // Src only stores; PostData still uploads
+  for (const char* reply : {"OK//x\n", "OK\\\\x\n", "OK%66ile:///x\n"}) {
+    SCOPED_TRACE(reply);
+    Impl()->Clear(VARIANT_TRUE);
+    variables = GetObject(control.Get(), u"Variables");
+    UseDatabase(SqliteConnect(file), u"SELECT id, name, city FROM people");
+    Impl()->MutableSettings().transfer.src = platform::com::Bstr(server.Url("/label.lbl"));
+    server.Route("/up", nettest::Reply{200, {}, {reply}});
+    platform::com::Bstr dst(server.Url("/up"));
+    ASSERT_TRUE(SUCCEEDED(Impl()->put_Dst(dst.Get())));
+    security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));  // to upload
+    ASSERT_TRUE(SUCCEEDED(Impl()->PostData()));
+    LONG result = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+      Impl()->get_PostResult(Variant(), &result);
+      return result != 1;
+    }));
+    EXPECT_EQ(result, 4);
+    const std::string src = Utf8(Impl()->MutableSettings().transfer.src.View());
+    EXPECT_EQ(src.rfind("http://", 0), 0u) << src;
+    security->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kHigh));
+    EXPECT_EQ(Reset().code, E_ACCESSDENIED);
+  }
 }
 
 TEST_F(DatabaseTest, ConnectionsAreReadOnly) {
