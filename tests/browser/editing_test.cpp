@@ -193,3 +193,45 @@ TEST_F(Editing, ARefusedInsertIsReportedAndNotArmed) {
 }  // namespace
 
 #endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// A label file whose fifth line cannot be read: the load fails, and Save must not write the
+// partial label over the file it came from.
+TEST_F(Editing, SaveAfterAFailedLoadAsksForANameAndKeepsTheFile) {
+  Start();
+  AddElement(3, u"Box");
+  const std::string good = dir() + "/good.tessary";
+  ASSERT_TRUE(frame_->SaveLabel(good));
+  std::string text = ReadFile(good);
+  std::size_t at = 0;
+  for (int line = 0; line < 4; ++line) at = text.find('\n', at) + 1;
+  text.insert(at, "BOGUS:1,2\r\n");
+  const std::string broken = dir() + "/broken.tessary";
+  std::ofstream(broken, std::ios::binary) << text;
+
+  platform::ui::QueueOpenFileAnswer(broken);
+  scripted::QueueMessageBoxAnswer(IDNO);  // the new element's change: not saved
+  frame_->OnCommand(cmd::kOpen);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Label load failed"); }))
+      << frame_->EventLogText().Text();
+  scripted::ProcessPendingEvents();
+  const std::u16string status = frame_->Window()->StatusText();
+  EXPECT_EQ(status.rfind(u"Label not loaded: ", 0), 0u) << std::string(status.begin(), status.end());
+  EXPECT_NE(status.find(u"line:5"), std::u16string::npos) << std::string(status.begin(), status.end());
+  EXPECT_TRUE(frame_->LabelPath().empty());
+  scripted::TakeAsked();
+
+  // Save asks for a file; cancelled, nothing is written.
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel).Click(IDCANCEL));
+  frame_->OnCommand(cmd::kSave);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].templateId, browser::dlgid::kSaveLabel);
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kSaveFile), u"");
+  EXPECT_EQ(ReadFile(broken), text);
+}
+
+}  // namespace
+#endif
