@@ -153,7 +153,8 @@ bool MainFrame::Create() {
     DispatchDriver control;
     EXCEPINFO excep{};
     const HRESULT hr = GetControl(control)
-                           ? control.PutString("Src", StartLocation().c_str(), kAnsi, &excep)
+                           ? control.PutString("Src", LocationForControl(StartLocation()).c_str(),
+                                               kAnsi, &excep)
                            : E_NOINTERFACE;
     if (FAILED(hr)) {
       // The control refused the location (or is missing): say so, the program stays usable.
@@ -300,7 +301,8 @@ void MainFrame::FollowLink(BSTR href) {
   PushHistory();
   UpdateHistoryCommands();
   ShowDownloadProgress();
-  control.PutBstr("Src", href);
+  EXCEPINFO excep{};
+  ReportFailedCall("Following the link", control.PutBstr("Src", href, &excep), &excep);
   labelPath_.clear();
 }
 
@@ -626,7 +628,7 @@ void MainFrame::OnOpen() {
     UpdateHistoryCommands();
     ResetEditTools(false);
     labelPath_ = file.substr(0, 259);
-    control.PutString("Src", file.c_str(), kAnsi);
+    if (!PutSrc(control, file)) labelPath_.clear();
   }
   UpdateUIState();
 }
@@ -641,7 +643,7 @@ void MainFrame::OnOpenUrl() {
   ResetEditTools(false);
   labelPath_.clear();
   ShowDownloadProgress();
-  control.PutString("Src", location_.c_str(), kAnsi);
+  PutSrc(control, location_);
 }
 
 void MainFrame::OnPrint() {

@@ -150,6 +150,9 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   std::string ControlSrc();
   void PushHistory();
   void NavigateTo(const std::string& location);
+  // Puts the location into the control's Src (a local path as its file: URL); a refusal is
+  // reported. False when the control refused it.
+  bool PutSrc(label_control::DispatchDriver& control, const std::string& location);
   void OnBack();
   void OnForward();
   void OnRefresh();

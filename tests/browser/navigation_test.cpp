@@ -215,6 +215,43 @@ TEST_F(Navigation, BackBackForwardOverServedLabels) {
   EXPECT_EQ(frame_->Navigation().Index(), 0u);
 }
 
+// Local files reach the control as file: URLs, so after a web label they still open from the
+// disk: by Open, Back, Forward, Home and Refresh; the web label's server never hears of them.
+TEST_F(Navigation, LocalFilesOpenAfterAWebLabel) {
+  Start();
+  const auto urls = ServeLabels();
+  const std::string localB = dir() + "/b.tessary", localC = dir() + "/c.tessary";
+  browser::SetStartLocation(localC);
+  frame_->OnCommand(cmd::kEditMode);
+  int loads = Loads();
+  OpenUrl(urls[0]);
+  WaitLoad(loads, 1);
+
+  loads = Loads();
+  platform::ui::QueueOpenFileAnswer(localB);
+  frame_->OnCommand(cmd::kOpen);
+  WaitLoad(loads, 2);
+  EXPECT_EQ(Src().rfind("file://", 0), 0u) << Src();
+  EXPECT_EQ(frame_->LabelPath(), localB);
+  struct Step {
+    UINT command;
+    LONG elements;
+    bool local;
+  };
+  for (const Step& step : {Step{cmd::kBack, 1, false}, Step{cmd::kForward, 2, true},
+                           Step{cmd::kHome, 3, true}, Step{cmd::kRefresh, 3, true},
+                           Step{cmd::kBack, 2, true}}) {
+    loads = Loads();
+    frame_->OnCommand(step.command);
+    WaitLoad(loads, step.elements);
+    EXPECT_EQ(Src().rfind(step.local ? "file://" : "http://", 0), 0u) << step.command << " " << Src();
+  }
+  for (const auto& request : server_.Requests())
+    EXPECT_EQ(request.target, "/a.tessary") << request.method;
+  EXPECT_EQ(frame_->EventLogText().Text().find("Label load failed"), std::string::npos)
+      << frame_->EventLogText().Text();
+}
+
 TEST_F(Navigation, SetAsHomeThenHomeReturnsThereAndTheSaveQuestionComesFirst) {
   Start();
   const auto urls = ServeLabels();
