@@ -2,7 +2,10 @@
 // offscreen platform with the real control: labels served by a loopback HTTP server.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -536,7 +539,8 @@ TEST_F(SaveContents, TextBlocksGoBesideTheLabelAndTheLabelReopensFromThere) {
   EXPECT_NE(asked[2].text.find(u"memo.txt: kept the existing file"), std::u16string::npos);
   EXPECT_EQ(ReadFile(folder + "/note.txt"), "second note");
   EXPECT_EQ(ReadFile(folder + "/memo.txt"), "a memo");
-  EXPECT_FALSE(std::filesystem::exists(folder + "/note.txt.saving"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
 }
 
 // A label file that cannot be written leaves the earlier one whole.
@@ -546,12 +550,46 @@ TEST_F(SaveContents, AFailedSaveKeepsTheEarlierFile) {
   const std::string label = dir() + "/keep.tessary";
   ASSERT_TRUE(frame_->SaveLabel(label));
   const std::string earlier = ReadFile(label);
-  // The temporary name is taken by a folder: the write fails before the rename.
-  std::filesystem::create_directories(label + ".saving");
+  // Files may grow to 64 bytes only: the write fails before the rename.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   AddElement(2, u"more");
-  EXPECT_FALSE(frame_->SaveLabel(label));
+  const bool saved = frame_->SaveLabel(label);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(label), earlier);
+  for (const auto& entry : std::filesystem::directory_iterator(dir()))
+    EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
   EXPECT_FALSE(frame_->SaveLabel(dir() + "/"));  // no file part
+}
+
+// Links planted where a save puts its temporary files (the old fixed name, and names of this
+// process) are never written through: the file they point at outside stays as it was, and the
+// label and its element contents land in the chosen folder.
+TEST_F(SaveContents, SavesNeverWriteThroughPlantedLinks) {
+  Start();
+  const std::string folder = dir() + "/chosen", outside = dir() + "/outside.txt";
+  std::filesystem::create_directories(folder);
+  std::ofstream(outside) << "untouched";
+  const std::string label = folder + "/label.tessary", note = folder + "/note.txt";
+  for (const std::string& target : {label, note}) {
+    std::filesystem::create_symlink(outside, target + ".saving");
+    for (int n = 0; n < 20; ++n)
+      std::filesystem::create_symlink(
+          outside, target + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(n));
+  }
+  AddElement(2, u"note");
+  ElementAt(0)->PutString("Text", "the note", 65001);
+  frame_->SetSaveOptions(MainFrame::kSaveTexts | MainFrame::kUpdateReferences, "");
+  ASSERT_TRUE(frame_->SaveLabel(label));
+  EXPECT_EQ(ReadFile(outside), "untouched");
+  EXPECT_EQ(ReadFile(note), "the note");
+  EXPECT_NE(ReadFile(label).find("TEXT:note:"), std::string::npos) << ReadFile(label);
+  EXPECT_FALSE(std::filesystem::is_symlink(label));
 }
 
 }  // namespace
