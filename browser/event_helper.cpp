@@ -170,6 +170,13 @@ HRESULT EventHelper::OnDebugEvent(BSTR info) {
   char* text = info != nullptr ? label_control::BstrToAnsiCp(info, platform::text::CP_ACP) : nullptr;
   frame_->SetProgressText(text);
   if (text != nullptr) frame_->Log(text);
+  if (awaitingLoadFailure_ && text != nullptr && text[0] != 0) {
+    // The control tells why a load failed right after it reports the failure.
+    awaitingLoadFailure_ = false;
+    std::string reason = text;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    frame_->SetStatusText("Label not loaded: " + reason);
+  }
   std::free(text);
   return S_OK;
 }
@@ -189,8 +196,11 @@ HRESULT EventHelper::OnDownloadCompleted(LONG element, bool success) {
       misc.AttachNoAddRef(control.GetObject("Misc"));
       if ((misc.GetLong("LabelFlags") & 1) != 0) frame_->ClearLabelPath();
     }
-    // A label that finished loading holds no changes yet.
+    // A label that finished loading holds no changes yet. One that failed is not the file it
+    // came from: Save asks for a name instead of writing the partial label over that file.
     if (success) frame_->SetEditFlag(false);
+    else frame_->ClearLabelPath();
+    awaitingLoadFailure_ = !success;
     frame_->UpdateUIState();
     text = success ? "Label loaded successfully" : "Label load failed (see the log)";
     if (!success) frame_->Beep();

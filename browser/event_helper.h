@@ -94,6 +94,8 @@ class EventHelper final : public IDispatch, public ISupportErrorInfo {
   std::atomic<ULONG> refs_{1};
   EventFrame* frame_ = nullptr;
   DWORD cookie_ = kNotConnected;
+  // A label load failed and the control's reason (its next debug text) is still to come.
+  bool awaitingLoadFailure_ = false;
 };
 
 }  // namespace browser

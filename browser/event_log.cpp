@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "label_control/dispatch_driver.h"
+#include "platform/com/hresult_text.h"
+#include "platform/text/code_page.h"
+
 namespace browser {
 
 void EventLog::Append(const char* text) {
@@ -11,6 +15,17 @@ void EventLog::Append(const char* text) {
   if (text_.size() + length + 2 >= kCapacity) text_.clear();
   text_.append(text, length);
   text_ += "\r\n";
+}
+
+std::string FailureText(HRESULT code, const EXCEPINFO* excep) {
+  char reason[512] = {};
+  if (excep != nullptr)
+    label_control::FormatExcepInfo(excep, reason, sizeof reason, platform::text::CP_ACP);
+  // A member's own failure travels in the error information.
+  if (code == DISP_E_EXCEPTION && excep != nullptr && FAILED(excep->scode)) code = excep->scode;
+  const std::string described = platform::com::DescribeHResult(code);
+  if (reason[0] == 0) return described;
+  return std::string(reason) + " (" + described + ")";
 }
 
 }  // namespace browser

@@ -1,6 +1,9 @@
 #pragma once
-// The event log: a bounded text of CR LF ended lines that restarts when it would overflow.
+// The event log: a bounded text of CR LF ended lines that restarts when it would overflow;
+// and the text that says why a call failed.
 #include <string>
+
+#include "platform/com/dispatch.h"
 
 namespace browser {
 
@@ -18,5 +21,10 @@ class EventLog {
  private:
   std::string text_;
 };
+
+// Why a call failed: the error information's description (with its source) when there is one,
+// then the code in hexadecimal with the system's text for it, e.g.
+// "Not in interactive edit mode. (0x80020009: Exception occurred.)".
+std::string FailureText(HRESULT code, const EXCEPINFO* excep);
 
 }  // namespace browser

@@ -53,6 +53,17 @@ class FileHelper final : public platform::com::RefCountedObject<false, IStream> 
     return S_OK;
   }
 
+  // A new file only: an existing name, a symbolic link among them, fails with
+  // STG_E_FILEALREADYEXISTS and nothing is opened.
+  HRESULT OpenNew(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return FileErrorToHresult(errno);
+    fd_ = fd;
+    path_ = path;
+    mode_ = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    return S_OK;
+  }
+
   // A clone shares the file and its position (a duplicated descriptor) and never truncates.
   HRESULT OpenClone(int fd, const std::string& path, DWORD mode) {
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -221,6 +232,20 @@ HRESULT CreateFileHelper(BSTR path, DWORD mode, bool create, IStream** out) {
   const std::string text = ansi != nullptr ? ansi : "";
   std::free(ansi);
   const HRESULT hr = helper->Open(text, mode, create);
+  if (FAILED(hr)) {
+    helper->Release();
+    return hr;
+  }
+  *out = helper;
+  return S_OK;
+}
+
+HRESULT CreateNewFileHelper(const std::string& path, IStream** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  auto* helper = new (std::nothrow) FileHelper();
+  if (helper == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = helper->OpenNew(path);
   if (FAILED(hr)) {
     helper->Release();
     return hr;

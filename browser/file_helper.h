@@ -11,6 +11,10 @@ namespace browser {
 // and the open error is returned.
 HRESULT CreateFileHelper(BSTR path, DWORD mode, bool create, IStream** out);
 
+// A read-write stream on a file that does not exist yet, created exclusively; an existing name
+// (a symbolic link too, which is never followed) gives STG_E_FILEALREADYEXISTS.
+HRESULT CreateNewFileHelper(const std::string& path, IStream** out);
+
 // The stream error of a system error number.
 HRESULT FileErrorToHresult(int error);
 

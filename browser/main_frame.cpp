@@ -144,7 +144,8 @@ bool MainFrame::Create() {
     DispatchDriver control;
     EXCEPINFO excep{};
     const HRESULT hr = GetControl(control)
-                           ? control.PutString("Src", StartLocation().c_str(), kAnsi, &excep)
+                           ? control.PutString("Src", LocationForControl(StartLocation()).c_str(),
+                                               kAnsi, &excep)
                            : E_NOINTERFACE;
     if (FAILED(hr)) {
       // The control refused the location (or is missing): say so, the program stays usable.
@@ -291,7 +292,8 @@ void MainFrame::FollowLink(BSTR href) {
   PushHistory();
   UpdateHistoryCommands();
   ShowDownloadProgress();
-  control.PutBstr("Src", href);
+  EXCEPINFO excep{};
+  ReportFailedCall("Following the link", control.PutBstr("Src", href, &excep), &excep);
   labelPath_.clear();
 }
 
@@ -528,23 +530,50 @@ bool MainFrame::PreTranslateMessage(MSG* msg, const platform::ui::KeyModifiers& 
 
 // ---- Commands
 
+bool MainFrame::ReportFailedCall(const char* what, HRESULT hr, EXCEPINFO* excep) {
+  if (SUCCEEDED(hr)) {
+    if (excep != nullptr) ClearExcepInfo(excep);
+    return false;
+  }
+  const std::string text = std::string(what) + " failed: " + FailureText(hr, excep);
+  SetStatusText(text);
+  Log(text);
+  if (excep != nullptr) ClearExcepInfo(excep);
+  return true;
+}
+
+bool MainFrame::ReportFailedCall(const char* what, const platform::com::Variant& result,
+                                 EXCEPINFO* excep) {
+  return ReportFailedCall(what, result.vt == VT_ERROR ? result.scode : S_OK, excep);
+}
+
 void MainFrame::CallOnEdit(const char* name) {
   DispatchDriver control;
   DispatchDriver edit;
-  if (GetControl(control) && GetSub(control, "Edit", edit)) edit.InvokeByNameV(name);
+  if (GetControl(control) && GetSub(control, "Edit", edit)) CallChecked(edit, name, name);
+}
+
+void MainFrame::CallChecked(DispatchDriver& object, const char* name, const char* what) {
+  EXCEPINFO excep{};
+  const platform::com::Variant result = object.InvokeByNameV(name, &excep);
+  ReportFailedCall(what, result, &excep);
 }
 
 void MainFrame::ToggleBool(const char* object, const char* property) {
   DispatchDriver control;
   DispatchDriver sub;
-  if (GetControl(control) && GetSub(control, object, sub))
-    sub.PutBool(property, sub.GetBool(property) != VARIANT_FALSE ? VARIANT_FALSE : VARIANT_TRUE);
+  if (!GetControl(control) || !GetSub(control, object, sub)) return;
+  EXCEPINFO excep{};
+  const HRESULT hr = sub.PutBool(
+      property, sub.GetBool(property) != VARIANT_FALSE ? VARIANT_FALSE : VARIANT_TRUE, &excep);
+  ReportFailedCall((std::string(object) + "." + property).c_str(), hr, &excep);
 }
 
 void MainFrame::ShowPropertiesOf(const char* object) {
   DispatchDriver control;
   DispatchDriver sub;
-  if (GetControl(control) && GetSub(control, object, sub)) sub.InvokeByNameV("ShowProperties");
+  if (GetControl(control) && GetSub(control, object, sub))
+    CallChecked(sub, "ShowProperties", (std::string(object) + " properties").c_str());
 }
 
 void MainFrame::OnInsert(UINT id) {
@@ -554,14 +583,20 @@ void MainFrame::OnInsert(UINT id) {
     EnableCommand(cmd::kCancelInsert, false);
     return;
   }
-  CheckCommand(id, true);
-  EnableCommand(cmd::kCancelInsert, true);
   DispatchDriver control;
   DispatchDriver edit;
-  if (GetControl(control) && GetSub(control, "Edit", edit)) {
-    edit.AddLongArg(static_cast<LONG>(id - cmd::kInsertText + 1));
-    edit.InvokeByNameV("InteractiveNew");
-  }
+  if (!GetControl(control) || !GetSub(control, "Edit", edit)) return;
+  // InteractiveNew(type, name), the last parameter first: an empty name lets the control
+  // name the element.
+  BSTR name = SysAllocString(u"");
+  edit.AddStringArg(name);
+  SysFreeString(name);
+  edit.AddLongArg(static_cast<LONG>(id - cmd::kInsertText + 1));
+  EXCEPINFO excep{};
+  const platform::com::Variant result = edit.InvokeByNameV("InteractiveNew", &excep);
+  if (ReportFailedCall("Insert", result, &excep)) return;
+  CheckCommand(id, true);
+  EnableCommand(cmd::kCancelInsert, true);
 }
 
 void MainFrame::OnToggleToolbar(int index, UINT id) {
@@ -584,7 +619,7 @@ void MainFrame::OnOpen() {
     UpdateHistoryCommands();
     ResetEditTools(false);
     labelPath_ = file.substr(0, 259);
-    control.PutString("Src", file.c_str(), kAnsi);
+    if (!PutSrc(control, file)) labelPath_.clear();
   }
   UpdateUIState();
 }
@@ -599,7 +634,7 @@ void MainFrame::OnOpenUrl() {
   ResetEditTools(false);
   labelPath_.clear();
   ShowDownloadProgress();
-  control.PutString("Src", location_.c_str(), kAnsi);
+  PutSrc(control, location_);
 }
 
 void MainFrame::OnPrint() {
@@ -642,7 +677,8 @@ void MainFrame::OnElementTransfer(bool download) {
                 u"", MB_OK);
     return;
   }
-  element.InvokeByNameV(download ? "Reload" : "PostData");
+  CallChecked(element, download ? "Reload" : "PostData",
+              download ? "Download element" : "Upload element");
 }
 
 void MainFrame::OpenHelpFile(const char* name) {
@@ -664,7 +700,7 @@ void MainFrame::OnCommand(UINT id) {
         PushHistory();
         UpdateHistoryCommands();
         control.AddBoolArg(VARIANT_TRUE);
-        control.InvokeByNameV("Clear");
+        CallChecked(control, "Clear", "New label");
         labelPath_.clear();
         editFlag_ = false;
         ShowPropertiesOf("Label");
@@ -681,13 +717,13 @@ void MainFrame::OnCommand(UINT id) {
     case cmd::kExit: frame_->PostClose(); return;
     case cmd::kEditMode:
       if (have) {
-        edit.PutBool("EditMode", edit.GetBool("EditMode") != VARIANT_FALSE ? VARIANT_FALSE : VARIANT_TRUE);
+        ToggleBool("Edit", "EditMode");
         edit.InvokeByNameV("InteractiveCancel");
       }
       EnableCommand(cmd::kCancelInsert, false);
       break;
-    case cmd::kCopy: edit.InvokeByNameV("CopyTextCmd"); break;
-    case cmd::kPaste: edit.InvokeByNameV("PasteTextCmd"); break;
+    case cmd::kCopy: CallChecked(edit, "CopyTextCmd", "Copy"); break;
+    case cmd::kPaste: CallChecked(edit, "PasteTextCmd", "Paste"); break;
     case cmd::kDelete:
     case cmd::kToFront:
     case cmd::kToBottom: {
@@ -695,7 +731,8 @@ void MainFrame::OnCommand(UINT id) {
       if (have && index >= 0) {
         if (id != cmd::kDelete) control.AddLongArg(id == cmd::kToFront ? -3 : -1);
         control.AddLongArg(index);
-        control.InvokeByNameV(id == cmd::kDelete ? "RemoveElement" : "ReorderElement");
+        CallChecked(control, id == cmd::kDelete ? "RemoveElement" : "ReorderElement",
+                    id == cmd::kDelete ? "Delete" : "Move");
       }
       break;
     }
@@ -703,7 +740,7 @@ void MainFrame::OnCommand(UINT id) {
       const LONG index = edit.GetLong("SelectedElement");
       if (have && edit.GetBool("EditMode") != VARIANT_FALSE && index >= 0) {
         DispatchDriver element;
-        if (GetSelectedElement(element)) element.InvokeByNameV("ShowProperties");
+        if (GetSelectedElement(element)) CallChecked(element, "ShowProperties", "Element properties");
       }
       break;
     }
@@ -720,9 +757,14 @@ void MainFrame::OnCommand(UINT id) {
       frame_->Relayout();
       return;
     }
-    case cmd::kZoom50: edit.PutLong("Zoom", 50); break;
-    case cmd::kZoom100: edit.PutLong("Zoom", 100); break;
-    case cmd::kZoom200: edit.PutLong("Zoom", 200); break;
+    case cmd::kZoom50:
+    case cmd::kZoom100:
+    case cmd::kZoom200: {
+      EXCEPINFO excep{};
+      const LONG zoom = id == cmd::kZoom50 ? 50 : id == cmd::kZoom100 ? 100 : 200;
+      if (have) ReportFailedCall("Zoom", edit.PutLong("Zoom", zoom, &excep), &excep);
+      break;
+    }
     case cmd::kScrollBars: ToggleBool("Edit", "ShowScrollBars"); break;
     case cmd::kRulers: ToggleBool("Edit", "ShowRulers"); break;
     case cmd::kEventLog: RunEventLogDialog(Frame(), log_.Text()); return;
@@ -734,13 +776,15 @@ void MainFrame::OnCommand(UINT id) {
     case cmd::kInsertPicture:
     case cmd::kInsertBarcode:
     case cmd::kCancelInsert: return OnInsert(id);
-    case cmd::kEditOptions: edit.InvokeByNameV("ShowProperties"); break;
+    case cmd::kEditOptions: ShowPropertiesOf("Edit"); break;
     case cmd::kLabelLayout: ShowPropertiesOf("Label"); break;
     case cmd::kMiscellaneous: ShowPropertiesOf("Misc"); break;
     case cmd::kTextDefaults: ShowPropertiesOf("TextDefaults"); break;
     case cmd::kVariables: ShowPropertiesOf("Variables"); break;
     case cmd::kLockLabel: ToggleBool("Edit", "ProtectLockedElements"); break;
-    case cmd::kGeneral: control.InvokeByNameV("ShowProperties"); return;
+    case cmd::kGeneral:
+      if (have) CallChecked(control, "ShowProperties", "General properties");
+      return;
     case cmd::kShowProgress: showProgress_ = !showProgress_; break;
     case cmd::kTessaryHelp: {
       BSTR empty = SysAllocString(u"");

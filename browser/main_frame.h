@@ -78,6 +78,12 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   }
   DWORD SaveOptions() const { return saveOptions_; }
 
+  // Says in the status bar and the log that a late-bound call failed ("<what> failed: <why>")
+  // and clears the error information; true when the call failed. A result of VT_ERROR is the
+  // driver's failed call.
+  bool ReportFailedCall(const char* what, HRESULT hr, EXCEPINFO* excep);
+  bool ReportFailedCall(const char* what, const platform::com::Variant& result, EXCEPINFO* excep);
+
   HRESULT ConnectEvents();
   void DisconnectEvents();
 
@@ -124,6 +130,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnShowHtml();
   void OnSave(bool ask);
   void CallOnEdit(const char* name);
+  // Calls the method (with the pending arguments); a failure is reported as what failed.
+  void CallChecked(label_control::DispatchDriver& object, const char* name, const char* what);
   void ToggleBool(const char* object, const char* property);
   void ShowPropertiesOf(const char* object);
   void OnElementTransfer(bool download);
@@ -142,6 +150,9 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   std::string ControlSrc();
   void PushHistory();
   void NavigateTo(const std::string& location);
+  // Puts the location into the control's Src (a local path as its file: URL); a refusal is
+  // reported. False when the control refused it.
+  bool PutSrc(label_control::DispatchDriver& control, const std::string& location);
   void OnBack();
   void OnForward();
   void OnRefresh();

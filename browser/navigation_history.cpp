@@ -6,6 +6,7 @@
 #include "browser/resources.h"
 #include "browser/start_up.h"
 #include "label_control/reg_key.h"
+#include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/message_box.h"
 
@@ -66,6 +67,12 @@ constexpr std::size_t kLocationMax = 1023;
 
 }  // namespace
 
+std::string LocationForControl(const std::string& location) {
+  if (location.empty() || location.front() != '/') return location;
+  return platform::text::FromWide(
+      platform::net::FileUrlFromPath(platform::text::ToWide(location, kAnsi)), kAnsi);
+}
+
 const std::string& OnlineLabelsLocation() { return OnlineLabels(); }
 void SetOnlineLabelsLocation(const std::string& location) { OnlineLabels() = location; }
 
@@ -92,9 +99,15 @@ void MainFrame::NavigateTo(const std::string& location) {
   label_control::DispatchDriver control;
   if (GetControl(control)) {
     ShowDownloadProgress();
-    control.PutString("Src", location.c_str(), kAnsi);
+    PutSrc(control, location);
   }
   labelPath_.clear();
+}
+
+bool MainFrame::PutSrc(label_control::DispatchDriver& control, const std::string& location) {
+  EXCEPINFO excep{};
+  const HRESULT hr = control.PutString("Src", LocationForControl(location).c_str(), kAnsi, &excep);
+  return !ReportFailedCall(("Opening " + location).c_str(), hr, &excep);
 }
 
 void MainFrame::OnBack() {
@@ -118,8 +131,14 @@ void MainFrame::OnRefresh() {
   if (!GetControl(control)) return;
   if (!PromptSaveLabel()) return;
   ShowDownloadProgress();
+  // A location held as a bare local path is reloaded as its file: URL.
+  const std::string src = ControlSrc();
+  if (!src.empty() && src.front() == '/') {
+    PutSrc(control, src);
+    return;
+  }
   control.AddBoolArg(VARIANT_FALSE);
-  control.InvokeByNameV("Reload");
+  CallChecked(control, "Reload", "Refresh");
 }
 
 void MainFrame::OnGoTo(const std::string& location) {

@@ -38,6 +38,11 @@ class NavigationHistory {
   std::size_t index_ = 0;
 };
 
+// What the control's Src gets for a location: an absolute local path becomes its file: URL
+// (a bare path would resolve against the label shown, a web label's server); anything else
+// stays as it is.
+std::string LocationForControl(const std::string& location);
+
 // The address of the online labels (a setting of the program).
 const std::string& OnlineLabelsLocation();
 void SetOnlineLabelsLocation(const std::string& location);

@@ -1,10 +1,14 @@
 // Saving a label with the contents of its images and text blocks in files beside it. Every
-// file is written to a temporary name beside its target and renamed over it, so an earlier file
-// stays whole when a write fails.
+// file is written to a new temporary file beside its target (created exclusively, never through
+// a link) and renamed over it, so an earlier file stays whole when a write fails.
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "browser/file_helper.h"
 #include "browser/main_frame.h"
@@ -21,6 +25,7 @@ using label_control::DispatchDriver;
 constexpr unsigned kAnsi = platform::text::CP_ACP;
 constexpr std::size_t kFolderAndNameMax = 250;
 constexpr std::size_t kReferenceMax = 260;
+constexpr int kTemporaryAttempts = 100;
 
 const char* const kImageExtensions[] = {".bmp", ".gif", ".jpg",  ".png", ".ico", ".tiff", ".tga",
                                         ".pcx", ".bmp", ".wmf", ".jp2", ".jpc", ".pgx"};
@@ -46,17 +51,23 @@ HRESULT SaveThroughTemporary(IUnknown* object, const std::string& path) {
   IPersistStreamInit* persist = nullptr;
   HRESULT hr = object->QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&persist));
   if (FAILED(hr)) return hr;
-  const std::string temp = path + ".saving";
-  BSTR wide = label_control::MultiByteToBstr(temp.c_str(), kAnsi);
+  // A fresh name beside the target, created exclusively: whatever waits at a name (a planted
+  // symbolic link among them) is skipped, never written through.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
   IStream* stream = nullptr;
-  hr = wide != nullptr ? CreateFileHelper(wide, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, true, &stream)
-                       : E_OUTOFMEMORY;
-  SysFreeString(wide);
-  if (SUCCEEDED(hr)) {
-    hr = persist->Save(stream, TRUE);
-    if (SUCCEEDED(hr)) hr = stream->Commit(0);
-    stream->Release();
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temp = path + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    hr = CreateNewFileHelper(temp, &stream);
+    if (hr != STG_E_FILEALREADYEXISTS) break;
   }
+  if (FAILED(hr)) {
+    persist->Release();
+    return hr;
+  }
+  hr = persist->Save(stream, TRUE);
+  if (SUCCEEDED(hr)) hr = stream->Commit(0);
+  stream->Release();
   persist->Release();
   std::error_code ec;
   if (SUCCEEDED(hr)) {

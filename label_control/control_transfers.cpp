@@ -10,6 +10,7 @@
 
 #include "label_control/control_calls.h"
 #include "label_control/pindrel.h"
+#include "platform/com/hresult_text.h"
 #include "platform/com/platform_object.h"
 #include "platform/com/stream_copy.h"
 #include "platform/net/url_tools.h"
@@ -283,7 +284,8 @@ void ControlTransfers::OnLabelDownloadData(UrlTransfer* transfer, const BYTE* da
     control_.SetObjectState(ObjectState::kError);
     control_.Events().FireOnDownloadCompleted(-1, false);
     const std::u16string text = u"Pindrel download completed with result:" +
-                                platform::com::Utf8ToUtf16(std::to_string(result));
+                                platform::com::Utf8ToUtf16(std::to_string(result) + " (" +
+                                                           platform::com::DescribeHResult(result) + ")");
     control_.Events().FireOnDebugEvent(text.c_str());
     return;
   }
@@ -402,8 +404,9 @@ void ControlTransfers::OnPostReply(UrlTransfer* transfer, const BYTE* data, LONG
       control_.Events().FireOnPostCompleted(-1, false);
     }
   }
-  std::u16string text =
-      u"Post result=" + platform::com::Utf8ToUtf16(std::to_string(result)) + u"\r\n";
+  std::string code = std::to_string(result);
+  if (FAILED(result)) code += " (" + platform::com::DescribeHResult(result) + ")";
+  std::u16string text = u"Post result=" + platform::com::Utf8ToUtf16(code) + u"\r\n";
   text += reply_;
   reply_.clear();
   control_.Events().FireOnDebugEvent(text.c_str());

@@ -7,6 +7,7 @@
 #include "label_document/label_settings.h"
 #include "label_document/transfer_rules.h"
 #include "platform/com/bstr.h"
+#include "platform/com/hresult_text.h"
 #include "platform/text/code_page.h"
 
 namespace label_document {
@@ -20,6 +21,14 @@ std::size_t downloadLimitForTesting = 0;
 
 std::u16string Decimal(long long value) {
   return platform::com::Utf8ToUtf16(std::to_string(value));
+}
+
+// The code's number and, for a failure, its system text: "-2146697210 (0x800C0006: ...)".
+std::u16string Described(HRESULT code) {
+  std::u16string text = Decimal(code);
+  if (FAILED(code))
+    text += u" (" + platform::com::Utf8ToUtf16(platform::com::DescribeHResult(code)) + u")";
+  return text;
 }
 
 }  // namespace
@@ -108,7 +117,7 @@ void ElementTransfer::OnElementDownloadEnd(LONG transferId, HRESULT result,
     return;
   }
   if (FAILED(result)) {
-    DownloadFailed(failed_, u"Element download completed with result:" + Decimal(result));
+    DownloadFailed(failed_, u"Element download completed with result:" + Described(result));
     return;
   }
   state_ = content_.OnContentDownloaded(body, mimeType);
@@ -238,7 +247,7 @@ void ElementTransfer::OnElementUploadEnd(LONG transferId, HRESULT result) {
     host->FirePostCompleted(index, success);
     Bstr name;
     if (FAILED(host->GetElementName(self_, name.Put()))) name = Bstr(u"");
-    std::u16string text = u"Post result=" + Decimal(result) + u" Element=";
+    std::u16string text = u"Post result=" + Described(result) + u" Element=";
     text += name.View();
     text += u"\r\n";
     text += reply_;

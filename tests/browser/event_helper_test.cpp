@@ -146,6 +146,22 @@ TEST_F(EventSink, DebugTextGoesToProgressAndLogOnly) {
   EXPECT_EQ(frame_.log.size(), 1u);
 }
 
+// A failed label load forgets the label's file, and the control's reason that follows becomes
+// the status; later debug texts stay out of the status.
+TEST_F(EventSink, AFailedLabelLoadClearsThePathAndTheStatusGivesTheReason) {
+  Fire(8, {Variant::I4(-1), Variant::Bool(false)});
+  EXPECT_EQ(std::count(frame_.calls.begin(), frame_.calls.end(), "clear path"), 1);
+  Fire(13, {Variant::Str(u"Pindrel cannot read line:5 of the received data.\n")});
+  Fire(13, {Variant::Str(u"GET http://127.0.0.1/a")});
+  EXPECT_EQ(frame_.status, (std::vector<std::string>{
+                               "Label load failed (see the log)",
+                               "Label not loaded: Pindrel cannot read line:5 of the received data."}));
+  frame_.calls.clear();
+  Fire(8, {Variant::I4(-1), Variant::Bool(true)});
+  Fire(8, {Variant::I4(0), Variant::Bool(false)});
+  EXPECT_EQ(std::count(frame_.calls.begin(), frame_.calls.end(), "clear path"), 0);
+}
+
 TEST_F(EventSink, ClickWithALinkNavigatesAfterTheQuestion) {
   Fire(15, {Variant::I4(0), Variant::Str(u"http://127.0.0.1/next.tessary")});
   EXPECT_EQ(frame_.calls, (std::vector<std::string>{"prompt", "follow h", "update"}));

@@ -340,7 +340,12 @@ TEST_F(Frame, AStartLocationThatCannotLoadLeavesTheProgramUsable) {
   Start();
   ASSERT_TRUE(PumpUntil([&] { return Logged("Label load failed (see the log)"); }))
       << frame_->EventLogText().Text();
-  EXPECT_EQ(frame_->Window()->StatusText(), u"Label load failed (see the log)");
+  // The status gives the reason with the code's text, not only a pointer to the log.
+  ASSERT_TRUE(PumpUntil([&] {
+    return frame_->Window()->StatusText() ==
+           u"Label not loaded: Pindrel download completed with result:-2146697210 (0x800C0006: "
+           u"The requested object was not found.)";
+  })) << std::string(frame_->Window()->StatusText().begin(), frame_->Window()->StatusText().end());
   frame_->OnCommand(cmd::kZoom200);
   EXPECT_EQ(EditLong("Zoom"), 200);
 }

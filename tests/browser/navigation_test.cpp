@@ -2,7 +2,10 @@
 // offscreen platform with the real control: labels served by a loopback HTTP server.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -213,6 +216,43 @@ TEST_F(Navigation, BackBackForwardOverServedLabels) {
   frame_->Navigation().SetIndexForTest(0);
   frame_->OnCommand(cmd::kBack);
   EXPECT_EQ(frame_->Navigation().Index(), 0u);
+}
+
+// Local files reach the control as file: URLs, so after a web label they still open from the
+// disk: by Open, Back, Forward, Home and Refresh; the web label's server never hears of them.
+TEST_F(Navigation, LocalFilesOpenAfterAWebLabel) {
+  Start();
+  const auto urls = ServeLabels();
+  const std::string localB = dir() + "/b.tessary", localC = dir() + "/c.tessary";
+  browser::SetStartLocation(localC);
+  frame_->OnCommand(cmd::kEditMode);
+  int loads = Loads();
+  OpenUrl(urls[0]);
+  WaitLoad(loads, 1);
+
+  loads = Loads();
+  platform::ui::QueueOpenFileAnswer(localB);
+  frame_->OnCommand(cmd::kOpen);
+  WaitLoad(loads, 2);
+  EXPECT_EQ(Src().rfind("file://", 0), 0u) << Src();
+  EXPECT_EQ(frame_->LabelPath(), localB);
+  struct Step {
+    UINT command;
+    LONG elements;
+    bool local;
+  };
+  for (const Step& step : {Step{cmd::kBack, 1, false}, Step{cmd::kForward, 2, true},
+                           Step{cmd::kHome, 3, true}, Step{cmd::kRefresh, 3, true},
+                           Step{cmd::kBack, 2, true}}) {
+    loads = Loads();
+    frame_->OnCommand(step.command);
+    WaitLoad(loads, step.elements);
+    EXPECT_EQ(Src().rfind(step.local ? "file://" : "http://", 0), 0u) << step.command << " " << Src();
+  }
+  for (const auto& request : server_.Requests())
+    EXPECT_EQ(request.target, "/a.tessary") << request.method;
+  EXPECT_EQ(frame_->EventLogText().Text().find("Label load failed"), std::string::npos)
+      << frame_->EventLogText().Text();
 }
 
 TEST_F(Navigation, SetAsHomeThenHomeReturnsThereAndTheSaveQuestionComesFirst) {
@@ -499,7 +539,8 @@ TEST_F(SaveContents, TextBlocksGoBesideTheLabelAndTheLabelReopensFromThere) {
   EXPECT_NE(asked[2].text.find(u"memo.txt: kept the existing file"), std::u16string::npos);
   EXPECT_EQ(ReadFile(folder + "/note.txt"), "second note");
   EXPECT_EQ(ReadFile(folder + "/memo.txt"), "a memo");
-  EXPECT_FALSE(std::filesystem::exists(folder + "/note.txt.saving"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
 }
 
 // A label file that cannot be written leaves the earlier one whole.
@@ -509,12 +550,46 @@ TEST_F(SaveContents, AFailedSaveKeepsTheEarlierFile) {
   const std::string label = dir() + "/keep.tessary";
   ASSERT_TRUE(frame_->SaveLabel(label));
   const std::string earlier = ReadFile(label);
-  // The temporary name is taken by a folder: the write fails before the rename.
-  std::filesystem::create_directories(label + ".saving");
+  // Files may grow to 64 bytes only: the write fails before the rename.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   AddElement(2, u"more");
-  EXPECT_FALSE(frame_->SaveLabel(label));
+  const bool saved = frame_->SaveLabel(label);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(label), earlier);
+  for (const auto& entry : std::filesystem::directory_iterator(dir()))
+    EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
   EXPECT_FALSE(frame_->SaveLabel(dir() + "/"));  // no file part
+}
+
+// Links planted where a save puts its temporary files (the old fixed name, and names of this
+// process) are never written through: the file they point at outside stays as it was, and the
+// label and its element contents land in the chosen folder.
+TEST_F(SaveContents, SavesNeverWriteThroughPlantedLinks) {
+  Start();
+  const std::string folder = dir() + "/chosen", outside = dir() + "/outside.txt";
+  std::filesystem::create_directories(folder);
+  std::ofstream(outside) << "untouched";
+  const std::string label = folder + "/label.tessary", note = folder + "/note.txt";
+  for (const std::string& target : {label, note}) {
+    std::filesystem::create_symlink(outside, target + ".saving");
+    for (int n = 0; n < 20; ++n)
+      std::filesystem::create_symlink(
+          outside, target + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(n));
+  }
+  AddElement(2, u"note");
+  ElementAt(0)->PutString("Text", "the note", 65001);
+  frame_->SetSaveOptions(MainFrame::kSaveTexts | MainFrame::kUpdateReferences, "");
+  ASSERT_TRUE(frame_->SaveLabel(label));
+  EXPECT_EQ(ReadFile(outside), "untouched");
+  EXPECT_EQ(ReadFile(note), "the note");
+  EXPECT_NE(ReadFile(label).find("TEXT:note:"), std::string::npos) << ReadFile(label);
+  EXPECT_FALSE(std::filesystem::is_symlink(label));
 }
 
 }  // namespace

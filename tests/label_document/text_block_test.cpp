@@ -279,7 +279,8 @@ TEST_F(TextBlockTest, DownloadsDecodeWholeAndOnlyTheCurrentOneCounts) {
     std::string debug;
   } cases[] = {
       {"failed transfer", "partial", static_cast<HRESULT>(0x800C0005), 3,
-       "debug Element download completed with result:-2146697211"},
+       "debug Element download completed with result:-2146697211 (0x800C0005: The server or proxy "
+       "was not found.)"},
       {"over the limit", std::string(40, 'x'), S_OK, 2,
        "debug Element download stopped: the content is larger than the limit of 32 bytes."},
   };
@@ -410,8 +411,11 @@ TEST_F(TextBlockTest, UploadsSendTheTextAndReadTheReply) {
     EXPECT_EQ(Str(t->Props().src), c.src) << c.reply;
     ASSERT_EQ(host.events.size(), 2u) << c.reply;
     EXPECT_EQ(host.events[0], c.event) << c.reply;
-    EXPECT_EQ(host.events[1].rfind("debug Post result=" + std::to_string(c.result) +
-                                       " Element=T1\r\n", 0), 0u) << host.events[1];
+    // A failure's code comes with its text.
+    const std::string code = std::to_string(c.result) +
+                             (FAILED(c.result) ? " (0x800C0005: The server or proxy was not found.)" : "");
+    EXPECT_EQ(host.events[1].rfind("debug Post result=" + code + " Element=T1\r\n", 0), 0u)
+        << host.events[1];
   }
   EXPECT_EQ(host.started.size(), std::size(cases));  // a new Src from a reply is not downloaded
 

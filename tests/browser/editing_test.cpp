@@ -1,0 +1,237 @@
+// The browser's frame as a user edits with it, on the offscreen platform with the real control:
+// the Insert commands placed by the mouse, Save after a failed load, local files after a web
+// label, and the texts that say what went wrong.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser/dialogs.h"
+#include "browser/main_frame.h"
+#include "browser/resources.h"
+#include "browser/save_label_dialog.h"
+#include "browser/start_up.h"
+#include "label_control/pindrel_window_interfaces.h"
+#include "platform/ui/qt_windows.h"
+#include "platform/ui/scripted_answers.h"
+#include "tests/browser/browser_test_support.h"
+#include "tests/label_control/control_test_registry.h"
+#include "tests/platform/net/test_http_server.h"
+
+#ifdef PINDRELCORE_PATH
+
+namespace {
+
+using browser::MainFrame;
+using browser_test::ReadFile;
+using label_control::DispatchDriver;
+using platform::ui::scripted::DialogAnswer;
+namespace cmd = browser::cmd;
+namespace scripted = platform::ui::scripted;
+
+class Editing : public control_test::IsolatedRegistry {
+ protected:
+  void SetUp() override {
+    IsolatedRegistry::SetUp();
+    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(PINDRELCORE_PATH));
+    scripted::Reset();
+    browser::SetStartLocation("");
+  }
+  void TearDown() override {
+    control_.Release();
+    frame_.reset();
+    scripted::Reset();
+    browser::SetStartLocation("");
+    IsolatedRegistry::TearDown();
+  }
+  void Start() {
+    frame_ = std::make_unique<MainFrame>();
+    ASSERT_TRUE(frame_->Create());
+    frame_->Show(SW_SHOW);
+    ASSERT_TRUE(frame_->GetControl(control_));
+  }
+  std::unique_ptr<DispatchDriver> Sub(const char* name) {
+    auto sub = std::make_unique<DispatchDriver>();
+    sub->AttachNoAddRef(control_.GetObject(name));
+    return sub;
+  }
+  std::string Src() {
+    char* text = control_.GetAnsiString("Src", 0);
+    std::string out = text != nullptr ? text : "";
+    std::free(text);
+    return out;
+  }
+  template <typename F>
+  bool PumpUntil(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      scripted::ProcessPendingEvents();
+    }
+    return true;
+  }
+  bool Logged(const std::string& text) {
+    return frame_->EventLogText().Text().find(text) != std::string::npos;
+  }
+  void AddElement(LONG type, const char16_t* name) {
+    BSTR text = SysAllocString(name);
+    control_.AddStringArg(text);
+    control_.AddLongArg(type);
+    control_.InvokeByNameV("CreateElement");
+    SysFreeString(text);
+  }
+  // The control's own window, where the mouse acts.
+  QWidget* View() {
+    IOleWindow* window = nullptr;
+    if (FAILED(control_.QueryInterface(IOleWindow::kIid, reinterpret_cast<void**>(&window))))
+      return nullptr;
+    HWND hwnd = nullptr;
+    window->GetWindow(&hwnd);
+    window->Release();
+    return platform::ui::WidgetOf(hwnd);
+  }
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWidget* view = View();
+    ASSERT_NE(view, nullptr);
+    QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+  }
+  void Click(QPoint at) {
+    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  // A left-button drag (the drag detection sees the first move).
+  void Drag(QPoint from, QPoint to) {
+    QTimer::singleShot(0, View(), [this, from, to] {
+      Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    });
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  // Lines of the file that start with the keyword.
+  static int LinesStartingWith(const std::string& text, const std::string& keyword) {
+    int n = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      if (text.compare(at, keyword.size(), keyword) == 0) ++n;
+      const std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return n;
+  }
+
+  std::unique_ptr<MainFrame> frame_;
+  DispatchDriver control_;
+};
+
+// Each Insert command arms a placement; a click (point elements) or a drag (area elements) on
+// the label creates the element, which Save writes into the file.
+TEST_F(Editing, EachInsertCommandPlacesAnElementThatSaveWrites) {
+  Start();
+  const std::string path = dir() + "/inserted.tessary";
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel)
+                                  .SetText(browser::dlgid::kSaveFile,
+                                           std::u16string(path.begin(), path.end()))
+                                  .Click(IDOK));
+  struct Case {
+    UINT command;
+    bool drag;
+    const char* keyword;
+  };
+  const Case cases[] = {
+      {cmd::kInsertText, false, "LABEL:"},   {cmd::kInsertTextBox, true, "TEXT:"},
+      {cmd::kInsertShape, true, "SHAPE:"},   {cmd::kInsertSymbol, false, "SYMBOL:"},
+      {cmd::kInsertPicture, true, "IMAGE:"}, {cmd::kInsertBarcode, false, "BARCODE:"},
+  };
+  LONG count = 0;
+  for (const Case& c : cases) {
+    frame_->OnCommand(c.command);
+    EXPECT_TRUE(frame_->Window()->IsCommandChecked(c.command)) << c.keyword;
+    EXPECT_TRUE(frame_->Window()->IsCommandEnabled(cmd::kCancelInsert)) << c.keyword;
+    const QPoint at(60 + 10 * static_cast<int>(count), 60);
+    if (c.drag)
+      Drag(at, at + QPoint(60, 40));
+    else
+      Click(at);
+    ASSERT_EQ(control_.GetLong("ElementCount"), ++count) << c.keyword << "\n"
+                                                         << frame_->EventLogText().Text();
+    // The placement ended: the command is no longer armed.
+    EXPECT_FALSE(frame_->Window()->IsCommandChecked(c.command)) << c.keyword;
+    EXPECT_FALSE(frame_->Window()->IsCommandEnabled(cmd::kCancelInsert)) << c.keyword;
+  }
+  frame_->OnCommand(cmd::kSave);
+  const std::string saved = ReadFile(path);
+  for (const Case& c : cases) EXPECT_EQ(LinesStartingWith(saved, c.keyword), 1) << c.keyword;
+}
+
+// A late-bound call the control refuses is said in the status bar and the log, with the
+// control's reason; the insert command is not left armed.
+TEST_F(Editing, ARefusedInsertIsReportedAndNotArmed) {
+  Start();
+  Sub("Edit")->PutBool("AddElementsForbidden", VARIANT_TRUE);
+  frame_->OnCommand(cmd::kInsertShape);
+  const std::u16string status = frame_->Window()->StatusText();
+  EXPECT_EQ(status.rfind(u"Insert failed: ", 0), 0u) << std::string(status.begin(), status.end());
+  EXPECT_TRUE(Logged("Insert failed: ")) << frame_->EventLogText().Text();
+  EXPECT_FALSE(frame_->Window()->IsCommandChecked(cmd::kInsertShape));
+  EXPECT_FALSE(frame_->Window()->IsCommandEnabled(cmd::kCancelInsert));
+  Drag(QPoint(60, 60), QPoint(120, 100));
+  EXPECT_EQ(control_.GetLong("ElementCount"), 0);
+}
+
+}  // namespace
+
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// A label file whose fifth line cannot be read: the load fails, and Save must not write the
+// partial label over the file it came from.
+TEST_F(Editing, SaveAfterAFailedLoadAsksForANameAndKeepsTheFile) {
+  Start();
+  AddElement(3, u"Box");
+  const std::string good = dir() + "/good.tessary";
+  ASSERT_TRUE(frame_->SaveLabel(good));
+  std::string text = ReadFile(good);
+  std::size_t at = 0;
+  for (int line = 0; line < 4; ++line) at = text.find('\n', at) + 1;
+  text.insert(at, "BOGUS:1,2\r\n");
+  const std::string broken = dir() + "/broken.tessary";
+  std::ofstream(broken, std::ios::binary) << text;
+
+  platform::ui::QueueOpenFileAnswer(broken);
+  scripted::QueueMessageBoxAnswer(IDNO);  // the new element's change: not saved
+  frame_->OnCommand(cmd::kOpen);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Label load failed"); }))
+      << frame_->EventLogText().Text();
+  scripted::ProcessPendingEvents();
+  const std::u16string status = frame_->Window()->StatusText();
+  EXPECT_EQ(status.rfind(u"Label not loaded: ", 0), 0u) << std::string(status.begin(), status.end());
+  EXPECT_NE(status.find(u"line:5"), std::u16string::npos) << std::string(status.begin(), status.end());
+  EXPECT_TRUE(frame_->LabelPath().empty());
+  scripted::TakeAsked();
+
+  // Save asks for a file; cancelled, nothing is written.
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kSaveLabel).Click(IDCANCEL));
+  frame_->OnCommand(cmd::kSave);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].templateId, browser::dlgid::kSaveLabel);
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kSaveFile), u"");
+  EXPECT_EQ(ReadFile(broken), text);
+}
+
+}  // namespace
+#endif
