@@ -200,11 +200,11 @@ class BarcodeVisualPage final : public PropertyPageBase {
     HWND page = Window();
     AddRows(kHumanReadable, {u"Do not show", u"Centered below"});
     AddRows(kOrientation, {u"0\u00B0", u"90\u00B0", u"180\u00B0", u"270\u00B0"});
-    SetSpinRange(kHeightSpin, 0, 10000);
-    SetSpinRange(kHeightLongSpin, 0, 12000);
+    SetSpinRange(kHeightSpin, 1, 10000);
+    SetSpinRange(kHeightLongSpin, 1, 12000);
     SetSpinRange(kTextSpacingSpin, 0, 3000);
-    SetSpinRange(kNarrowSpin, 0, 1000);
-    SetSpinRange(kWideSpin, 0, 1000);
+    SetSpinRange(kNarrowSpin, 1, 1000);
+    SetSpinRange(kWideSpin, 1, 1000);
     ShowUnits(object, kFirstUnits, 5);
     FillInt(object, "Height", kHeight);
     FillInt(object, "HeightLong", kHeightLong);

@@ -45,8 +45,8 @@ class ImageSizePage final : public PropertyPageBase {
   std::vector<int> PropertyControls() const override { return {kSizeWidth, kSizeHeight}; }
   void FillFrom(DispatchDriver& object, std::size_t index) override {
     if (index == 0) {
-      SetSpinRange(kSizeWidthSpin, 0, 32000);
-      SetSpinRange(kSizeHeightSpin, 0, 32000);
+      SetSpinRange(kSizeWidthSpin, 1, 32000);
+      SetSpinRange(kSizeHeightSpin, 1, 32000);
       ShowUnits(object, kSizeWidthUnits, 2);
     }
     FillInt(object, "Width", kSizeWidth);

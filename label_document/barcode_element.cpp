@@ -604,12 +604,17 @@ int PDBarCode::ApplyTrack(HDC, const RECT&, int zoom, int, int, int kind) {
 HRESULT PDBarCode::LoadElementLine(const ElementLine& line) {
   const OLECHAR* cursor = line.fields;
 
-  Properties& p = props_;
+  // Read into a copy: a line with a size the bars cannot have changes nothing.
+  Properties p = props_;
+  bool sizesValid = true;
   auto number = [&](LONG& v, OLECHAR sep) { NextIntToken(cursor, sep, v); };
-  // A size the bars cannot have keeps the value the element had.
   auto checked = [&](LONG& v, OLECHAR sep, bool (*valid)(LONG)) {
     LONG t = 0;
-    if (NextIntToken(cursor, sep, t) && valid(t)) v = t;
+    if (!NextIntToken(cursor, sep, t)) return;
+    if (valid(t))
+      v = t;
+    else
+      sizesValid = false;
   };
   auto flag = [&](SHORT& v, OLECHAR sep) { NextShortToken(cursor, sep, v); };
   auto colour = [&](COLORREF& v, OLECHAR sep) {
@@ -656,10 +661,12 @@ HRESULT PDBarCode::LoadElementLine(const ElementLine& line) {
   flag(locked, u',');
   flag(hidden, u',');
   number(codePage, u',');
+  text(p.href, 0, false);
+  if (!sizesValid) return E_INVALIDARG;
+  props_ = std::move(p);
   SetLocked(locked);
   SetHidden(hidden);
   SetCodePage(codePage);
-  text(p.href, 0, false);
   // Widths are not measured against the label here: a file may set or shrink the layout after
   // its elements (a saved label writes it first), and a width dropped on reading would change
   // the label. A symbol that leaves the label draws the placeholder instead.

@@ -107,7 +107,7 @@ class PDBarCode final : public ElementObject<IPDBarCode, kPDBarCodeTable> {
   static constexpr int kMaxValueBytes = 256;
   // Size rules, kept by the puts (E_INVALIDARG, the old value stays) and by Load (the old
   // value stays): bar widths are not negative and bar heights are positive.
-  static bool IsValidBarWidth(LONG width) { return width >= 0; }
+  static bool IsValidBarWidth(LONG width) { return width >= 1; }
   static bool IsValidBarHeight(LONG height) { return height > 0; }
 
   // The element's own fields.

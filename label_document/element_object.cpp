@@ -25,6 +25,15 @@ HRESULT ElementCore::CheckChange() const {
   return S_OK;
 }
 
+HRESULT ElementCore::PutSize(LONG& field, LONG value) {
+  HRESULT hr = CheckChange();
+  if (FAILED(hr)) return hr;
+  if (!IsValidSize(value)) return E_INVALIDARG;
+  field = value;
+  Changed();
+  return S_OK;
+}
+
 void ElementCore::Changed() const {
   if (LabelHost* host = Owner()) host->RequestRedraw();
 }

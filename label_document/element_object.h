@@ -172,6 +172,10 @@ class ElementCore : public LabelElement {
     Changed();
     return S_OK;
   }
+  // Sizes that draw (widths, heights, font sizes) are at least 1.
+  static bool IsValidSize(LONG value) { return value >= 1; }
+  // A size change: CheckChange, then E_INVALIDARG for a size below 1 (the old value stays).
+  HRESULT PutSize(LONG& field, LONG value);
   // A text property change; the text is copied (E_OUTOFMEMORY when that fails).
   HRESULT PutText(platform::com::Bstr& field, BSTR value);
   // Getters: E_POINTER for null; texts as new copies ("" for an empty one).

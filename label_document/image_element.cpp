@@ -189,15 +189,6 @@ PDImage::~PDImage() = default;
 
 void RegisterImageClass() { RegisterElementClass(kElementImage, &CreateElementObject<PDImage>); }
 
-HRESULT PDImage::PutSize(LONG& field, LONG value) {
-  HRESULT hr = CheckChange();
-  if (FAILED(hr)) return hr;
-  if (value < 1) return E_INVALIDARG;
-  field = value;
-  Changed();
-  return S_OK;
-}
-
 HRESULT PDImage::CopyText(Bstr& field, BSTR value) {
   BSTR copy = SysAllocStringLen(value, static_cast<UINT>(platform::com::WideLength(value)));
   if (copy == nullptr) return E_OUTOFMEMORY;
@@ -276,7 +267,8 @@ HRESULT PDImage::Save(IStream* stream) {
 
 HRESULT PDImage::LoadElementLine(const ElementLine& line) {
   const OLECHAR* cursor = line.fields;
-  Properties& p = props_;
+  // Read into a copy: a line whose size would draw nonsense changes nothing.
+  Properties p = props_;
   ImageTransform& t = p.transform;
   NextIntToken(cursor, u',', p.x);
   NextIntToken(cursor, u',', p.y);
@@ -310,19 +302,21 @@ HRESULT PDImage::LoadElementLine(const ElementLine& line) {
   NextShortToken(cursor, u',', locked);
   NextShortToken(cursor, u',', hidden);
   NextIntToken(cursor, u',', codePage);
-  SetLocked(locked);
-  SetHidden(hidden);
-  SetCodePage(codePage);
   ReadText(cursor, u',', p.href, false);
   ReadText(cursor, u',', p.src, true);
   ReadText(cursor, u',', p.dst, true);
   ReadText(cursor, u',', p.postParams, true);
   ReadText(cursor, u':', p.postVerb, true);
   NextIntToken(cursor, u':', p.imageType);
+  if (!IsValidSize(p.width) || !IsValidSize(p.height)) return E_INVALIDARG;
+  props_ = std::move(p);
+  SetLocked(locked);
+  SetHidden(hidden);
+  SetCodePage(codePage);
 
   // The download keeps the ImageType the line saved: it decodes a reply whose MIME type names
   // no image format.
-  if (p.src.Length() != 0 && Owner() != nullptr) StartDownload(kReloadBindFlags);
+  if (props_.src.Length() != 0 && Owner() != nullptr) StartDownload(kReloadBindFlags);
   return S_OK;
 }
 

@@ -291,8 +291,6 @@ class PDImage final
     field = static_cast<T>(value);
     return S_OK;
   }
-  // Width and Height: a size below 1 is refused.
-  HRESULT PutSize(LONG& field, LONG value);
   // A plain copy of a text, without checks.
   static HRESULT CopyText(platform::com::Bstr& field, BSTR value);
   // Runs the pipeline on the picture; the failing stage (a debug event gives the kit's reason).

@@ -198,7 +198,13 @@ HRESULT LabelDocument::ExecuteCommand(BSTR line) {
     ComPtr<IElementPersist> persist;
     hr = elements_.At(index).object->QueryInterface(IElementPersist::kIid, persist.PutVoid());
     if (FAILED(hr) || !persist) return FAILED(hr) ? hr : E_NOINTERFACE;
-    return persist->LoadElementLine(read);
+    hr = persist->LoadElementLine(read);
+    if (FAILED(hr)) {
+      // A line that cannot be read adds no element.
+      Variant at = Variant::I4(index);
+      elements_.RemoveElement(&at);
+    }
+    return hr;
   }
 
   const char* k = read.keyword.GetText() ? read.keyword.GetText() : "";

@@ -53,12 +53,18 @@ HRESULT PDSymbol::Save(IStream* stream) {
 
 HRESULT PDSymbol::LoadElementLine(const ElementLine& line) {
   const OLECHAR* cursor = line.fields;
-  style_.LoadGroup2(cursor);
-  NextIntToken(cursor, u':', symbol_);
+  // Read into a copy: a line whose font size would draw nonsense changes nothing.
+  PointTextStyle style = style_;
+  style.LoadGroup2(cursor);
+  LONG symbol = symbol_;
+  NextIntToken(cursor, u':', symbol);
   SHORT locked = Locked();
   SHORT hidden = Hidden();
   LONG codePage = CodePage();
-  style_.LoadGroup4(cursor, locked, hidden, codePage);
+  style.LoadGroup4(cursor, locked, hidden, codePage);
+  if (!IsValidSize(style.fontSize)) return E_INVALIDARG;
+  style_ = std::move(style);
+  symbol_ = symbol;
   SetLocked(locked);
   SetHidden(hidden);
   SetCodePage(codePage);

@@ -245,7 +245,8 @@ HRESULT PDText::Save(IStream* stream) {
 
 HRESULT PDText::LoadElementLine(const ElementLine& line) {
   const OLECHAR* cursor = line.fields;
-  Properties& p = props_;
+  // Read into a copy: a line whose sizes would draw nonsense changes nothing.
+  Properties p = props_;
   auto colour = [&](OLE_COLOR& v) {
     LONG n = static_cast<LONG>(v);
     if (NextIntToken(cursor, u',', n)) v = static_cast<OLE_COLOR>(n);
@@ -279,15 +280,18 @@ HRESULT PDText::LoadElementLine(const ElementLine& line) {
   NextShortToken(cursor, u',', locked);
   NextShortToken(cursor, u',', hidden);
   NextIntToken(cursor, u',', codePage);
-  SetLocked(locked);
-  SetHidden(hidden);
-  SetCodePage(codePage);
   Bstr href;
   if (NextToken(cursor, u',', href) && UnescapeField(href)) p.href = std::move(href);
   text(p.src, u',');
   text(p.dst, u',');
   text(p.postParams, u',');
   text(p.postVerb, 0);
+  if (!IsValidSize(p.width) || !IsValidSize(p.height) || !IsValidSize(p.fontSize))
+    return E_INVALIDARG;
+  props_ = std::move(p);
+  SetLocked(locked);
+  SetHidden(hidden);
+  SetCodePage(codePage);
   Reload();
   return S_OK;
 }

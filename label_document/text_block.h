@@ -148,7 +148,7 @@ class PDText final
   // A face holding ',' or ':' cannot be written into the TEXT line: E_INVALIDARG.
   HRESULT put_FontFace(BSTR v) override;
   HRESULT get_FontSize(LONG* out) override { return GetProperty(props_.fontSize, out); }
-  HRESULT put_FontSize(LONG v) override { return PutProperty(props_.fontSize, v); }
+  HRESULT put_FontSize(LONG v) override { return PutSize(props_.fontSize, v); }
   HRESULT get_Bold(VARIANT_BOOL* out) override { return GetFlag(props_.bold, out); }
   HRESULT put_Bold(VARIANT_BOOL v) override { return PutProperty(props_.bold, v); }
   HRESULT get_Itallic(VARIANT_BOOL* out) override { return GetFlag(props_.itallic, out); }
@@ -172,9 +172,9 @@ class PDText final
   HRESULT get_BkColor(OLE_COLOR* out) override { return GetProperty(props_.bkColor, out); }
   HRESULT put_BkColor(OLE_COLOR v) override { return PutProperty(props_.bkColor, v); }
   HRESULT get_Width(LONG* out) override { return GetProperty(props_.width, out); }
-  HRESULT put_Width(LONG v) override { return PutProperty(props_.width, v); }
+  HRESULT put_Width(LONG v) override { return PutSize(props_.width, v); }
   HRESULT get_Height(LONG* out) override { return GetProperty(props_.height, out); }
-  HRESULT put_Height(LONG v) override { return PutProperty(props_.height, v); }
+  HRESULT put_Height(LONG v) override { return PutSize(props_.height, v); }
   HRESULT get_Href(BSTR* out) override { return GetText(props_.href, out); }
   HRESULT put_Href(BSTR v) override { return PutText(props_.href, v); }
 

@@ -262,13 +262,18 @@ HRESULT PDLabel::Save(IStream* stream) {
 
 HRESULT PDLabel::LoadElementLine(const ElementLine& line) {
   const OLECHAR* cursor = line.fields;
-  style_.LoadGroup2(cursor);
-  text_ = Bstr();
-  if (NextToken(cursor, u':', text_)) UnescapeField(text_);
+  // Read into a copy: a line whose font size would draw nonsense changes nothing.
+  PointTextStyle style = style_;
+  style.LoadGroup2(cursor);
+  Bstr text;
+  if (NextToken(cursor, u':', text)) UnescapeField(text);
   SHORT locked = Locked();
   SHORT hidden = Hidden();
   LONG codePage = CodePage();
-  style_.LoadGroup4(cursor, locked, hidden, codePage);
+  style.LoadGroup4(cursor, locked, hidden, codePage);
+  if (!IsValidSize(style.fontSize)) return E_INVALIDARG;
+  style_ = std::move(style);
+  text_ = std::move(text);
   SetLocked(locked);
   SetHidden(hidden);
   SetCodePage(codePage);

@@ -183,7 +183,7 @@ class PointTextElement : public ElementObject<Interface, Table, More...> {
   HRESULT get_FontFace(BSTR* out) override { return this->GetText(style_.fontFace, out); }
   HRESULT put_FontFace(BSTR value) override { return this->PutText(style_.fontFace, value); }
   HRESULT get_FontSize(LONG* out) override { return this->GetProperty(style_.fontSize, out); }
-  HRESULT put_FontSize(LONG value) override { return this->PutProperty(style_.fontSize, value); }
+  HRESULT put_FontSize(LONG value) override { return this->PutSize(style_.fontSize, value); }
   HRESULT get_Bold(VARIANT_BOOL* out) override { return this->GetFlag(style_.bold, out); }
   HRESULT put_Bold(VARIANT_BOOL value) override { return this->PutProperty(style_.bold, value); }
   HRESULT get_Itallic(VARIANT_BOOL* out) override { return this->GetFlag(style_.itallic, out); }

@@ -227,7 +227,17 @@ std::unique_ptr<Window> DialogWindow::Release(Window* control) {
   return nullptr;
 }
 
+DialogWindow* DialogWindow::EnclosingDialog() const {
+  if ((Style() & WS_CHILD) == 0 || owner_ == nullptr || !owner_->IsDialog()) return nullptr;
+  return static_cast<DialogWindow*>(owner_);
+}
+
 void DialogWindow::DefaultCommand() {
+  // A dialog inside another (a property page in its frame) leaves Enter and Esc to that one.
+  if (DialogWindow* outer = EnclosingDialog()) {
+    outer->DefaultCommand();
+    return;
+  }
   Window* button = nullptr;
   for (const auto& control : controls_) {
     if (control->Class() == ControlClass::Button && !control->Destroyed() &&
@@ -247,6 +257,10 @@ void DialogWindow::DefaultCommand() {
 }
 
 void DialogWindow::CancelCommand() {
+  if (DialogWindow* outer = EnclosingDialog()) {
+    outer->CancelCommand();
+    return;
+  }
   Window* cancel = Item(IDCANCEL);
   if (cancel != nullptr && !cancel->Enabled()) {
     MessageBeep(0);

@@ -62,9 +62,11 @@ class DialogWindow : public Window {
   DLGPROC Procedure() const { return proc_; }
   void SetProcedure(DLGPROC proc) { proc_ = proc; }
 
-  // What Enter, Esc and WM_CLOSE lead to.
+  // What Enter, Esc and WM_CLOSE lead to; a child dialog hands them to the dialog it lies in.
   void DefaultCommand();
   void CancelCommand();
+  // The dialog a WS_CHILD dialog lies in (a property page's frame); null for any other.
+  DialogWindow* EnclosingDialog() const;
 
   scripted::FieldSnapshot Snapshot() const;
 

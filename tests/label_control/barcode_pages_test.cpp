@@ -448,6 +448,7 @@ TEST_F(BarcodePagesTest, ARefusedSizeKeepsTheFrameOpenWithTheObjectsError) {
     const char16_t* property;
   } cases[] = {
       {kNarrow, u"-5", u"Narrow"},
+      {kNarrow, u"0", u"Narrow"},
       {kHeight, u"0", u"Height"},
   };
   for (const auto& c : cases) {

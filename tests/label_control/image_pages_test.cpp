@@ -194,29 +194,36 @@ TEST_F(ImagePagesTest, SizeOnTheLabelShowsTheLastObjectAndWritesEveryOne) {
   }
 }
 
-TEST_F(ImagePagesTest, SizeOnTheLabelKeepsTheFrameOpenWhenTheImageRefusesASize) {
-  ComPtr<IDispatch> image = Create(kElementImage, u"I");
-  Put(image.Get(), u"Width", Variant::I4(500));
-  Put(image.Get(), u"Height", Variant::I4(300));
-  const Call refused = Put(image.Get(), u"Width", Variant::I4(-5));
-  ASSERT_TRUE(FAILED(refused.hr));  // the image takes no size below 1
-  HWND p = Open(&label_control::CreateImageSizePage, {image.Get()});
-  ASSERT_NE(p, nullptr);
-  SetDlgItemTextW(p, kSizeWidth, u"-5");
-  SetDlgItemTextW(p, kSizeHeight, u"250");
-  scripted::QueueMessageBoxAnswer(IDOK);
-  Press(IDOK);
-  EXPECT_TRUE(IsWindow(frame));
-  EXPECT_EQ(page->IsPageDirty(), S_OK);
-  const auto asked = scripted::TakeAsked();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
-  EXPECT_EQ(asked[0].caption, u"Size on the label");
-  EXPECT_NE(asked[0].text.find(u"Width"), std::u16string::npos) << Utf8(asked[0].text);
-  EXPECT_EQ(GetLong(image.Get(), u"Width"), 500);
-  EXPECT_EQ(GetLong(image.Get(), u"Height"), 250);  // what the image took stays
-  Press(IDCANCEL);
-  EXPECT_FALSE(IsWindow(frame));
+TEST_F(ImagePagesTest, SizeOnTheLabelKeepsTheFrameOpenWhenTheElementRefusesASize) {
+  // Images and text blocks take no size below 1.
+  const struct {
+    LONG type;
+    const char16_t* width;
+  } cases[] = {{kElementImage, u"-5"}, {kElementText, u"-5"}, {kElementText, u"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + Utf8(c.width));
+    ComPtr<IDispatch> e = Create(c.type, u"I");
+    Put(e.Get(), u"Width", Variant::I4(500));
+    Put(e.Get(), u"Height", Variant::I4(300));
+    HWND p = Open(&label_control::CreateImageSizePage, {e.Get()});
+    ASSERT_NE(p, nullptr);
+    SetDlgItemTextW(p, kSizeWidth, c.width);
+    SetDlgItemTextW(p, kSizeHeight, u"250");
+    scripted::QueueMessageBoxAnswer(IDOK);
+    Press(IDOK);
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    const auto asked = scripted::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
+    EXPECT_EQ(asked[0].caption, u"Size on the label");
+    EXPECT_NE(asked[0].text.find(u"Width"), std::u16string::npos) << Utf8(asked[0].text);
+    EXPECT_EQ(GetLong(e.Get(), u"Width"), 500);
+    EXPECT_EQ(GetLong(e.Get(), u"Height"), 250);  // what the element took stays
+    Press(IDCANCEL);
+    EXPECT_FALSE(IsWindow(frame));
+    Method(control.Get(), u"RemoveElement", {Variant::Str(u"I")});
+  }
 }
 
 TEST_F(ImagePagesTest, ImageTypeShowsTheTypeAndWritesTheRow) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "label_control/control_module.h"
 #include "label_document/element_object.h"
 #include "label_document/element_record.h"
@@ -563,6 +567,89 @@ TEST_F(PindrelTest, ALineTooLongToSaveNamesItsElementAndTheLimit) {
   EXPECT_EQ(c.description,
             "The PINDREL line cannot be saved: it takes 4334 bytes, and a label line holds at "
             "most 4096 bytes (2047 characters).");
+}
+
+TEST_F(PindrelTest, SizesThatDrawNonsenseAreRefusedWhereTheyAreSet) {
+  struct Case {
+    LONG type;
+    const char16_t* property;
+    LONG value;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {kElementText, u"Width", 0, E_INVALIDARG},      {kElementText, u"Height", -100, E_INVALIDARG},
+      {kElementText, u"FontSize", -5, E_INVALIDARG},  {kElementText, u"FontSize", 0, E_INVALIDARG},
+      {kElementText, u"Width", 1, S_OK},              {kElementLabel, u"FontSize", 0, E_INVALIDARG},
+      {kElementLabel, u"FontSize", -5, E_INVALIDARG}, {kElementSymbol, u"FontSize", 0, E_INVALIDARG},
+      {kElementImage, u"Width", 0, E_INVALIDARG},     {kElementImage, u"Height", -50, E_INVALIDARG},
+      {kElementBarCode, u"Narrow", 0, E_INVALIDARG},  {kElementBarCode, u"Wide", 0, E_INVALIDARG},
+      {kElementBarCode, u"Narrow", 1, S_OK},
+      // A shape's signed sizes give a line its direction.
+      {kElementSimpleShape, u"Width", -100, S_OK},    {kElementSimpleShape, u"Height", -50, S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + Utf8(c.property) + " " + std::to_string(c.value));
+    ComPtr<IDispatch> e = Create(c.type, u"E");
+    const LONG before = GetLong(e.Get(), c.property);
+    const Call put = Put(e.Get(), c.property, Variant::I4(c.value));
+    EXPECT_EQ(put.code, c.expected);
+    EXPECT_EQ(GetLong(e.Get(), c.property), c.expected == S_OK ? c.value : before);
+    Method(control.Get(), u"RemoveElement", {Variant::Str(u"E")});
+  }
+}
+
+TEST_F(PindrelTest, LabelLinesWithSizesThatDrawNonsenseCannotBeRead) {
+  // A sound element's line, then the same line with the marked sizes replaced.
+  struct Case {
+    LONG type;
+    std::vector<std::pair<const char16_t*, LONG>> sizes;
+    std::string sound;  // the sizes as the line holds them
+    std::string bad;
+  };
+  const Case cases[] = {
+      {kElementImage, {{u"Width", 1234}, {u"Height", 567}}, ",1234,567,", ",0,-50,"},
+      {kElementText, {{u"Width", 1234}, {u"Height", 567}}, ",1234,567,", ",-1,0,"},
+      {kElementText, {{u"FontSize", 4321}}, ",4321,", ",-5,"},
+      {kElementLabel, {{u"FontSize", 4321}}, ",4321,", ",0,"},
+      {kElementSymbol, {{u"FontSize", 4321}}, ",4321,", ",-5,"},
+      {kElementBarCode, {{u"Narrow", 37}, {u"Wide", 71}}, ",37,71,", ",0,71,"},
+      {kElementBarCode, {{u"Narrow", 37}, {u"Wide", 71}}, ",37,71,", ",37,-1,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.bad);
+    ASSERT_EQ(Method(control.Get(), u"Clear", {Variant::Bool(true)}).hr, S_OK);
+    ComPtr<IDispatch> e = Create(c.type, u"E");
+    for (const auto& [name, value] : c.sizes) ASSERT_EQ(Put(e.Get(), name, Variant::I4(value)).hr, S_OK);
+    const std::string all = GetText(control.Get(), u"TextCommands");
+    const std::size_t named = all.find(":E:");
+    ASSERT_NE(named, std::string::npos) << all;
+    const std::size_t start = all.rfind('\n', named) + 1;
+    const std::string line = all.substr(start, all.find("\r\n", named) - start);
+    const std::size_t at = line.find(c.sound);
+    ASSERT_NE(at, std::string::npos) << line;
+    std::string bad = line;
+    bad.replace(at, c.sound.size(), c.bad);
+    ASSERT_EQ(Method(control.Get(), u"Clear", {Variant::Bool(true)}).hr, S_OK);
+
+    const Call refused = Put(control.Get(), u"TextCommands", Variant::Str(platform::com::Utf8ToUtf16(bad)));
+    EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(refused.description, "Error on line 1");
+    EXPECT_EQ(GetLong(control.Get(), u"ElementCount"), 0);  // the line adds nothing
+    // The sound line reads and saves back as it was.
+    ASSERT_EQ(Put(control.Get(), u"TextCommands", Variant::Str(platform::com::Utf8ToUtf16(line))).hr, S_OK);
+    const std::string again = GetText(control.Get(), u"TextCommands");
+    EXPECT_NE(again.find(line), std::string::npos) << again;
+  }
+  // A shape's negative sizes read back.
+  ASSERT_EQ(Method(control.Get(), u"Clear", {Variant::Bool(true)}).hr, S_OK);
+  ComPtr<IDispatch> shape = Create(kElementSimpleShape, u"S");
+  ASSERT_EQ(Put(shape.Get(), u"Width", Variant::I4(-100)).hr, S_OK);
+  const std::string commands = GetText(control.Get(), u"TextCommands");
+  ASSERT_EQ(Method(control.Get(), u"Clear", {Variant::Bool(true)}).hr, S_OK);
+  ASSERT_EQ(Put(control.Get(), u"TextCommands", Variant::Str(platform::com::Utf8ToUtf16(commands))).hr, S_OK);
+  ComPtr<IDispatch> read = GetObject(control.Get(), u"Element", {Variant::Str(u"S")});
+  ASSERT_TRUE(read);
+  EXPECT_EQ(GetLong(read.Get(), u"Width"), -100);
 }
 
 // The control's own interface needs the registered type library; its sub-objects do not.

@@ -3,6 +3,8 @@
 // objects that lack the page's properties, and the page lists of the objects.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -198,6 +200,58 @@ TEST_F(PropertyPagesTest, CancelChangesNothing) {
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(GetLong(e.Get(), u"X"), 100);
   EXPECT_EQ(GetText(e.Get(), u"Name"), "First");
+}
+
+void SendKey(HWND control, int key) {
+  QWidget* widget = ui::WidgetOf(control);
+  ASSERT_NE(widget, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : "\x1b");
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST_F(PropertyPagesTest, EnterInAPageFieldIsOkAndEscIsCancel) {
+  struct Case {
+    platform::com::CreateInstanceFunction create;
+    LONG type;
+    int field;
+    const char16_t* property;
+    const char16_t* typed;
+  };
+  const Case cases[] = {
+      {&label_control::CreatePositionPage, 1, kX, u"X", u"7000"},
+      {&label_control::CreateFontPage, 1, 209, u"FontSize", u"777"},
+      {&label_control::CreateBarcodeVisualPage, 6, 250, u"Narrow", u"42"},
+      {&label_control::CreateImageSizePage, 5, 338, u"Width", u"1234"},
+  };
+  for (const Case& c : cases) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(Utf8(c.property) + (key == Qt::Key_Return ? " Enter" : " Esc"));
+      ComPtr<IDispatch> e = Create(c.type, u"K");
+      const LONG before = GetLong(e.Get(), c.property);
+      HWND p = Open(c.create, {e.Get()});
+      ASSERT_NE(p, nullptr);
+      SetDlgItemTextW(p, c.field, c.typed);
+      SendKey(GetDlgItem(p, c.field), key);
+      EXPECT_FALSE(IsWindow(frame));
+      EXPECT_EQ(Digits(GetLong(e.Get(), c.property)),
+                key == Qt::Key_Return ? std::u16string(c.typed) : Digits(before));
+      CloseFrame();
+      Method(control.Get(), u"RemoveElement", {Variant::Str(u"K")});
+    }
+  }
+  // The multi-line text edit keeps Enter for its line break; Esc still cancels.
+  ComPtr<IDispatch> e = Create(1, u"T");
+  Put(e.Get(), u"Text", Variant::Str(u"Hello"));
+  HWND p = Open(&label_control::CreateTextPage, {e.Get()});
+  ASSERT_NE(p, nullptr);
+  SendKey(GetDlgItem(p, 231), Qt::Key_Return);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  SendKey(GetDlgItem(p, 231), Qt::Key_Escape);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(GetText(e.Get(), u"Text"), "Hello");
 }
 
 TEST_F(PropertyPagesTest, TwoObjectsShowTheLastValuesAnyFlagAndBothReceiveApply) {

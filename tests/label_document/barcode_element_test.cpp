@@ -255,7 +255,8 @@ TEST_F(BarcodeElementTest, SizesTheBarsCannotHaveAreRefused) {
   };
   const Case cases[] = {
       {"negative narrow", kNarrow, -1, E_INVALIDARG},
-      {"narrow 0 (draws the placeholder)", kNarrow, 0, S_OK},
+      {"narrow 0", kNarrow, 0, E_INVALIDARG},
+      {"narrow 1", kNarrow, 1, S_OK},
       {"narrow that just fits: 83 * 118 + 36 * 60 = 11954", kNarrow, 118, S_OK},
       {"narrow one too wide: 12037", kNarrow, 119, E_INVALIDARG},
       {"the largest narrow", kNarrow, 0x7FFFFFFF, E_INVALIDARG},
@@ -265,7 +266,7 @@ TEST_F(BarcodeElementTest, SizesTheBarsCannotHaveAreRefused) {
       {"a value the symbology refuses: a module as wide as the label", kNarrow, 12000, S_OK, 0, 5},
       {"a value the symbology refuses: a module wider", kNarrow, 12001, E_INVALIDARG, 0, 5},
       {"negative wide", kWide, -60, E_INVALIDARG},
-      {"wide 0", kWide, 0, S_OK},
+      {"wide 0", kWide, 0, E_INVALIDARG},
       {"wide that just fits: 83 * 30 + 36 * 264 = 11994", kWide, 264, S_OK},
       {"wide one too wide: 12030", kWide, 265, E_INVALIDARG},
       {"height 0", kHeight, 0, E_INVALIDARG},
@@ -321,37 +322,41 @@ TEST_F(BarcodeElementTest, TheFitFollowsTheLabelAndOwnerRulesComeFirst) {
   EXPECT_EQ(b->put_Narrow(-1), MAKE_HRESULT(1, 4, 10003));
 }
 
-TEST_F(BarcodeElementTest, LineWithSizesTheBarsCannotHaveKeepsTheOldOnes) {
+TEST_F(BarcodeElementTest, LineWithSizesTheBarsCannotHaveIsNotRead) {
   struct Case {
     const char* what;
     const char16_t* geometry;  // X, Y, Color, Height, HeightLong, Narrow, Wide
+    HRESULT expected;
     LONG height, heightLong, narrow, wide;
   };
-  // Every line also moves the element to (5, 6): the rest of the line is read.
+  // A sound line moves the element to (5, 6); a refused one changes nothing (defaults 1000, 100).
   const Case cases[] = {
-      {"sound sizes", u"5,6,0,700,900,25,50", 700, 900, 25, 50},
-      {"height 0", u"5,6,0,0,900,25,50", 600, 900, 25, 50},
-      {"negative long height", u"5,6,0,700,-900,25,50", 700, 1000, 25, 50},
-      {"negative narrow", u"5,6,0,700,900,-25,50", 700, 900, 30, 50},
-      {"negative wide", u"5,6,0,700,900,25,-50", 700, 900, 25, 60},
-      {"narrow that just fits", u"5,6,0,700,900,118,60", 700, 900, 118, 60},
+      {"sound sizes", u"5,6,0,700,900,25,50", S_OK, 700, 900, 25, 50},
+      {"height 0", u"5,6,0,0,900,25,50", E_INVALIDARG, 600, 1000, 30, 60},
+      {"negative long height", u"5,6,0,700,-900,25,50", E_INVALIDARG, 600, 1000, 30, 60},
+      {"negative narrow", u"5,6,0,700,900,-25,50", E_INVALIDARG, 600, 1000, 30, 60},
+      {"narrow 0", u"5,6,0,700,900,0,50", E_INVALIDARG, 600, 1000, 30, 60},
+      {"negative wide", u"5,6,0,700,900,25,-50", E_INVALIDARG, 600, 1000, 30, 60},
+      {"wide 0", u"5,6,0,700,900,25,0", E_INVALIDARG, 600, 1000, 30, 60},
+      {"narrow that just fits", u"5,6,0,700,900,118,60", S_OK, 700, 900, 118, 60},
       {"wider than the label, 83 * 130 + 36 * 50 = 12590: kept as the file has it",
-       u"5,6,0,700,900,130,50", 700, 900, 130, 50},
+       u"5,6,0,700,900,130,50", S_OK, 700, 900, 130, 50},
   };
   for (const Case& c : cases) {
     PDBarCode* b = Create();
     const std::u16string line = std::u16string(u"BARCODE:n:") + c.geometry +
                                 u",0,0,0:1,0,Arial,400,1,0,0,0:1,0123456789,0123456789,A,B,0,0,16:"
-                                u"0,0,0,";
+                                u"-1,0,0,";
     Bstr text(line);
-    ASSERT_EQ(b->Load(text.Get()), S_OK) << c.what;
+    ASSERT_EQ(b->Load(text.Get()), c.expected) << c.what;
     const PDBarCode::Properties& p = b->Props();
-    EXPECT_EQ(p.x, 5) << c.what;
-    EXPECT_EQ(p.y, 6) << c.what;
+    EXPECT_EQ(p.x, c.expected == S_OK ? 5 : 1000) << c.what;
+    EXPECT_EQ(p.y, c.expected == S_OK ? 6 : 100) << c.what;
     EXPECT_EQ(p.height, c.height) << c.what;
     EXPECT_EQ(p.heightLong, c.heightLong) << c.what;
     EXPECT_EQ(p.narrow, c.narrow) << c.what;
     EXPECT_EQ(p.wide, c.wide) << c.what;
+    EXPECT_EQ(b->Locked(), c.expected == S_OK ? -1 : 0) << c.what;
   }
   // Through the document, as a label file is read: a layout smaller than the symbol (set before
   // or after the element) leaves the file's widths, so the label saves as it was read.

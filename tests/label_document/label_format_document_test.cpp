@@ -379,17 +379,17 @@ TEST_F(LabelDocumentTest, ElementLinesGoWholeToANewAttachedElement) {
     EXPECT_TRUE(e->ownerAtDefaults);
     EXPECT_EQ(e->base.Owner(), &l.host);
   }
-  // A failing Load is returned and the element stays.
+  // A failing Load is returned and adds no element.
   Bstr failing(u"SHAPE:S:FAIL");
   EXPECT_EQ(l.doc.ExecuteCommand(failing.Get()), E_FAIL);
-  EXPECT_EQ(l.doc.Elements().Count(), 2);
+  EXPECT_EQ(l.doc.Elements().Count(), 1);
   // POLY is never created; without a registered class the type is not implemented.
   Bstr poly(u"POLY:P:1");
   EXPECT_EQ(l.doc.ExecuteCommand(poly.Get()), E_INVALIDARG);
   RegisterElementClass(kElementImage, nullptr);
   Bstr image(u"IMAGE:I:1");
   EXPECT_EQ(l.doc.ExecuteCommand(image.Get()), E_NOTIMPL);
-  EXPECT_EQ(l.doc.Elements().Count(), 2);
+  EXPECT_EQ(l.doc.Elements().Count(), 1);
 }
 
 TEST_F(LabelDocumentTest, OtherLinesByKeyword) {
