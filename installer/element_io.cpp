@@ -43,6 +43,20 @@ int ErrorFromErrno(int e) {
 
 }  // namespace
 
+std::string DescribeError(int error) {
+  switch (error) {
+    case 0: return "No error";
+    case kErrorFileNotFound: return "No such file or directory";
+    case kErrorAccessDenied: return "Permission denied";
+    case kErrorSharingViolation:
+    case kErrorLockViolation: return "The file is in use";
+    case kErrorIsDirectory: return "It is a directory";
+    default: break;
+  }
+  if (error > 1000) return std::strerror(error - 1000);
+  return "Error " + std::to_string(error);
+}
+
 std::string LocalPath(const std::string& text) {
   std::string path;
   if (!ReadConfigPath(text, &path)) return {};
@@ -103,7 +117,7 @@ int CopyFileReplacing(const std::string& src, const std::string& dst) {
   struct stat st {};
   if (::stat(src.c_str(), &st) != 0) return ErrorFromErrno(errno);
   if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
-  if (DirectoryExists(dst)) return kErrorAccessDenied;
+  if (DirectoryExists(dst)) return kErrorIsDirectory;
   switch (platform::fs::CopyFileReplacing(src, dst, false)) {
     case platform::fs::CopyResult::kDone:
       return 0;
@@ -126,7 +140,7 @@ void ClearReadOnly(const std::string& path) {
 int DeleteFileChecked(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
+  if (S_ISDIR(st.st_mode)) return kErrorIsDirectory;
   if (S_ISREG(st.st_mode) && IsLocked(path)) return kErrorSharingViolation;
   if (::unlink(path.c_str()) != 0) return ErrorFromErrno(errno);
   return 0;
@@ -275,10 +289,16 @@ bool DeleteSubkeysOf(HKEY key) {
 }  // namespace
 
 int DeleteKeyTree(HKEY root, const std::string& subkey) {
-  bool empty = true;
-  for (char ch : subkey)
-    if (ch != '\\') empty = false;
-  if (empty) return 3;
+  // A root and the keys of its first two levels ("Software", "Software\\Vendor") hold other
+  // packages' keys: never deleted whole.
+  int levels = 0;
+  for (std::size_t at = 0; at < subkey.size();) {
+    std::size_t end = subkey.find('\\', at);
+    if (end == std::string::npos) end = subkey.size();
+    if (end > at) ++levels;
+    at = end + 1;
+  }
+  if (levels < 3) return 3;
   Key k;
   if (RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
                       nullptr) != ERROR_SUCCESS)

@@ -138,6 +138,8 @@ class InstallTarget : public InstallElement {
   int compareResult_ = kNotInstalled;
   std::string installedPath_;
   int copyResult_ = kCopied;
+  // Why the last copy failed, for the user (a sentence); set by CopyFile.
+  std::string copyError_;
   // This run placed the file (or will at the restart).
   bool copiedThisRun_ = false;
 
@@ -173,6 +175,8 @@ class UninstallTarget : public InstallElement {
   std::string Name() const;
   // location as a lexical absolute path; "" when it is not a valid local path.
   std::string Location() const;
+  // Why location may not be removed (install_path.h WhyNotInMap): "" when it may.
+  std::string WhyNotRemovable() const;
 
   datatree::Section* section_ = nullptr;
   UninstallDriver* uninstaller_ = nullptr;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "datatree/object_factory.h"
@@ -17,6 +19,7 @@
 #include "installer/folder_map.h"
 #include "installer/install_element.h"
 #include "installer/install_log.h"
+#include "installer/install_path.h"
 #include "installer/install_target.h"
 #include "installer/os_version.h"
 #include "installer/registry_key.h"
@@ -86,7 +89,36 @@ int SectionCount(Section* section) {
   return n;
 }
 
+// The name of the macro a value starts with ("%APP%\\sub" gives "APP"); "" when none.
+std::string LeadingMacro(const std::string& value) {
+  if (value.size() < 3 || value[0] != '%') return {};
+  std::size_t end = value.find('%', 1);
+  if (end == std::string::npos || end == 1) return {};
+  return value.substr(1, end - 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The element classes that write files to their destination.
+bool UsesFiles(const std::string& className) {
+  namespace cls = cfg::classname;
+  return className == cls::kInstallTarget || className == cls::kInstallSubdir ||
+         className == cls::kInstallCG || className == cls::kInstallConfig;
+}
+
 }  // namespace
+
+std::string PackageInstaller::WhyNotWritable(const std::string& element, const std::string& path) {
+  auto found = elementFolders_.find(element);
+  if (found == elementFolders_.end() || found->second.empty())
+    return InstallDriver::WhyNotWritable(element, path);
+  std::string why = installer::WhyNotWritable(found->second, path);
+  if (why.empty() && path == found->second) why = path + " is the folder itself, not a file in it";
+  return why;
+}
 
 PackageInstaller::PackageInstaller(const std::string& configPath, FlowContext* context)
     : configuration_(std::make_unique<Section>(configPath.c_str(), 0)), context_(context) {}
@@ -373,11 +405,26 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
     entries.push_back({value->GetName(), value->GetString() ? value->GetString() : "", true, value});
   }
   for (const char* macro : kFolderMacros) entries.push_back({macro, ResolveFolder(macro), false, nullptr});
+  // The folder each element's destination is resolved against: the entry its value starts with.
+  std::map<std::string, std::string> elementEntry;
+  for (int j = 1; j <= files->Count(); ++j) {
+    Section* element = files->SectionAt(j);
+    if (element->IsNull() || !element->GetName()) continue;
+    elementEntry[element->GetName()] = LeadingMacro(Str(element, cfg::element::kDestinationDir));
+  }
+  std::map<std::string, std::string> entryFolders;
+  std::vector<std::string> toCreate;
   for (Entry& e : entries) {
     std::string p = e.path;
+    bool chosenByUser = false;
+    std::string folder;
     if (e.configured) {
+      std::string macro = LeadingMacro(p);
+      Folder mapped;
+      if (!macro.empty() && FolderForMacro(macro, &mapped)) folder = ResolveFolder(macro);
       for (const char* macro : kFolderMacros) p = flow::SubstituteMacro(p, macro, ResolveFolder(macro));
       p = LocalAbsolute(element_io::LocalPath(p));
+      if (folder.empty() && macro.empty()) folder = MapFolderHolding(p);
     }
     if (e.configured && !ask->SectionByName(e.name.c_str())->IsNull()) {
       ValueList* s = saved->ValueListByName(e.name.c_str());
@@ -387,7 +434,20 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
         std::string chosen = context_->ui->AskDestination(p, ask->SectionByName(e.name.c_str()));
         p = LocalAbsolute(element_io::LocalPath(chosen));
       }
+      chosenByUser = true;
     }
+    if (e.configured && !chosenByUser && !p.empty()) {
+      // A configured destination lies below the folder it names, with no link on the way.
+      std::string why = folder.empty() ? p + " lies outside the installation's folders"
+                                       : installer::WhyNotWritable(folder, p);
+      if (why.empty() && p == LexicalAbsolute(folder)) why = p + " is a folder of the system";
+      if (!why.empty()) {
+        LogMessage("Refused destination %s: %s", e.name.c_str(), why.c_str());
+        MessageText("Refused destination " + e.name + ": " + why, 1042, MB_ICONERROR);
+        return false;
+      }
+    }
+    entryFolders[Upper(e.name)] = p;
     if (e.configured) e.list->SetString(p.c_str());
     for (int j = 1; j <= files->Count(); ++j) {
       Section* element = files->SectionAt(j);
@@ -403,18 +463,46 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
       }
     }
     if (e.configured) {
-      bool refused = p.empty() || p == "/" || IsProtectedFolder(p);
-      if (refused || !CreateDirectorySequentially(p)) {
+      if (p.empty() || p == "/" || IsProtectedFolder(p)) {
         LogMessage("Cannot create the destination %s", p.c_str());
         MessageText(TextTable::Instance().Format(1017, {p.empty() ? e.path : p}), 1042, MB_ICONERROR);
         return false;
       }
+      toCreate.push_back(p);
     }
     launchSubstitute(e.name, p);
     for (int j = 1; j <= links->Count(); ++j) {
       Section* link = links->SectionAt(j);
       for (const char* key : {cfg::kLink, cfg::kParameters, cfg::kIconFile, cfg::kWorkPath})
         flow::SubstituteIn(link, key, e.name, p);
+    }
+  }
+
+  // Every element's destination is checked before anything is created or copied.
+  elementFolders_.clear();
+  for (int j = 1; j <= files->Count(); ++j) {
+    Section* element = files->SectionAt(j);
+    if (element->IsNull() || !element->GetName()) continue;
+    const char* className = nullptr;
+    element->GetClassInfo(nullptr, &className, nullptr);
+    std::string name = element->GetName();
+    auto entry = entryFolders.find(Upper(elementEntry[name]));
+    if (entry != entryFolders.end()) elementFolders_[name] = entry->second;
+    if (!className || !UsesFiles(className) || !element_io::IsPlainName(name)) continue;
+    std::string directory = LocalAbsolute(element_io::LocalPath(Str(element, cfg::element::kDestinationDir)));
+    if (directory.empty()) continue;  // the element refuses itself as no valid local path
+    std::string why = WhyNotWritable(name, element_io::JoinPath(directory, name));
+    if (!why.empty()) {
+      LogMessage("Refused element %s: %s", name.c_str(), why.c_str());
+      MessageText("Refused element " + name + ": " + why, 1042, MB_ICONERROR);
+      return false;
+    }
+  }
+  for (const std::string& p : toCreate) {
+    if (!CreateDirectorySequentially(p)) {
+      LogMessage("Cannot create the destination %s", p.c_str());
+      MessageText(TextTable::Instance().Format(1017, {p}), 1042, MB_ICONERROR);
+      return false;
     }
   }
 
@@ -599,14 +687,27 @@ int PackageInstaller::Install() {
 
   ui->SetItemText(kOperationItem, flow::Text(1046));
   ui->SetProgressStep(kOverallProgress, 90 / (SectionCount(files) + 1));
+  bool failed = false;
   for (int i = 1; i <= files->Count(); ++i) {
     if (ui->StopRequested()) return Stopped();
     Section* element = files->SectionAt(i);
     IInstallElement* e = IInstallElement::Of(element);
-    if (!e) continue;
+    if (!e) {
+      if (!element->IsNull() && element->GetName()) {
+        const char* className = nullptr;
+        element->GetClassInfo(nullptr, &className, nullptr);
+        std::string text = std::string("Skipped element ") + element->GetName() + ": " +
+                           (className ? std::string("the class ") + className + " installs nothing"
+                                      : std::string("it names no class"));
+        LogMessage("%s", text.c_str());
+        MessageText(text, 1041, MB_ICONWARNING);
+      }
+      continue;
+    }
     e->SetInstaller(this);
     LogMessage("Installing %s", element->GetName());
     e->Install();
+    if (e->Element()->LastCopyResult() == kCopyFailed) failed = true;
     ui->StepProgress(kOverallProgress);
   }
   if (ui->StopRequested()) return Stopped();
@@ -644,8 +745,16 @@ int PackageInstaller::Install() {
     Section* element = files->SectionAt(i);
     IInstallElement* e = IInstallElement::Of(element);
     if (!e) continue;
-    if (e->Register() == 1) MessageText(flow::Text(1023) + element->GetName(), 1042, MB_ICONERROR);
+    if (e->Register() == 1) {
+      MessageText(flow::Text(1023) + element->GetName(), 1042, MB_ICONERROR);
+      failed = true;
+    }
     e->WriteUninstallInfo();
+  }
+  // What was placed stays recorded for the uninstaller; the run itself failed.
+  if (failed) {
+    LogMessage("Some elements failed to install");
+    result = 1;
   }
 
   ui->SetItemText(kOperationItem, flow::Text(1048));

@@ -3,6 +3,7 @@
 // paths, the installer's own copy, the elements' install and register steps, the uninstall
 // information, the hand-over to a restart, shortcuts, after-install actions and the
 // uninstaller's entry; and the postponed second half after a restart.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,8 @@ class PackageInstaller : public InstallDriver {
   datatree::Section* PostponedSetup() override { return postponedSetup_.get(); }
   std::string ResolveFolder(const std::string& macro) override;
   std::string ExpandPathNames(const std::string& text) override;
+  // Below the folder the element's destination was resolved against, else the map's check.
+  std::string WhyNotWritable(const std::string& element, const std::string& path) override;
 
   datatree::Section* Configuration() { return configuration_.get(); }
   const std::string& InstallerCopy() const { return installerCopy_; }
@@ -87,6 +90,8 @@ class PackageInstaller : public InstallDriver {
   int answerForAll_ = 0;
   FlowContext* context_;
   bool uninstallerRegistered_ = false;
+  // Element name -> the folder its destination was resolved against.
+  std::map<std::string, std::string> elementFolders_;
 };
 
 }  // namespace installer
