@@ -79,6 +79,9 @@ class InstallDriver : public ElementDriverBase {
   // Why the element may not write path (lexical-absolute): "" when it may. By default the path
   // must lie below a folder of the map with no symbolic link on its way there.
   virtual std::string WhyNotWritable(const std::string& element, const std::string& path);
+  // Called before the element places a new file at path: the run records it first, so an
+  // uninstall finds it even when the run is killed while copying.
+  virtual void RecordBeforeCopy(const std::string& /*element*/, const std::string& /*path*/) {}
 };
 
 // The uninstall flow (PackageUninstaller) as the uninstall elements see it.

@@ -44,6 +44,9 @@ bool PathExists(const std::string& path);
 // Another process holds an exclusive flock on the file.
 bool IsLocked(const std::string& path);
 
+// Removes the copy temporaries (".name.tmp<pid>_<n>") of processes that are gone from the
+// directory; the number removed. The first copy into a directory does it.
+int RemoveDeadTemporaries(const std::string& directory);
 // Copies over dst through a temporary in dst's directory (fsynced, mode and last-write time
 // kept). 0 on success, else an error code (kErrorSharingViolation when dst is locked).
 int CopyFileReplacing(const std::string& src, const std::string& dst);

@@ -207,6 +207,8 @@ void InstallTarget::Install() {
     }
   }
   RemoveOldFiles();
+  if (PlacesOneFile() && compareResult_ == kNotInstalled && !io::PathExists(destinationPath_))
+    installer_->RecordBeforeCopy(name_, destinationPath_);
   copyError_.clear();
   copyResult_ = CopyFile();
   if (copyResult_ == kCopyFailed) {

@@ -120,6 +120,8 @@ class InstallTarget : public InstallElement {
   bool PathsValid() const { return pathsValid_; }
   // Whether the element copies files (its paths must then be valid).
   virtual bool UsesFiles() const { return true; }
+  // Whether the element places one file at its destination path (recorded before the copy).
+  virtual bool PlacesOneFile() const { return UsesFiles(); }
   // Deletes the RemoveOld files that lie in the destination or base directory.
   void RemoveOldFiles();
   // Sets the zone of path when the run fixes zone information; logs success.

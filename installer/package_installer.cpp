@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -118,6 +119,48 @@ std::string PackageInstaller::WhyNotWritable(const std::string& element, const s
   std::string why = installer::WhyNotWritable(found->second, path);
   if (why.empty() && path == found->second) why = path + " is the folder itself, not a file in it";
   return why;
+}
+
+void PackageInstaller::RecordBeforeCopy(const std::string& element, const std::string& path) {
+  if (!uninstallInfo_) return;
+  Section* entry = uninstallInfo_->GetOrCreateSection(element.c_str(), nullptr);
+  if (!entry) return;
+  entry->SetClassName(cfg::classname::kUninstallTarget);
+  if (!entry->SetString(cfg::element::kLocation, path.c_str()))
+    entry->AddString(cfg::element::kLocation, path.c_str(), nullptr);
+  if (!flow::SaveSection(uninstallInfo_.get()))
+    LogMessage("Error saving uinstall info before copying %s", element.c_str());
+}
+
+void PackageInstaller::WriteElementUninstallInfo(Section* element) {
+  IInstallElement* e = IInstallElement::Of(element);
+  if (!e || !uninstallInfo_) return;
+  if (element->GetName()) uninstallInfo_->Remove(element->GetName());
+  e->WriteUninstallInfo();
+}
+
+void PackageInstaller::KeepEarlierRecords() {
+  if (!earlierInfo_ || !uninstallInfo_) return;
+  for (int i = 1; i <= earlierInfo_->Count(); ++i) {
+    Section* earlier = earlierInfo_->SectionAt(i);
+    if (earlier->IsNull() || !earlier->GetName()) continue;
+    const char* name = earlier->GetName();
+    if (!std::strcmp(name, cfg::kUninstaller) || !std::strcmp(name, cfg::kMain)) continue;
+    Section* now = uninstallInfo_->SectionByName(name);
+    if (!std::strcmp(name, cfg::kDirectories) || !std::strcmp(name, cfg::kLinks)) {
+      Section* into = uninstallInfo_->GetOrCreateSection(name, nullptr);
+      for (int k = 1; into && k <= earlier->Count(); ++k) {
+        ValueList* value = earlier->ValueListAt(k);
+        if (value->IsNull() || !value->GetName()) continue;
+        if (into->ValueListByName(value->GetName())->IsNull())
+          into->AddInt(value->GetName(), value->GetInt(), nullptr);
+      }
+      continue;
+    }
+    if (!now->IsNull()) continue;
+    auto* copy = static_cast<Section*>(earlier->Clone());
+    if (!uninstallInfo_->Add(copy)) delete copy;
+  }
 }
 
 PackageInstaller::PackageInstaller(const std::string& configPath, FlowContext* context)
@@ -550,10 +593,9 @@ int PackageInstaller::Stopped() {
   if (uninstallInfo_) {
     Section* main = configuration_->SectionByName(cfg::kMain);
     WriteUninstallerSection(main);
-    for (int i = 1; i <= configuration_->SectionByName(cfg::kFiles)->Count(); ++i) {
-      Section* element = configuration_->SectionByName(cfg::kFiles)->SectionAt(i);
-      if (IInstallElement* e = IInstallElement::Of(element)) e->WriteUninstallInfo();
-    }
+    for (int i = 1; i <= configuration_->SectionByName(cfg::kFiles)->Count(); ++i)
+      WriteElementUninstallInfo(configuration_->SectionByName(cfg::kFiles)->SectionAt(i));
+    KeepEarlierRecords();
     if (SaveUninstallInfo()) {
       Section* uninstall = configuration_->SectionByName(cfg::kUninstall);
       RegisterUninstaller(Str(uninstall, cfg::kRegSubkeyName), Str(uninstall, cfg::kDisplayName));
@@ -665,6 +707,13 @@ int PackageInstaller::Install() {
     return 1;
   }
   uninstallInfo_ = std::make_unique<Section>(Join(basePath_, infoName).c_str(), 0);
+  // What an earlier run recorded stays recorded (it may have been killed before it finished).
+  struct stat earlier;
+  if (::lstat(uninstallInfo_->GetName(), &earlier) == 0 && S_ISREG(earlier.st_mode) &&
+      flow::IsTrustedFile(uninstallInfo_->GetName(), &why)) {
+    earlierInfo_ = std::make_unique<Section>(uninstallInfo_->GetName(), 0);
+    if (!earlierInfo_->Load()) earlierInfo_.reset();
+  }
   Section* directories = uninstallInfo_->GetOrCreateSection(cfg::kDirectories, nullptr);
   Section* paths = configuration_->SectionByName(cfg::kPaths);
   Section* destination = paths->SectionByName(cfg::kDestination);
@@ -749,8 +798,9 @@ int PackageInstaller::Install() {
       MessageText(flow::Text(1023) + element->GetName(), 1042, MB_ICONERROR);
       failed = true;
     }
-    e->WriteUninstallInfo();
+    WriteElementUninstallInfo(element);
   }
+  KeepEarlierRecords();
   // What was placed stays recorded for the uninstaller; the run itself failed.
   if (failed) {
     LogMessage("Some elements failed to install");

@@ -61,6 +61,7 @@ class PackageInstaller : public InstallDriver {
   std::string ExpandPathNames(const std::string& text) override;
   // Below the folder the element's destination was resolved against, else the map's check.
   std::string WhyNotWritable(const std::string& element, const std::string& path) override;
+  void RecordBeforeCopy(const std::string& element, const std::string& path) override;
 
   datatree::Section* Configuration() { return configuration_.get(); }
   const std::string& InstallerCopy() const { return installerCopy_; }
@@ -76,6 +77,11 @@ class PackageInstaller : public InstallDriver {
   bool SaveUninstallInfo();
   int Stopped();
   void WriteUninstallerSection(datatree::Section* main);
+  // The element's record in the uninstall information, replacing what was recorded before.
+  void WriteElementUninstallInfo(datatree::Section* element);
+  // Keeps the records of an earlier run's uninstall information (a run that was killed, or
+  // the installation this one goes over) that this run did not make itself.
+  void KeepEarlierRecords();
   // The self-removing autostart entry that finishes the install at the next logon.
   void WriteRunOnceEntry();
 
@@ -83,6 +89,7 @@ class PackageInstaller : public InstallDriver {
   std::string basePath_;
   std::string installerCopy_;
   std::unique_ptr<datatree::Section> uninstallInfo_;
+  std::unique_ptr<datatree::Section> earlierInfo_;
   std::unique_ptr<datatree::Section> postponedSetup_;
   bool postponed_ = false;
   int overwriteMode_ = 0;

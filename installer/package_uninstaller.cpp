@@ -105,7 +105,7 @@ int PackageUninstaller::Uninstall() {
   Section* uninstaller = info_->SectionByName(cfg::kUninstaller);
   if (uninstaller->IsNull()) {
     ui->Message("The loaded configuration file does not contain uninstall infromation", "Quorvane Installer",
-                MB_ICONINFORMATION);
+                MB_ICONERROR);
     return 1;
   }
   TextTable& table = TextTable::Instance();

@@ -25,8 +25,6 @@
 #include "platform/ui/scripted_answers.h"
 #include "temp_root.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace flow_test;
@@ -192,27 +190,6 @@ TEST_F(ZepsetupDialogTest, StartupChoiceFollowsTheRadioButtons) {
 }
 
 // The real program.
-
-int RunProgramAt(std::string program, const std::vector<std::string>& args, std::string* errors = nullptr) {
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string errFile = std::filesystem::temp_directory_path() / ("zepsetup-err-" + std::to_string(::getpid()));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (errors) *errors = ReadFile(errFile);
-  ::unlink(errFile.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 int RunProgram(const std::vector<std::string>& args, std::string* errors = nullptr) {
   return RunProgramAt(ZEPSETUP_PATH, args, errors);
