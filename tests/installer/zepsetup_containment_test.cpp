@@ -31,7 +31,8 @@ namespace {
 using namespace flow_test;
 using installer::Folder;
 
-// Every entry below dir with what it holds: a file's bytes, "<dir>", or "-> target" for a link.
+// Every entry below dir with what it holds: a file's bytes (a large one's size), "<dir>", or
+// "-> target" for a link.
 std::map<std::string, std::string> Contents(const std::string& dir) {
   std::map<std::string, std::string> out;
   std::error_code ec;
@@ -42,8 +43,10 @@ std::map<std::string, std::string> Contents(const std::string& dir) {
       out[rel] = "-> " + fs::read_symlink(it->path()).string();
     else if (it->is_directory())
       out[rel] = "<dir>";
+    else if (std::string bytes = ReadFile(it->path()); bytes.size() <= 256)
+      out[rel] = bytes;
     else
-      out[rel] = ReadFile(it->path());
+      out[rel] = "<" + std::to_string(bytes.size()) + " bytes>";
   }
   return out;
 }
