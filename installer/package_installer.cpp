@@ -846,8 +846,9 @@ void PackageInstaller::RegisterUninstaller(const std::string& subkeyName, const 
   if (!programs.empty() && CreateDirectorySequentially(programs)) {
     std::string link = Join(programs, "tessary-uninstall-" + subkeyName + ".desktop");
     std::string args = std::string("/u ") + flow::Quote(infoName);
+    const std::string title = "Uninstall " + displayName;
     if (SUCCEEDED(CreateShellLink(installerCopy_.c_str(), link.c_str(), basePath_.c_str(), args.c_str(),
-                                  ("Uninstall " + displayName).c_str(), 0, "", 0)))
+                                  title.c_str(), 0, "", 0, title.c_str())))
       LogMessage("Uninstaller entry %s", link.c_str());
   }
 }
@@ -890,11 +891,19 @@ void PackageInstaller::CreateLinks() {
       int kind = flow::SubstituteMacro(folder, "DESKTOP", "") != folder ? cfg::kLinkOnDesktop : cfg::kLinkElsewhere;
       for (const auto& [macro, path] : folders) folder = flow::SubstituteMacro(folder, macro, path);
       folder = LocalAbsolute(element_io::LocalPath(folder));
+      std::string shortcut = Join(folder, name);
+      // A shortcut goes below a folder of the map, with no link on its way.
+      if (std::string why = WhyNotInMap(shortcut, false);
+          !folder.empty() && element_io::IsPlainName(name) && !why.empty()) {
+        LogMessage("Refused link %s: %s", link->GetName() ? link->GetName() : "", why.c_str());
+        MessageText(std::string("Refused link ") + (link->GetName() ? link->GetName() : "") + ": " + why,
+                    1042, MB_ICONERROR);
+        continue;
+      }
       if (folder.empty() || !element_io::IsPlainName(name) || !CreateDirectorySequentially(folder)) {
         LogMessage("Error on CreateDirectorySequentially for %s", folder.c_str());
         continue;
       }
-      std::string shortcut = Join(folder, name);
       HRESULT hr;
       if (Int(link, cfg::kInternetLink) == 1) {
         hr = CreateInternetShortcut(Str(link, cfg::kLink).c_str(), shortcut.c_str(),

@@ -230,6 +230,21 @@ TEST_F(ContainedInstall, LinksInPlaceOfTheLogAndTheUninstallInformationAreNeverF
   ExpectOutsideUntouched("uninstall");
 }
 
+TEST_F(ContainedInstall, ShortcutsGoOnlyBelowTheFoldersOfTheMap) {
+  const std::string links =
+      "{ LINKS:\n    { outside:\n        (string)Name=outside.desktop\n        (string)Link=%APP%\\a.txt\n"
+      "        (string)location=" + victim_ + "\n        (string)location=%DESKTOP%/" + up_ + "victim/keep\n"
+      "    } outside;\n} LINKS;\n";
+  std::string errors;
+  WriteSetup(Element("a.txt", "%APP%"));
+  WriteFile(media_ + "/Setup.cfg", ReadFile(media_ + "/Setup.cfg") + links);
+  EXPECT_EQ(RunProgramAt(media_ + "/zepsetup", {"--quiet", media_ + "/Setup.cfg"}, &errors), 0) << errors;
+  EXPECT_TRUE(Contains(errors, "Refused link outside: " + victim_ + "/outside.desktop")) << errors;
+  EXPECT_TRUE(Contains(errors, "Refused link outside: " + victim_ + "/keep/outside.desktop")) << errors;
+  ExpectOutsideUntouched("links");
+  EXPECT_EQ(UninstallInstalled(&errors), 0) << errors;
+}
+
 TEST_F(ContainedInstall, TheUninstallDeletesNothingOutsideTheFoldersOfTheMap) {
   struct Case {
     std::string what;
