@@ -76,6 +76,12 @@ class InstallDriver : public ElementDriverBase {
   virtual std::string ResolveFolder(const std::string& macro) = 0;
   // Names of PATHS\DESTINATION and PATHS\SOURCE between percent signs replaced by their paths.
   virtual std::string ExpandPathNames(const std::string& text) = 0;
+  // Why the element may not write path (lexical-absolute): "" when it may. By default the path
+  // must lie below a folder of the map with no symbolic link on its way there.
+  virtual std::string WhyNotWritable(const std::string& element, const std::string& path);
+  // Called before the element places a new file at path: the run records it first, so an
+  // uninstall finds it even when the run is killed while copying.
+  virtual void RecordBeforeCopy(const std::string& /*element*/, const std::string& /*path*/) {}
 };
 
 // The uninstall flow (PackageUninstaller) as the uninstall elements see it.
@@ -85,6 +91,9 @@ class UninstallDriver : public ElementDriverBase {
   virtual bool Forced() const = 0;
   // Directory of the running program (the installer copy in the base directory).
   virtual std::string ModuleDirectory() const = 0;
+  // The installation's base directory as the registry records it ("" when none): what lies
+  // there may be removed besides the folders of the map.
+  virtual std::string RecordedBase() const { return {}; }
 };
 
 }  // namespace installer

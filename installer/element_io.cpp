@@ -1,6 +1,8 @@
 #include "installer/element_io.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -10,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +46,20 @@ int ErrorFromErrno(int e) {
 }
 
 }  // namespace
+
+std::string DescribeError(int error) {
+  switch (error) {
+    case 0: return "No error";
+    case kErrorFileNotFound: return "No such file or directory";
+    case kErrorAccessDenied: return "Permission denied";
+    case kErrorSharingViolation:
+    case kErrorLockViolation: return "The file is in use";
+    case kErrorIsDirectory: return "It is a directory";
+    default: break;
+  }
+  if (error > 1000) return std::strerror(error - 1000);
+  return "Error " + std::to_string(error);
+}
 
 std::string LocalPath(const std::string& text) {
   std::string path;
@@ -99,11 +117,56 @@ bool PathExists(const std::string& path) {
 
 bool IsLocked(const std::string& path) { return platform::fs::IsFileLocked(path); }
 
+namespace {
+
+// ".name.tmp<pid>_<n>": a copy's temporary; the pid of the process that wrote it.
+bool CopyTemporaryPid(const std::string& name, pid_t* pid) {
+  if (name.size() < 8 || name[0] != '.') return false;
+  std::size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string::npos || tmp == 0) return false;
+  std::size_t underscore = name.find('_', tmp + 4);
+  if (underscore == std::string::npos || underscore == tmp + 4 || underscore + 1 == name.size())
+    return false;
+  for (std::size_t i = tmp + 4; i < name.size(); ++i)
+    if (i != underscore && (name[i] < '0' || name[i] > '9')) return false;
+  long value = std::strtol(name.c_str() + tmp + 4, nullptr, 10);
+  if (value <= 0 || value > 0x3fffffff) return false;
+  *pid = static_cast<pid_t>(value);
+  return true;
+}
+
+}  // namespace
+
+int RemoveDeadTemporaries(const std::string& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    pid_t pid = 0;
+    if (!CopyTemporaryPid(entry->d_name, &pid) || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 int CopyFileReplacing(const std::string& src, const std::string& dst) {
+  {
+    // What a killed run left in a directory goes at the first copy into it.
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string directory = ParentDirectory(dst);
+    if (swept.insert(directory).second) RemoveDeadTemporaries(directory);
+  }
   struct stat st {};
   if (::stat(src.c_str(), &st) != 0) return ErrorFromErrno(errno);
   if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
-  if (DirectoryExists(dst)) return kErrorAccessDenied;
+  if (DirectoryExists(dst)) return kErrorIsDirectory;
   switch (platform::fs::CopyFileReplacing(src, dst, false)) {
     case platform::fs::CopyResult::kDone:
       return 0;
@@ -126,7 +189,7 @@ void ClearReadOnly(const std::string& path) {
 int DeleteFileChecked(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
+  if (S_ISDIR(st.st_mode)) return kErrorIsDirectory;
   if (S_ISREG(st.st_mode) && IsLocked(path)) return kErrorSharingViolation;
   if (::unlink(path.c_str()) != 0) return ErrorFromErrno(errno);
   return 0;
@@ -275,10 +338,16 @@ bool DeleteSubkeysOf(HKEY key) {
 }  // namespace
 
 int DeleteKeyTree(HKEY root, const std::string& subkey) {
-  bool empty = true;
-  for (char ch : subkey)
-    if (ch != '\\') empty = false;
-  if (empty) return 3;
+  // A root and the keys of its first two levels ("Software", "Software\\Vendor") hold other
+  // packages' keys: never deleted whole.
+  int levels = 0;
+  for (std::size_t at = 0; at < subkey.size();) {
+    std::size_t end = subkey.find('\\', at);
+    if (end == std::string::npos) end = subkey.size();
+    if (end > at) ++levels;
+    at = end + 1;
+  }
+  if (levels < 3) return 3;
   Key k;
   if (RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
                       nullptr) != ERROR_SUCCESS)

@@ -32,6 +32,11 @@ bool IsPlainName(const std::string& name);
 std::string JoinPath(const std::string& directory, const std::string& name);
 std::string ParentDirectory(const std::string& path);
 
+inline constexpr int kErrorIsDirectory = 267;
+
+// The cause of an error code, for the user ("Permission denied").
+std::string DescribeError(int error);
+
 // Exists and is not a directory (links followed).
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
@@ -39,12 +44,16 @@ bool PathExists(const std::string& path);
 // Another process holds an exclusive flock on the file.
 bool IsLocked(const std::string& path);
 
+// Removes the copy temporaries (".name.tmp<pid>_<n>") of processes that are gone from the
+// directory; the number removed. The first copy into a directory does it.
+int RemoveDeadTemporaries(const std::string& directory);
 // Copies over dst through a temporary in dst's directory (fsynced, mode and last-write time
 // kept). 0 on success, else an error code (kErrorSharingViolation when dst is locked).
 int CopyFileReplacing(const std::string& src, const std::string& dst);
 // Clears the read-only attribute (owner write bit); errors ignored.
 void ClearReadOnly(const std::string& path);
-// 0 on success, else an error code (kErrorSharingViolation when locked; directories refused).
+// 0 on success, else an error code (kErrorSharingViolation when locked; kErrorIsDirectory for
+// a directory, which is never deleted here).
 int DeleteFileChecked(const std::string& path);
 // Removes an empty directory; false on failure.
 bool RemoveEmptyDirectory(const std::string& path);
@@ -86,7 +95,7 @@ bool ReadDefaultString(HKEY root, const std::string& key, std::string* text);
 // Deletes the values named by the section's value lists (through the installer log).
 bool DeleteRegistryValues(HKEY root, const std::string& subkey, datatree::Section* values);
 // Deletes every subkey of root\subkey and then the key: 0 deleted, 1 the key did not open,
-// 2 some subkeys remain (the key stays), 3 refused (a root or an empty path).
+// 2 some subkeys remain (the key stays), 3 refused (a root or a key of its first two levels).
 int DeleteKeyTree(HKEY root, const std::string& subkey);
 
 // COM self-registration of a shared library (absolute path): calls entry ("DllRegisterServer"

@@ -165,6 +165,13 @@ bool StartProgram(const std::string& file, const std::string& parameters,
 
 void SetOpenCommandForTesting(const std::string& command) { OpenCommand() = command; }
 
-bool SaveSection(datatree::Section* section) { return section && section->Save() != 0; }
+bool SaveSection(datatree::Section* section) {
+  if (!section || !section->GetName()) return false;
+  // The installer's own files: a link in their place is replaced, its target never written.
+  struct stat info;
+  if (::lstat(section->GetName(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(section->GetName()) != 0)
+    return false;
+  return section->Save() != 0;
+}
 
 }  // namespace installer::flow

@@ -61,7 +61,8 @@ bool StartProgram(const std::string& file, const std::string& parameters,
 // Test seam: the command documents open with (default "xdg-open").
 void SetOpenCommandForTesting(const std::string& command);
 
-// Writes the section to its file atomically; false on failure.
+// Writes the section to its file atomically (a symbolic link in its place is replaced, its
+// target never written); false on failure.
 bool SaveSection(datatree::Section* section);
 
 }  // namespace flow

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "installer/flow_common.h"
 #include "installer/installer_dialogs.h"
+#include "installer/text_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 
@@ -49,7 +52,17 @@ int QuietFlowUi::Message(const std::string&, const std::string&, UINT type) {
 
 QueryAnswer QuietFlowUi::Query(const std::string&, const std::string&) { return QueryAnswer::kYes; }
 
-int QuietFlowUi::Readme(datatree::Section*) { return 1; }
+int QuietFlowUi::Readme(datatree::Section* entry) {
+  // Nothing is shown, but a readme that cannot be read stops the run as the dialog does.
+  std::string file = flow::Str(entry, "ShowFile");
+  std::FILE* readable = file.empty() ? nullptr : std::fopen(file.c_str(), "rbe");
+  if (!readable) {
+    Message(TextTable::Instance().Format(1034, {file}), flow::Text(1042), MB_ICONERROR);
+    return 0;
+  }
+  std::fclose(readable);
+  return 1;
+}
 
 namespace {
 int Slot(int control) { return control == kOverallProgress ? 0 : 1; }

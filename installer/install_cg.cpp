@@ -3,6 +3,7 @@
 #include "datatree/section.h"
 #include "installer/config_keys.h"
 #include "installer/element_io.h"
+#include "installer/install_path.h"
 
 namespace installer {
 
@@ -63,6 +64,13 @@ int InstallCG::Register() {
                                                                  : installer_->GetBasePath());
   std::string module = StringKey(keys::kInternalModuleName);
   std::string sitePath = FilePath(root, config::kSiteFile);
+  std::string appPath = FilePath(root, config::kApplicationFile);
+  for (const std::string& path : {sitePath, appPath}) {
+    if (std::string why = WhyNotInMap(path, false); !root.empty() && !why.empty()) {
+      Log(Fill("Refused to merge into %s: %s", {path, why}));
+      return kElementFailed;
+    }
+  }
   if (obsolete || HasKey(keys::kInternalModuleName)) {
     Section site(sitePath.c_str(), 0);
     if (root.empty() || !site.Load()) {
@@ -98,7 +106,6 @@ int InstallCG::Register() {
     }
     site.Save();
   }
-  std::string appPath = FilePath(root, config::kApplicationFile);
   Section app(appPath.c_str(), 0);
   if (root.empty() || !app.Load()) {
     Log(Fill("Cannot open default zep.application file: %s", {appPath}));
@@ -173,6 +180,14 @@ bool UninstallCG::UnregisterCom() {
   std::string root = io::LexicalAbsolute(
       HasKey(keys::kZEPRoot) ? StringKey(keys::kZEPRoot)
                              : (uninstaller_ ? uninstaller_->ModuleDirectory() : std::string()));
+  for (const char* file : {config::kSiteFile, config::kApplicationFile}) {
+    std::string path = io::JoinPath(root, file);
+    std::string why = WhyNotInMap(path, false, uninstaller_ ? uninstaller_->RecordedBase() : "");
+    if (!root.empty() && !why.empty()) {
+      Log(Fill("Refused to change %s: %s", {path, why}));
+      root.clear();
+    }
+  }
   if (!root.empty()) {
     std::string sitePath = io::JoinPath(root, config::kSiteFile);
     Section site(sitePath.c_str(), 0);

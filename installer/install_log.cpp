@@ -1,5 +1,8 @@
 #include "installer/install_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -41,8 +44,14 @@ void LogMessage(const char* format, ...) {
   int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (n < 0) return;
-  std::FILE* file = std::fopen(path.c_str(), "ae");
-  if (!file) return;
+  // A link in the log's place is never followed.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return;
+  std::FILE* file = ::fdopen(fd, "a");
+  if (!file) {
+    ::close(fd);
+    return;
+  }
   std::fputs(line, file);
   std::fputc('\n', file);
   std::fclose(file);

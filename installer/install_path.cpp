@@ -1,5 +1,7 @@
 #include "installer/install_path.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <vector>
 
@@ -81,6 +83,79 @@ bool ResolveForDelete(std::string_view folder, std::string_view path, std::strin
     return false;
   *out = std::move(resolved);
   return true;
+}
+
+namespace {
+
+// The first part at or below folder that is a symbolic link; "" when none is. Parts that do
+// not exist end the walk (nothing below them exists either).
+std::string FirstLinkBelow(std::string_view folder, std::string_view path, bool finalMayBeLink) {
+  std::string base(folder);
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (path.size() <= base.size()) return {};
+  std::string part = base == "/" ? std::string() : base;
+  std::string_view rest = path.substr(base == "/" ? 0 : base.size());
+  while (!rest.empty()) {
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    if (rest.empty()) break;
+    std::size_t slash = rest.find('/');
+    part += '/';
+    part += rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    struct stat info;
+    if (::lstat(part.c_str(), &info) != 0) return {};
+    if (S_ISLNK(info.st_mode) && !(finalMayBeLink && rest.empty())) return part;
+  }
+  return {};
+}
+
+std::string ParentOf(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string_view::npos ? std::string("/")
+                                                       : std::string(path.substr(0, slash));
+}
+
+}  // namespace
+
+std::string WhyNotWritable(std::string_view folder, std::string_view path) {
+  std::string shown(path);
+  if (folder.empty() || folder[0] != '/' || path.empty() || path[0] != '/' ||
+      LexicalAbsolute(path) != path)
+    return shown + " is not a valid local path";
+  if (!IsWithin(path, folder)) return shown + " lies outside " + std::string(folder);
+  std::string link = FirstLinkBelow(folder, path, false);
+  if (!link.empty()) return link + " is a symbolic link";
+  return {};
+}
+
+std::string MapFolderHolding(std::string_view path) {
+  std::string best;
+  for (int f = static_cast<int>(Folder::kProgramFiles); f <= static_cast<int>(Folder::kFavorites);
+       ++f) {
+    for (bool allUsers : {false, true}) {
+      std::string folder = FolderPath(static_cast<Folder>(f), allUsers);
+      if (folder.empty() || folder[0] != '/') continue;
+      folder = LexicalAbsolute(folder);
+      if (folder != "/" && IsStrictlyBelow(path, folder) && folder.size() > best.size())
+        best = folder;
+    }
+  }
+  return best;
+}
+
+std::string WhyNotInMap(std::string_view path, bool finalMayBeLink, std::string_view base) {
+  std::string shown(path);
+  if (path.empty() || path[0] != '/' || LexicalAbsolute(path) != path)
+    return shown + " is not a valid local path";
+  if (IsProtectedFolder(path)) return shown + " is a folder of the system";
+  std::string folder = MapFolderHolding(path);
+  if (folder.empty() && !base.empty() && base[0] == '/' && LexicalAbsolute(base) == base &&
+      !IsProtectedFolder(base) && IsWithin(path, base))
+    folder = ParentOf(base);
+  if (folder.empty()) return shown + " lies outside the installation's folders";
+  std::string link = FirstLinkBelow(folder, path, finalMayBeLink);
+  if (!link.empty()) return link + " is a symbolic link";
+  return {};
 }
 
 }  // namespace installer

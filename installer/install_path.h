@@ -28,4 +28,20 @@ bool ResolveUnder(std::string_view folder, std::string_view path, std::string* o
 // protected folder (folder_map.h).
 bool ResolveForDelete(std::string_view folder, std::string_view path, std::string* out);
 
+// Why path may not be written below folder (both lexical-absolute): "" when it may. The path
+// must be folder itself or lie below it, and no existing part of it below folder may be a
+// symbolic link (the last part included): writes never follow links below their folder.
+std::string WhyNotWritable(std::string_view folder, std::string_view path);
+
+// The deepest folder of the folder map (either column, TEMPDIR included) that holds path
+// (lexical-absolute), strictly below it; "" when none does.
+std::string MapFolderHolding(std::string_view path);
+
+// Why a recorded path may not be written or deleted: "" when it lies strictly below a folder
+// of the map (MapFolderHolding), is no protected folder, and no part of it below that folder
+// is a symbolic link. finalMayBeLink lets the last part be a link (a link is removed as a
+// link, its target never entered). base (may be empty), an installation's recorded base
+// directory, counts as one more folder, itself included.
+std::string WhyNotInMap(std::string_view path, bool finalMayBeLink, std::string_view base = {});
+
 }  // namespace installer

@@ -160,7 +160,8 @@ bool UninstallRegistry::UnregisterCom() {
         result = true;
         break;
       default:
-        Log(Fill("Incorrect registry path: %s", {path}));
+        Log(Fill("Refused to delete %s: a root or a key of its first two levels is never deleted",
+                 {path}));
         result = false;
         break;
     }

@@ -200,6 +200,10 @@ bool UninstallSubdir::RemoveFile() {
     Log(Fill("Refused to remove %s: not a valid local path", {StringKey(keys::kLocation)}));
     return false;
   }
+  if (std::string why = WhyNotRemovable(); !why.empty()) {
+    Log(Fill("Refused to remove %s: %s", {StringKey(keys::kLocation), why}));
+    return false;
+  }
   Section* items = section_->SectionByName(keys::kItemList);
   if (items->IsNull()) {
     if (!io::RemoveDirectoryTree(location)) {

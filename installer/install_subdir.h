@@ -19,6 +19,7 @@ class InstallSubdir : public InstallTarget {
                datatree::Section* itemList);
 
  private:
+  bool PlacesOneFile() const override { return false; }
   // Whether the existing dst may be replaced by src under the version and time rules.
   bool ShouldReplace(const std::string& src, const std::string& dst, const std::string& entry);
 };

@@ -6,6 +6,7 @@
 #include "datatree/section.h"
 #include "installer/config_keys.h"
 #include "installer/element_io.h"
+#include "installer/install_path.h"
 
 namespace installer {
 
@@ -35,6 +36,12 @@ bool SectionHas(Section* section, const char* key) {
 }
 
 }  // namespace
+
+std::string InstallDriver::WhyNotWritable(const std::string&, const std::string& path) {
+  std::string folder = MapFolderHolding(path);
+  if (folder.empty()) return path + " lies outside the installation's folders";
+  return installer::WhyNotWritable(folder, path);
+}
 
 // Interfaces
 
@@ -169,6 +176,15 @@ void InstallTarget::Install() {
     ShowError(ReplaceFirstMarker(Text(text_id::kCopyFailed), name_));
     return;
   }
+  if (UsesFiles()) {
+    std::string why = installer_->WhyNotWritable(name_, destinationPath_);
+    if (!why.empty()) {
+      Log(Fill("Refused element %s: %s", {name_, why}));
+      copyResult_ = kCopyFailed;
+      ShowError(ReplaceFirstMarker(Text(text_id::kCopyFailed), name_) + " " + why);
+      return;
+    }
+  }
   compareResult_ = CompareWithInstalled();
   if (compareResult_ == kInstalledNewer || compareResult_ == kInstalledSame) {
     Log(Fill("Skipping copy for file %s because of newer or same version found", {name_}));
@@ -191,10 +207,15 @@ void InstallTarget::Install() {
     }
   }
   RemoveOldFiles();
+  if (PlacesOneFile() && compareResult_ == kNotInstalled && !io::PathExists(destinationPath_))
+    installer_->RecordBeforeCopy(name_, destinationPath_);
+  copyError_.clear();
   copyResult_ = CopyFile();
   if (copyResult_ == kCopyFailed) {
-    Log(Fill("Error copying file %s from %s to %s", {name_, sourcePath_, destinationPath_}));
-    ShowError(ReplaceFirstMarker(Text(text_id::kCopyFailed), name_));
+    if (copyError_.empty()) copyError_ = "See the log for the cause.";
+    Log(Fill("Error copying file %s from %s to %s: %s",
+             {name_, sourcePath_, destinationPath_, copyError_}));
+    ShowError(ReplaceFirstMarker(Text(text_id::kCopyFailed), name_) + " " + copyError_);
   } else if (copyResult_ == kCopyAtRestart) {
     copiedThisRun_ = true;
     SavePostponedState();
@@ -224,10 +245,24 @@ void InstallTarget::RemoveOldFiles() {
 }
 
 int InstallTarget::CopyFile() {
+  std::string why = installer_ ? installer_->WhyNotWritable(name_, destinationPath_) : std::string();
+  if (!why.empty()) {
+    copyError_ = why;
+    return kCopyFailed;
+  }
+  if (!io::DirectoryExists(destinationDirectory_)) {
+    copyError_ = "The directory " + destinationDirectory_ + " does not exist.";
+    return kCopyFailed;
+  }
+  if (io::DirectoryExists(destinationPath_)) {
+    copyError_ = "A directory is in the way: " + destinationPath_ + ".";
+    return kCopyFailed;
+  }
   io::ClearReadOnly(destinationPath_);
   int error = io::CopyFileReplacing(sourcePath_, destinationPath_);
   if (error == 0) return kCopied;
   if (error != io::kErrorSharingViolation && error != io::kErrorLockViolation) {
+    copyError_ = io::DescribeError(error) + ": " + destinationPath_ + ".";
     Log(Fill("Error copying file: %s --> %s", {sourcePath_, destinationPath_}));
     return kCopyFailed;
   }
@@ -290,6 +325,8 @@ int InstallTarget::Register() {
 
 void InstallTarget::WriteUninstallInfo() {
   if (copyResult_ == kCopyAtRestart || !installer_ || !pathsValid_) return;
+  // A file this run failed to place is the package's only when an earlier one is there.
+  if (copyResult_ == kCopyFailed && compareResult_ == kNotInstalled) return;
   std::string path = compareResult_ != kNotInstalled ? installedPath_ : destinationPath_;
   if (compareResult_ != kNotInstalled) {
     bool opened = false;
@@ -438,12 +475,24 @@ int UninstallTarget::CheckIfInUse() {
   return kStillUsed;
 }
 
+std::string UninstallTarget::WhyNotRemovable() const {
+  std::string location = Location();
+  if (location.empty()) return StringKey(keys::kLocation) + " is not a valid local path";
+  return WhyNotInMap(location, true, uninstaller_ ? uninstaller_->RecordedBase() : std::string());
+}
+
 bool UninstallTarget::UnregisterCom() {
   if (IntKey(keys::kCOMUnregister) == 0) return true;
   std::string location = Location();
+  std::string shown = StringKey(keys::kLocation);
+  // Library code runs only from inside the installation's folders; the removal that follows
+  // refuses the file as well.
+  if (std::string why = WhyNotRemovable(); !why.empty()) {
+    Log(Fill("Unregister COM library: refused %s: %s", {shown, why}));
+    return true;
+  }
   long hr = 0;
   int r = location.empty() ? 1 : io::CallServerEntry(location, "DllUnregisterServer", &hr);
-  std::string shown = StringKey(keys::kLocation);
   if (r == 1) {
     Log(Fill("Unregister COM library: Failed to load file %s.", {shown}));
     return false;
@@ -464,6 +513,10 @@ bool UninstallTarget::RemoveFile() {
   std::string location = Location();
   if (location.empty()) {
     Log(Fill("Refused to delete %s: not a valid local path", {shown}));
+    return false;
+  }
+  if (std::string why = WhyNotRemovable(); !why.empty()) {
+    Log(Fill("Refused to delete %s: %s", {shown, why}));
     return false;
   }
   int error = io::DeleteFileChecked(location);

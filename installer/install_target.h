@@ -120,6 +120,8 @@ class InstallTarget : public InstallElement {
   bool PathsValid() const { return pathsValid_; }
   // Whether the element copies files (its paths must then be valid).
   virtual bool UsesFiles() const { return true; }
+  // Whether the element places one file at its destination path (recorded before the copy).
+  virtual bool PlacesOneFile() const { return UsesFiles(); }
   // Deletes the RemoveOld files that lie in the destination or base directory.
   void RemoveOldFiles();
   // Sets the zone of path when the run fixes zone information; logs success.
@@ -138,6 +140,8 @@ class InstallTarget : public InstallElement {
   int compareResult_ = kNotInstalled;
   std::string installedPath_;
   int copyResult_ = kCopied;
+  // Why the last copy failed, for the user (a sentence); set by CopyFile.
+  std::string copyError_;
   // This run placed the file (or will at the restart).
   bool copiedThisRun_ = false;
 
@@ -173,6 +177,8 @@ class UninstallTarget : public InstallElement {
   std::string Name() const;
   // location as a lexical absolute path; "" when it is not a valid local path.
   std::string Location() const;
+  // Why location may not be removed (install_path.h WhyNotInMap): "" when it may.
+  std::string WhyNotRemovable() const;
 
   datatree::Section* section_ = nullptr;
   UninstallDriver* uninstaller_ = nullptr;

@@ -61,7 +61,7 @@ const DialogTemplate& ProgressDialogTemplate() {
     DialogTemplate d = Make(kProgressDialogId, u"Quorvane ZEP Installation", 182, 125);
     d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
     d.items = {
-        dlg::Bitmap(104, 11006, 7, 7, 167, 62, SS_CENTERIMAGE),
+        dlg::Bitmap(104, 11006, 7, 7, 167, 62, SS_CENTERIMAGE),  // drawn: progress_logo.h
         dlg::CText(u"Please wait...", kLabelItem, 42, 73, 92, 8),
         dlg::ProgressBar(11005, 31, 74, 119, 8),
         dlg::EtchedLine(IDC_STATIC, 7, 86, 168, 1),
@@ -69,6 +69,7 @@ const DialogTemplate& ProgressDialogTemplate() {
         dlg::ProgressBar(11004, 7, 102, 168, 16),
     };
     d.items[2].style &= ~WS_VISIBLE;
+    d.items[0].style = (d.items[0].style & ~SS_TYPEMASK) | SS_OWNERDRAW;
     return d;
   }();
   return t;

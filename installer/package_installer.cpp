@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "datatree/object_factory.h"
@@ -17,6 +20,7 @@
 #include "installer/folder_map.h"
 #include "installer/install_element.h"
 #include "installer/install_log.h"
+#include "installer/install_path.h"
 #include "installer/install_target.h"
 #include "installer/os_version.h"
 #include "installer/registry_key.h"
@@ -87,7 +91,78 @@ int SectionCount(Section* section) {
   return n;
 }
 
+// The name of the macro a value starts with ("%APP%\\sub" gives "APP"); "" when none.
+std::string LeadingMacro(const std::string& value) {
+  if (value.size() < 3 || value[0] != '%') return {};
+  std::size_t end = value.find('%', 1);
+  if (end == std::string::npos || end == 1) return {};
+  return value.substr(1, end - 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The element classes that write files to their destination.
+bool UsesFiles(const std::string& className) {
+  namespace cls = cfg::classname;
+  return className == cls::kInstallTarget || className == cls::kInstallSubdir ||
+         className == cls::kInstallCG || className == cls::kInstallConfig;
+}
+
 }  // namespace
+
+std::string PackageInstaller::WhyNotWritable(const std::string& element, const std::string& path) {
+  auto found = elementFolders_.find(element);
+  if (found == elementFolders_.end() || found->second.empty())
+    return InstallDriver::WhyNotWritable(element, path);
+  std::string why = installer::WhyNotWritable(found->second, path);
+  if (why.empty() && path == found->second) why = path + " is the folder itself, not a file in it";
+  return why;
+}
+
+void PackageInstaller::RecordBeforeCopy(const std::string& element, const std::string& path) {
+  if (!uninstallInfo_) return;
+  Section* entry = uninstallInfo_->GetOrCreateSection(element.c_str(), nullptr);
+  if (!entry) return;
+  entry->SetClassName(cfg::classname::kUninstallTarget);
+  if (!entry->SetString(cfg::element::kLocation, path.c_str()))
+    entry->AddString(cfg::element::kLocation, path.c_str(), nullptr);
+  if (!flow::SaveSection(uninstallInfo_.get()))
+    LogMessage("Error saving uinstall info before copying %s", element.c_str());
+}
+
+void PackageInstaller::WriteElementUninstallInfo(Section* element) {
+  IInstallElement* e = IInstallElement::Of(element);
+  if (!e || !uninstallInfo_) return;
+  if (element->GetName()) uninstallInfo_->Remove(element->GetName());
+  e->WriteUninstallInfo();
+}
+
+void PackageInstaller::KeepEarlierRecords() {
+  if (!earlierInfo_ || !uninstallInfo_) return;
+  for (int i = 1; i <= earlierInfo_->Count(); ++i) {
+    Section* earlier = earlierInfo_->SectionAt(i);
+    if (earlier->IsNull() || !earlier->GetName()) continue;
+    const char* name = earlier->GetName();
+    if (!std::strcmp(name, cfg::kUninstaller) || !std::strcmp(name, cfg::kMain)) continue;
+    Section* now = uninstallInfo_->SectionByName(name);
+    if (!std::strcmp(name, cfg::kDirectories) || !std::strcmp(name, cfg::kLinks)) {
+      Section* into = uninstallInfo_->GetOrCreateSection(name, nullptr);
+      for (int k = 1; into && k <= earlier->Count(); ++k) {
+        ValueList* value = earlier->ValueListAt(k);
+        if (value->IsNull() || !value->GetName()) continue;
+        if (into->ValueListByName(value->GetName())->IsNull())
+          into->AddInt(value->GetName(), value->GetInt(), nullptr);
+      }
+      continue;
+    }
+    if (!now->IsNull()) continue;
+    auto* copy = static_cast<Section*>(earlier->Clone());
+    if (!uninstallInfo_->Add(copy)) delete copy;
+  }
+}
 
 PackageInstaller::PackageInstaller(const std::string& configPath, FlowContext* context)
     : configuration_(std::make_unique<Section>(configPath.c_str(), 0)), context_(context) {}
@@ -374,11 +449,26 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
     entries.push_back({value->GetName(), value->GetString() ? value->GetString() : "", true, value});
   }
   for (const char* macro : kFolderMacros) entries.push_back({macro, ResolveFolder(macro), false, nullptr});
+  // The folder each element's destination is resolved against: the entry its value starts with.
+  std::map<std::string, std::string> elementEntry;
+  for (int j = 1; j <= files->Count(); ++j) {
+    Section* element = files->SectionAt(j);
+    if (element->IsNull() || !element->GetName()) continue;
+    elementEntry[element->GetName()] = LeadingMacro(Str(element, cfg::element::kDestinationDir));
+  }
+  std::map<std::string, std::string> entryFolders;
+  std::vector<std::string> toCreate;
   for (Entry& e : entries) {
     std::string p = e.path;
+    bool chosenByUser = false;
+    std::string folder;
     if (e.configured) {
+      std::string macro = LeadingMacro(p);
+      Folder mapped;
+      if (!macro.empty() && FolderForMacro(macro, &mapped)) folder = ResolveFolder(macro);
       for (const char* macro : kFolderMacros) p = flow::SubstituteMacro(p, macro, ResolveFolder(macro));
       p = LocalAbsolute(element_io::LocalPath(p));
+      if (folder.empty() && macro.empty()) folder = MapFolderHolding(p);
     }
     if (e.configured && !ask->SectionByName(e.name.c_str())->IsNull()) {
       ValueList* s = saved->ValueListByName(e.name.c_str());
@@ -388,7 +478,20 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
         std::string chosen = context_->ui->AskDestination(p, ask->SectionByName(e.name.c_str()));
         p = LocalAbsolute(element_io::LocalPath(chosen));
       }
+      chosenByUser = true;
     }
+    if (e.configured && !chosenByUser && !p.empty()) {
+      // A configured destination lies below the folder it names, with no link on the way.
+      std::string why = folder.empty() ? p + " lies outside the installation's folders"
+                                       : installer::WhyNotWritable(folder, p);
+      if (why.empty() && p == LexicalAbsolute(folder)) why = p + " is a folder of the system";
+      if (!why.empty()) {
+        LogMessage("Refused destination %s: %s", e.name.c_str(), why.c_str());
+        MessageText("Refused destination " + e.name + ": " + why, 1042, MB_ICONERROR);
+        return false;
+      }
+    }
+    entryFolders[Upper(e.name)] = p;
     if (e.configured) e.list->SetString(p.c_str());
     for (int j = 1; j <= files->Count(); ++j) {
       Section* element = files->SectionAt(j);
@@ -404,18 +507,46 @@ bool PackageInstaller::PrepareInstall(bool overwriteMode) {
       }
     }
     if (e.configured) {
-      bool refused = p.empty() || p == "/" || IsProtectedFolder(p);
-      if (refused || !CreateDirectorySequentially(p)) {
+      if (p.empty() || p == "/" || IsProtectedFolder(p)) {
         LogMessage("Cannot create the destination %s", p.c_str());
         MessageText(TextTable::Instance().Format(1017, {p.empty() ? e.path : p}), 1042, MB_ICONERROR);
         return false;
       }
+      toCreate.push_back(p);
     }
     launchSubstitute(e.name, p);
     for (int j = 1; j <= links->Count(); ++j) {
       Section* link = links->SectionAt(j);
       for (const char* key : {cfg::kLink, cfg::kParameters, cfg::kIconFile, cfg::kWorkPath})
         flow::SubstituteIn(link, key, e.name, p);
+    }
+  }
+
+  // Every element's destination is checked before anything is created or copied.
+  elementFolders_.clear();
+  for (int j = 1; j <= files->Count(); ++j) {
+    Section* element = files->SectionAt(j);
+    if (element->IsNull() || !element->GetName()) continue;
+    const char* className = nullptr;
+    element->GetClassInfo(nullptr, &className, nullptr);
+    std::string name = element->GetName();
+    auto entry = entryFolders.find(Upper(elementEntry[name]));
+    if (entry != entryFolders.end()) elementFolders_[name] = entry->second;
+    if (!className || !UsesFiles(className) || !element_io::IsPlainName(name)) continue;
+    std::string directory = LocalAbsolute(element_io::LocalPath(Str(element, cfg::element::kDestinationDir)));
+    if (directory.empty()) continue;  // the element refuses itself as no valid local path
+    std::string why = WhyNotWritable(name, element_io::JoinPath(directory, name));
+    if (!why.empty()) {
+      LogMessage("Refused element %s: %s", name.c_str(), why.c_str());
+      MessageText("Refused element " + name + ": " + why, 1042, MB_ICONERROR);
+      return false;
+    }
+  }
+  for (const std::string& p : toCreate) {
+    if (!CreateDirectorySequentially(p)) {
+      LogMessage("Cannot create the destination %s", p.c_str());
+      MessageText(TextTable::Instance().Format(1017, {p}), 1042, MB_ICONERROR);
+      return false;
     }
   }
 
@@ -463,10 +594,9 @@ int PackageInstaller::Stopped() {
   if (uninstallInfo_) {
     Section* main = configuration_->SectionByName(cfg::kMain);
     WriteUninstallerSection(main);
-    for (int i = 1; i <= configuration_->SectionByName(cfg::kFiles)->Count(); ++i) {
-      Section* element = configuration_->SectionByName(cfg::kFiles)->SectionAt(i);
-      if (IInstallElement* e = IInstallElement::Of(element)) e->WriteUninstallInfo();
-    }
+    for (int i = 1; i <= configuration_->SectionByName(cfg::kFiles)->Count(); ++i)
+      WriteElementUninstallInfo(configuration_->SectionByName(cfg::kFiles)->SectionAt(i));
+    KeepEarlierRecords();
     if (SaveUninstallInfo()) {
       Section* uninstall = configuration_->SectionByName(cfg::kUninstall);
       RegisterUninstaller(Str(uninstall, cfg::kRegSubkeyName), Str(uninstall, cfg::kDisplayName));
@@ -583,6 +713,13 @@ int PackageInstaller::Install() {
     return 1;
   }
   uninstallInfo_ = std::make_unique<Section>(Join(basePath_, infoName).c_str(), 0);
+  // What an earlier run recorded stays recorded (it may have been killed before it finished).
+  struct stat earlier;
+  if (::lstat(uninstallInfo_->GetName(), &earlier) == 0 && S_ISREG(earlier.st_mode) &&
+      flow::IsTrustedFile(uninstallInfo_->GetName(), &why)) {
+    earlierInfo_ = std::make_unique<Section>(uninstallInfo_->GetName(), 0);
+    if (!earlierInfo_->Load()) earlierInfo_.reset();
+  }
   Section* directories = uninstallInfo_->GetOrCreateSection(cfg::kDirectories, nullptr);
   Section* paths = configuration_->SectionByName(cfg::kPaths);
   Section* destination = paths->SectionByName(cfg::kDestination);
@@ -605,14 +742,27 @@ int PackageInstaller::Install() {
 
   ui->SetItemText(kOperationItem, flow::Text(1046));
   ui->SetProgressStep(kOverallProgress, 90 / (SectionCount(files) + 1));
+  bool failed = false;
   for (int i = 1; i <= files->Count(); ++i) {
     if (ui->StopRequested()) return Stopped();
     Section* element = files->SectionAt(i);
     IInstallElement* e = IInstallElement::Of(element);
-    if (!e) continue;
+    if (!e) {
+      if (!element->IsNull() && element->GetName()) {
+        const char* className = nullptr;
+        element->GetClassInfo(nullptr, &className, nullptr);
+        std::string text = std::string("Skipped element ") + element->GetName() + ": " +
+                           (className ? std::string("the class ") + className + " installs nothing"
+                                      : std::string("it names no class"));
+        LogMessage("%s", text.c_str());
+        MessageText(text, 1041, MB_ICONWARNING);
+      }
+      continue;
+    }
     e->SetInstaller(this);
     LogMessage("Installing %s", element->GetName());
     e->Install();
+    if (e->Element()->LastCopyResult() == kCopyFailed) failed = true;
     ui->StepProgress(kOverallProgress);
   }
   if (ui->StopRequested()) return Stopped();
@@ -650,8 +800,17 @@ int PackageInstaller::Install() {
     Section* element = files->SectionAt(i);
     IInstallElement* e = IInstallElement::Of(element);
     if (!e) continue;
-    if (e->Register() == 1) MessageText(flow::Text(1023) + element->GetName(), 1042, MB_ICONERROR);
-    e->WriteUninstallInfo();
+    if (e->Register() == 1) {
+      MessageText(flow::Text(1023) + element->GetName(), 1042, MB_ICONERROR);
+      failed = true;
+    }
+    WriteElementUninstallInfo(element);
+  }
+  KeepEarlierRecords();
+  // What was placed stays recorded for the uninstaller; the run itself failed.
+  if (failed) {
+    LogMessage("Some elements failed to install");
+    result = 1;
   }
 
   ui->SetItemText(kOperationItem, flow::Text(1048));
@@ -693,8 +852,9 @@ void PackageInstaller::RegisterUninstaller(const std::string& subkeyName, const 
   if (!programs.empty() && CreateDirectorySequentially(programs)) {
     std::string link = Join(programs, "tessary-uninstall-" + subkeyName + ".desktop");
     std::string args = std::string("/u ") + flow::Quote(infoName);
+    const std::string title = "Uninstall " + displayName;
     if (SUCCEEDED(CreateShellLink(installerCopy_.c_str(), link.c_str(), basePath_.c_str(), args.c_str(),
-                                  ("Uninstall " + displayName).c_str(), 0, "", 0)))
+                                  title.c_str(), 0, "", 0, title.c_str())))
       LogMessage("Uninstaller entry %s", link.c_str());
   }
 }
@@ -737,11 +897,19 @@ void PackageInstaller::CreateLinks() {
       int kind = flow::SubstituteMacro(folder, "DESKTOP", "") != folder ? cfg::kLinkOnDesktop : cfg::kLinkElsewhere;
       for (const auto& [macro, path] : folders) folder = flow::SubstituteMacro(folder, macro, path);
       folder = LocalAbsolute(element_io::LocalPath(folder));
+      std::string shortcut = Join(folder, name);
+      // A shortcut goes below a folder of the map, with no link on its way.
+      if (std::string why = WhyNotInMap(shortcut, false);
+          !folder.empty() && element_io::IsPlainName(name) && !why.empty()) {
+        LogMessage("Refused link %s: %s", link->GetName() ? link->GetName() : "", why.c_str());
+        MessageText(std::string("Refused link ") + (link->GetName() ? link->GetName() : "") + ": " + why,
+                    1042, MB_ICONERROR);
+        continue;
+      }
       if (folder.empty() || !element_io::IsPlainName(name) || !CreateDirectorySequentially(folder)) {
         LogMessage("Error on CreateDirectorySequentially for %s", folder.c_str());
         continue;
       }
-      std::string shortcut = Join(folder, name);
       HRESULT hr;
       if (Int(link, cfg::kInternetLink) == 1) {
         hr = CreateInternetShortcut(Str(link, cfg::kLink).c_str(), shortcut.c_str(),

@@ -3,6 +3,7 @@
 // paths, the installer's own copy, the elements' install and register steps, the uninstall
 // information, the hand-over to a restart, shortcuts, after-install actions and the
 // uninstaller's entry; and the postponed second half after a restart.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,9 @@ class PackageInstaller : public InstallDriver {
   datatree::Section* PostponedSetup() override { return postponedSetup_.get(); }
   std::string ResolveFolder(const std::string& macro) override;
   std::string ExpandPathNames(const std::string& text) override;
+  // Below the folder the element's destination was resolved against, else the map's check.
+  std::string WhyNotWritable(const std::string& element, const std::string& path) override;
+  void RecordBeforeCopy(const std::string& element, const std::string& path) override;
 
   datatree::Section* Configuration() { return configuration_.get(); }
   const std::string& InstallerCopy() const { return installerCopy_; }
@@ -73,6 +77,11 @@ class PackageInstaller : public InstallDriver {
   bool SaveUninstallInfo();
   int Stopped();
   void WriteUninstallerSection(datatree::Section* main);
+  // The element's record in the uninstall information, replacing what was recorded before.
+  void WriteElementUninstallInfo(datatree::Section* element);
+  // Keeps the records of an earlier run's uninstall information (a run that was killed, or
+  // the installation this one goes over) that this run did not make itself.
+  void KeepEarlierRecords();
   // The self-removing autostart entry that finishes the install at the next logon.
   void WriteRunOnceEntry();
 
@@ -80,6 +89,7 @@ class PackageInstaller : public InstallDriver {
   std::string basePath_;
   std::string installerCopy_;
   std::unique_ptr<datatree::Section> uninstallInfo_;
+  std::unique_ptr<datatree::Section> earlierInfo_;
   std::unique_ptr<datatree::Section> postponedSetup_;
   bool postponed_ = false;
   int overwriteMode_ = 0;
@@ -87,6 +97,8 @@ class PackageInstaller : public InstallDriver {
   int answerForAll_ = 0;
   FlowContext* context_;
   bool uninstallerRegistered_ = false;
+  // Element name -> the folder its destination was resolved against.
+  std::map<std::string, std::string> elementFolders_;
 };
 
 }  // namespace installer

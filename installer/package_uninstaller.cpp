@@ -16,6 +16,7 @@
 #include "installer/folder_map.h"
 #include "installer/install_element.h"
 #include "installer/install_log.h"
+#include "installer/install_path.h"
 #include "installer/install_target.h"
 #include "installer/package_installer.h"
 #include "installer/registry_key.h"
@@ -111,7 +112,7 @@ int PackageUninstaller::Uninstall() {
   Section* uninstaller = info_->SectionByName(cfg::kUninstaller);
   if (uninstaller->IsNull()) {
     ui->Message("The loaded configuration file does not contain uninstall infromation", "Quorvane Installer",
-                MB_ICONINFORMATION);
+                MB_ICONERROR);
     return 1;
   }
   TextTable& table = TextTable::Instance();
@@ -121,12 +122,28 @@ int PackageUninstaller::Uninstall() {
   if (table.HasText(11000)) ui->SetItemText(kLabelItem, flow::Text(11000));
   if (Message(1011, 1043, MB_ICONQUESTION | MB_YESNO) != IDYES) return 3;
   std::string signature = Str(uninstaller, cfg::kSelfSignature);
+  {
+    std::string name = Str(uninstaller, cfg::kRegSubkeyName);
+    RegistryKey uninstallKey(false, HKEY_LOCAL_MACHINE, cfg::registry::kUninstallKey);
+    RegistryKey* key = uninstallKey.IsOpen() && !name.empty() && !IsEmptyKeyPath(name.c_str())
+                           ? uninstallKey.OpenSubkey(false, name.c_str())
+                           : nullptr;
+    std::string base;
+    if (key && key->IsOpen() && key->GetString(cfg::registry::kBasicAppLocation, &base))
+      recordedBase_ = element_io::LexicalAbsolute(base);
+    delete key;
+  }
   if (IsRestartPending(signature, ModuleDirectory())) {
     Message(1030, 1041, MB_ICONERROR);
     return 1;
   }
   if (flow::HasValue(uninstaller, cfg::kLogFilepath)) {
     std::string log = element_io::LexicalAbsolute(Str(uninstaller, cfg::kLogFilepath));
+    if (std::string why = WhyNotInMap(log, true, recordedBase_); !log.empty() && !why.empty()) {
+      ui->Message("Refused the uninstall log " + Str(uninstaller, cfg::kLogFilepath) + ": " + why,
+                  flow::Text(1041), MB_ICONWARNING);
+      log.clear();
+    }
     if (!log.empty()) {
       ::unlink(log.c_str());
       SetLogPath(log);
@@ -183,7 +200,12 @@ int PackageUninstaller::Uninstall() {
     ValueList* value = directories->ValueListAt(i);
     if (value->IsNull() || !value->GetName()) continue;
     std::string path = element_io::LexicalAbsolute(value->GetName());
-    if (!path.empty()) recorded.push_back(path);
+    if (std::string why = WhyNotInMap(path, false, recordedBase_); !why.empty()) {
+      LogMessage("Refused to remove the directory %s: %s", value->GetName(), why.c_str());
+      result = 1;
+      continue;
+    }
+    recorded.push_back(path);
   }
   std::stable_sort(recorded.begin(), recorded.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
@@ -193,7 +215,11 @@ int PackageUninstaller::Uninstall() {
     ValueList* value = links->ValueListAt(i);
     if (value->IsNull() || !value->GetName()) continue;
     std::string path = element_io::LexicalAbsolute(value->GetName());
-    if (path.empty()) continue;
+    if (std::string why = WhyNotInMap(path, true, recordedBase_); !why.empty()) {
+      LogMessage("Refused to remove the link %s: %s", value->GetName(), why.c_str());
+      result = 1;
+      continue;
+    }
     ::unlink(path.c_str());
     if (value->GetInt() == cfg::kLinkElsewhere) element_io::RemoveEmptyDirectory(flow::DirectoryOf(path));
   }

@@ -32,12 +32,14 @@ class PackageUninstaller : public UninstallDriver {
   void RegisterPendingRebootOnce() override;
   bool Forced() const override;
   std::string ModuleDirectory() const override;
+  std::string RecordedBase() const override { return recordedBase_; }
 
  private:
   void RemoveInstallationLeftovers(datatree::Section* directories);
   int Message(unsigned text, unsigned caption, unsigned type);
 
   std::unique_ptr<datatree::Section> info_;
+  std::string recordedBase_;
   bool restartNeeded_ = false;
   int answerForAll_ = 0;
   FlowContext* context_;

@@ -1,5 +1,7 @@
 #include "installer/shell_link.h"
 
+#include <sys/stat.h>
+
 #include "platform/shell/desktop_entry.h"
 #include "platform/ui/folder_dialog.h"
 
@@ -7,11 +9,21 @@ namespace installer {
 
 HRESULT CreateShellLink(const char* target, const char* linkFile, const char* workingDirectory,
                         const char* arguments, const char* description, unsigned hotKey,
-                        const char* iconFile, int iconIndex) {
+                        const char* iconFile, int iconIndex, const char* name) {
   if (!target || target[0] != '/' || !linkFile || linkFile[0] != '/') return E_INVALIDARG;
   platform::shell::ApplicationLink link;
   link.target = target;
-  if (arguments) link.arguments = platform::shell::SplitCommandLine(arguments);
+  struct stat info;
+  if (::stat(target, &info) == 0 && (!S_ISREG(info.st_mode) || (info.st_mode & 0111) == 0)) {
+    // A document opens in the program the desktop chose for it.
+    link.target = "xdg-open";
+    link.arguments.push_back(target);
+  }
+  if (name) link.name = name;
+  if (arguments) {
+    for (std::string& argument : platform::shell::SplitCommandLine(arguments))
+      link.arguments.push_back(std::move(argument));
+  }
   if (workingDirectory) link.workingDirectory = workingDirectory;
   if (description) link.description = description;
   if (iconFile) link.iconFile = iconFile;

@@ -20,6 +20,7 @@
 #include "installer/package_installer.h"
 #include "installer/package_uninstaller.h"
 #include "installer/pending_operations.h"
+#include "installer/progress_logo.h"
 #include "installer/registry_key.h"
 #include "installer/setup_helpers.h"
 #include "installer/text_table.h"
@@ -159,7 +160,8 @@ struct ProgressState {
 };
 ProgressState* g_progress = nullptr;
 
-INT_PTR ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_DRAWITEM) return DrawProgressLogo(lParam) ? TRUE : FALSE;
   if (message == WM_INITDIALOG) {
     SetDlgItemTextA(dialog, kOperationItem, "");
     return TRUE;
@@ -178,6 +180,7 @@ INT_PTR ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 }
 
 int RunWithDialog(const CommandLine& line, const std::string& programPath) {
+  LoadProgressLogo(flow::DirectoryOf(programPath));
   HWND dialog = CreateDialogIndirectParam(nullptr, &ProgressDialogTemplate(), nullptr, ProgressDialogProc, 0);
   if (!dialog) return RunFlow(line, programPath, nullptr);
   RECT rect{};

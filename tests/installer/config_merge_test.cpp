@@ -88,7 +88,9 @@ TEST_F(ConfigMergeTest, AnInstalledFileThatIsNoTsqIsKeptAndThePackagesGoesBeside
                                 " AND " + root_.App("app.cfg")))
       << recorder_.All();
   ASSERT_EQ(installer_.dialog.errors.size(), 1u);
-  EXPECT_EQ(installer_.dialog.errors[0], "Cannot copy app.cfg.");
+  EXPECT_EQ(installer_.dialog.errors[0], "Cannot copy app.cfg. " + root_.App("app.cfg") +
+                                             " is no configuration file. The package's file is beside it as " +
+                                             root_.App("app.cfg.new") + ".");
 }
 
 TEST_F(ConfigMergeTest, AMergeThatCannotBeSavedFailsAndKeepsTheInstalledFile) {
@@ -108,7 +110,8 @@ TEST_F(ConfigMergeTest, AMergeThatCannotBeSavedFailsAndKeepsTheInstalledFile) {
                                 root_.App("app.cfg")))
       << recorder_.All();
   ASSERT_EQ(installer_.dialog.errors.size(), 1u);
-  EXPECT_EQ(installer_.dialog.errors[0], "Cannot copy app.cfg.");
+  EXPECT_EQ(installer_.dialog.errors[0],
+            "Cannot copy app.cfg. The merged file " + root_.App("app.cfg") + " could not be saved.");
 }
 
 }  // namespace

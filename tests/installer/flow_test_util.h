@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,8 @@
 #include "installer/flow_common.h"
 #include "installer/flow_ui.h"
 #include "platform/ui/message_box.h"
+
+extern char** environ;
 
 namespace flow_test {
 
@@ -133,6 +136,30 @@ inline std::set<std::string> Snapshot(const std::string& dir, const std::string&
     out.insert(rel + (it->is_directory() && !it->is_symlink() ? "/" : ""));
   }
   return out;
+}
+
+// Runs a program to its end; its exit code (-1 when it did not exit), its standard error in
+// *errors.
+inline int RunProgramAt(std::string program, const std::vector<std::string>& args,
+                        std::string* errors = nullptr) {
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string errFile = fs::temp_directory_path() / ("zepsetup-err-" + std::to_string(::getpid()));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (errors) *errors = ReadFile(errFile);
+  ::unlink(errFile.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Another process holding an exclusive flock on a file while it lives.

@@ -92,7 +92,13 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   EXPECT_TRUE(fs::exists(app + "/readme.txt"));
   EXPECT_TRUE(fs::exists(app + "/lib/help/index.htm"));  // the pages' Help beside the control
   EXPECT_TRUE(fs::exists(app + "/lib/help/dlg-barcode.htm"));
-  EXPECT_TRUE(fs::exists(installer::FolderPath(Folder::kPrograms) + "/Tessary/tessary-readme.desktop"));
+  // The readme's entry opens the document; the uninstaller's carries its name.
+  const std::string readmeEntry =
+      ReadFile(installer::FolderPath(Folder::kPrograms) + "/Tessary/tessary-readme.desktop");
+  EXPECT_NE(readmeEntry.find("Exec=\"xdg-open\" \"" + app + "/readme.txt\""), std::string::npos) << readmeEntry;
+  const std::string uninstallEntry =
+      ReadFile(installer::FolderPath(Folder::kPrograms) + "/tessary-uninstall-TessaryControl.desktop");
+  EXPECT_NE(uninstallEntry.find("Name=Uninstall Tessary label control\n"), std::string::npos) << uninstallEntry;
   // The label browser, with a desktop link that starts the installed copy.
   const std::string browser = app + "/tessview";
   EXPECT_TRUE(fs::exists(browser));

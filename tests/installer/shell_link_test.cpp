@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "installer/setup_helpers.h"
@@ -40,6 +42,30 @@ TEST(ShellLinkTest, ApplicationLinksAreDesktopEntries) {
   EXPECT_EQ(CreateShellLink("/bin/true", (root / "missing/x.desktop").c_str(), "", "", "", 0, "",
                             0),
             E_FAIL);
+}
+
+TEST(ShellLinkTest, ADocumentOpensThroughXdgOpen) {
+  TempRoot root;
+  const std::string document = root.Write("read me.txt", "text\n");
+  const std::string program = root.Write("tool", "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  struct Case {
+    std::string target, name, exec, shownName;
+  };
+  const Case cases[] = {
+      {document, "", "Exec=\"xdg-open\" \"" + document + "\" \"--page\"\n", "Name=entry\n"},
+      {program, "Uninstall Tool", "Exec=\"" + program + "\" \"--page\"\n", "Name=Uninstall Tool\n"},
+      {root.path(), "", "Exec=\"xdg-open\" \"" + root.path() + "\" \"--page\"\n", "Name=entry\n"},
+  };
+  const std::string link = root / "entry.desktop";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ASSERT_EQ(CreateShellLink(c.target.c_str(), link.c_str(), "", "--page", "", 0, "", 0, c.name.c_str()),
+              S_OK);
+    const std::string text = ReadFile(link);
+    EXPECT_NE(text.find(c.exec), std::string::npos) << text;
+    EXPECT_NE(text.find(c.shownName), std::string::npos) << text;
+  }
 }
 
 TEST(ShellLinkTest, InternetShortcutsAreLinkEntries) {

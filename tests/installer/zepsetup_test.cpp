@@ -16,16 +16,16 @@
 #include "installer/flow_common.h"
 #include "installer/folder_map.h"
 #include "installer/installer_dialogs.h"
+#include "installer/progress_logo.h"
 #include "installer/registry_key.h"
 #include "installer/text_table.h"
 #include "installer/zepsetup_program.h"
+#include "platform/image/picture.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_answers.h"
 #include "temp_root.h"
-
-extern char** environ;
 
 namespace {
 
@@ -193,27 +193,6 @@ TEST_F(ZepsetupDialogTest, StartupChoiceFollowsTheRadioButtons) {
 
 // The real program.
 
-int RunProgramAt(std::string program, const std::vector<std::string>& args, std::string* errors = nullptr) {
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string errFile = std::filesystem::temp_directory_path() / ("zepsetup-err-" + std::to_string(::getpid()));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (errors) *errors = ReadFile(errFile);
-  ::unlink(errFile.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int RunProgram(const std::vector<std::string>& args, std::string* errors = nullptr) {
   return RunProgramAt(ZEPSETUP_PATH, args, errors);
 }
@@ -313,9 +292,50 @@ TEST(ZepsetupProgram, WithItsProgressDialogAPackageThatAsksNothingInstalls) {
   EXPECT_FALSE(std::filesystem::exists(app));
 }
 
+// The progress dialog as the program runs it: its picture is drawn by the dialog procedure.
+INT_PTR ProgressProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  return message == WM_DRAWITEM && installer::DrawProgressLogo(lParam) ? TRUE : FALSE;
+}
+
+TEST_F(ZepsetupDialogTest, TheProgressDialogShowsTheLogoBesideTheProgramElseTheBuiltInPicture) {
+  installer_test::TempRoot root;
+  using platform::image::MakePixel;
+  const COLORREF builtInBlue = RGB(0x1F, 0x4E, 0x8C), logoRed = RGB(0xE0, 0x20, 0x30);
+  platform::image::Picture red;
+  ASSERT_TRUE(red.Create(60, 30, MakePixel(0xE0, 0x20, 0x30)));
+  std::vector<std::uint8_t> bmp;
+  ASSERT_TRUE(red.Encode(platform::image::kImageBmp, bmp));
+  struct Case {
+    std::string what, logo;  // the file's bytes ("" none)
+    bool taken;
+    COLORREF shown, absent;
+  };
+  const Case cases[] = {
+      {"no logo.bmp", "", false, builtInBlue, logoRed},
+      {"a logo.bmp", std::string(bmp.begin(), bmp.end()), true, logoRed, builtInBlue},
+      {"a logo.bmp that is no picture", "not a picture", false, builtInBlue, logoRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(root / "logo.bmp");
+    if (!c.logo.empty()) root.Write("logo.bmp", c.logo);
+    EXPECT_EQ(installer::LoadProgressLogo(root.path()), c.taken);
+    HWND dialog = CreateDialogIndirectParam(nullptr, &installer::ProgressDialogTemplate(), nullptr, ProgressProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    scripted::ProcessPendingEvents();
+    scripted::WindowImage image = scripted::RenderWindow(dialog);
+    std::set<COLORREF> colours(image.pixels.begin(), image.pixels.end());
+    EXPECT_TRUE(colours.count(c.shown));
+    EXPECT_FALSE(colours.count(c.absent));
+    DestroyWindow(dialog);
+  }
+  installer::LoadProgressLogo(root / "none");
+}
+
 TEST_F(ZepsetupDialogTest, TheProgressDialogShowsItsItemsAndIsKeptAsAPicture) {
-  HWND dialog = CreateDialogIndirectParam(nullptr, &installer::ProgressDialogTemplate(), nullptr,
-                                          [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  installer::LoadProgressLogo(std::filesystem::path(ZEPSETUP_PATH).parent_path().parent_path() / "package");
+  HWND dialog = CreateDialogIndirectParam(nullptr, &installer::ProgressDialogTemplate(), nullptr, ProgressProc, 0);
   ASSERT_NE(dialog, nullptr);
   installer::DialogFlowUi ui(dialog);
   ui.SetItemText(installer::kOperationItem, installer::flow::Text(1046));
