@@ -256,6 +256,8 @@ LONG Store::Exec(const std::string& sql) {
 }
 
 LONG Store::Begin() {
+  // Every write starts here, and every rollback ends below: the positions may have moved.
+  ForgetCursors();
   if (depth_ == 0) {
     if (!fileWritable_) return ERROR_ACCESS_DENIED;
     if (!HasSchema()) return EmptyOr(ERROR_CANTWRITE);
@@ -275,6 +277,7 @@ LONG Store::Begin() {
 }
 
 LONG Store::End(bool commit) {
+  ForgetCursors();
   if (depth_ == 0) return ERROR_CANTWRITE;
   const int level = --depth_;
   if (lost_ || sqlite3_get_autocommit(db_)) {
@@ -453,36 +456,66 @@ LONG Store::DeleteValue(std::int64_t key, std::string_view folded) {
   return tx.Finish(body());
 }
 
+Store::KeyCursors& Store::CursorsOf(std::int64_t key) {
+  constexpr std::size_t kMaxCursors = 256;
+  std::int64_t version = -1;
+  {
+    Statement s(*this, "PRAGMA data_version");
+    if (s.ok() && s.Step() == SQLITE_ROW) version = sqlite3_column_int64(s.get(), 0);
+  }
+  if (version < 0 || version != dataVersion_ || cursors_.size() >= kMaxCursors) ForgetCursors();
+  dataVersion_ = version;
+  return cursors_[key];
+}
+
 LONG Store::ValueAt(std::int64_t key, DWORD index, StoredValue* out) {
   if (!HasSchema()) return EmptyOr(ERROR_NO_MORE_ITEMS);
-  Statement s(*this,
-              "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2");
+  Cursor& cursor = CursorsOf(key).value;
+  const bool next = cursor.valid && index == cursor.index + 1;
+  cursor.valid = false;
+  Statement s(*this, next ? "SELECT name, type, data, seq FROM vals WHERE key = ?1 AND seq > ?2 "
+                            "ORDER BY seq LIMIT 1"
+                          : "SELECT name, type, data, seq FROM vals WHERE key = ?1 "
+                            "ORDER BY seq LIMIT 1 OFFSET ?2");
   if (!s.ok()) return ReadError();
   s.Bind(1, key);
-  s.Bind(2, static_cast<std::int64_t>(index));
+  s.Bind(2, next ? cursor.seq : static_cast<std::int64_t>(index));
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return ReadError();
   out->name = ColumnText(s.get(), 0);
   out->type = static_cast<DWORD>(sqlite3_column_int64(s.get(), 1));
   out->data = ColumnBlob(s.get(), 2);
+  cursor.seq = sqlite3_column_int64(s.get(), 3);
+  cursor.index = index;
+  cursor.valid = true;
   return ERROR_SUCCESS;
 }
 
 LONG Store::SubkeyAt(std::int64_t key, DWORD index, StoredKey* out) {
   if (!HasSchema()) return EmptyOr(ERROR_NO_MORE_ITEMS);
-  Statement s(
-      *this,
-      "SELECT name, class, written FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+  Cursor& cursor = CursorsOf(key).subkey;
+  const bool next = cursor.valid && index == cursor.index + 1;
+  cursor.valid = false;
+  Statement s(*this, next ? "SELECT name, class, written, folded FROM keys WHERE parent = ?1 AND "
+                            "folded > ?2 ORDER BY folded LIMIT 1"
+                          : "SELECT name, class, written, folded FROM keys WHERE parent = ?1 "
+                            "ORDER BY folded LIMIT 1 OFFSET ?2");
   if (!s.ok()) return ReadError();
   s.Bind(1, key);
-  s.Bind(2, static_cast<std::int64_t>(index));
+  if (next)
+    s.Bind(2, std::string_view(cursor.folded));
+  else
+    s.Bind(2, static_cast<std::int64_t>(index));
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return ReadError();
   out->name = ColumnText(s.get(), 0);
   out->className = ColumnText(s.get(), 1);
   out->written = sqlite3_column_int64(s.get(), 2);
+  cursor.folded = ColumnText(s.get(), 3);
+  cursor.index = index;
+  cursor.valid = true;
   return ERROR_SUCCESS;
 }
 
