@@ -14,6 +14,12 @@ namespace platform::registry {
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
+// The journal is emptied after a commit that leaves it this many pages long (about 512 kB).
+// A process that ends without closing its connection (most do: the registry lives until the
+// end) leaves a journal the next one must read whole, and never restart, so it is emptied
+// here, not at the close.
+constexpr int kJournalPages = 128;
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=1048576";
 constexpr int kSchemaVersion = 1;
 
 constexpr const char* kSchema =
@@ -174,6 +180,15 @@ bool Store::Connect() {
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, kJournalSizeLimit, nullptr, nullptr, nullptr);
+    // In place of SQLite's own checkpoint after a commit (End does it): only note the length.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+          static_cast<Store*>(self)->journalPages_ = pages;
+          return SQLITE_OK;
+        },
+        this);
   }
   schema_ = false;
   return true;
@@ -300,6 +315,7 @@ LONG Store::End(bool commit) {
         flushPending_ = false;
         return Checkpoint();
       }
+      if (journalPages_ >= kJournalPages) EmptyJournal();
       return ERROR_SUCCESS;
     }
     rc = WriteError();
@@ -313,6 +329,21 @@ LONG Store::Checkpoint() {
   if (!s.ok() || s.Step() != SQLITE_ROW) return WriteError();
   // The first column is 1 when a reader or writer kept the checkpoint from finishing.
   return sqlite3_column_int(s.get(), 0) == 0 ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+void Store::EmptyJournal() {
+  // Without waiting: a reader or writer of another process that holds the journal keeps it,
+  // and what can be copied back now is (the next commit tries again).
+  sqlite3_busy_timeout(db_, 0);
+  int pages = 0;
+  int copied = 0;
+  if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, &pages, &copied) !=
+      SQLITE_OK) {
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+  } else {
+    journalPages_ = 0;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 LONG Store::Flush() {

@@ -99,6 +99,8 @@ class Store {
   LONG WriteError() const;
   LONG Exec(const std::string& sql);
   LONG Checkpoint();
+  // Copies the journal into the database file and empties it, if no other connection holds it.
+  void EmptyJournal();
   LONG FindIn(std::int64_t parent, const KeyPath& path, std::int64_t* id);
   LONG Touch(std::int64_t key);
   LONG DeleteBelow(std::int64_t key, bool keepKey);
@@ -128,6 +130,7 @@ class Store {
   int depth_ = 0;             // open Begin calls
   bool lost_ = false;         // SQLite rolled the open transaction back by itself
   bool flushPending_ = false;  // RegFlushKey inside the open transaction
+  int journalPages_ = 0;       // the journal's length after the last commit
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
   std::unordered_map<std::int64_t, KeyCursors> cursors_;
   std::int64_t dataVersion_ = -1;  // PRAGMA data_version when the cursors were checked
