@@ -19,12 +19,23 @@ namespace {
 
 using namespace datatree;
 
+// Removes the run's folder (its configurations and registry, some 40 MB) when the program ends.
+struct RemoveAtExit {
+  std::string dir;
+  ~RemoveAtExit() {
+    RegistryResetForTesting();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 const std::string& WorkDir() {
   static const std::string dir = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "datatree-bench-XXXXXX").string();
     if (!mkdtemp(templ.data())) std::abort();
     return templ;
   }();
+  static const RemoveAtExit remove{dir};
   return dir;
 }
 

@@ -1,6 +1,7 @@
 // The imaging kit on a 2,000 x 2,000 picture (4 megapixels): decoding JPEG and PNG, drawing
 // into a 300 dpi raster, both together, and each transform and the whole transform pipeline.
-// Rates are in megapixels of the source picture per second.
+// Rates are in megapixels of the source picture per second; where Qt draws (on worker threads
+// of its own) they are of the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,7 +81,8 @@ void BM_Draw(benchmark::State& state) {
   }
   SetRate(state);
 }
-BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
+// Qt draws on worker threads: the benchmark thread's processor time would overstate the rate.
+BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeAndDraw(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
@@ -95,7 +97,11 @@ void BM_DecodeAndDraw(benchmark::State& state) {
   }
   SetRate(state);
 }
-BENCHMARK(BM_DecodeAndDraw)->Arg(platform::image::kImageJpeg)->Arg(platform::image::kImagePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndDraw)
+    ->Arg(platform::image::kImageJpeg)
+    ->Arg(platform::image::kImagePng)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct Stage {
   const char* name;

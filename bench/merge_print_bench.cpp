@@ -1,9 +1,13 @@
 // Merge printing: name tags (three text labels and a Code 39 barcode, each bound to a data
 // field) from an SQLite table of N records, one tag per record, eight on a US-Letter page, to
-// the PDF printer, through the control, its data source and "ADODB.Connection". Reported:
-// labels per second (wall clock and processor time), the PDF size, the peak resident memory
-// and how much the job raised it over a warm-up job. Run one N per process
-// (--benchmark_filter=/100000) for a peak figure of that N alone.
+// the PDF printer, through the control, its data source and "ADODB.Connection". Two figures
+// per N: BM_MergePrintNameTags times the print call alone on a control set up beforehand,
+// after a warm-up job; BM_MergePrintNameTagsWholeJob the whole job a user waits for, from the
+// control's creation (with the connect and FetchFields) to the PDF written. Reported: labels
+// per second (wall clock and processor time), the PDF size, the peak resident memory and how
+// much the job raised it. Each PDF is checked: a page per eight tags, and the first and last
+// pages show their records. Run one N per process (--benchmark_filter=/100000) for a peak
+// figure of that N alone.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -24,10 +28,13 @@
 #include "platform/dispatch/class_creation.h"
 #include "platform/dispatch/server_registration.h"
 #include "platform/registry/registry.h"
+#include "bench/name_tag_jobs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using name_tag_jobs::CpuSeconds;
+using name_tag_jobs::PeakKilobytes;
 using label_control::DispatchDriver;
 using platform::com::Bstr;
 using platform::com::ComPtr;
@@ -39,18 +46,6 @@ const char16_t* const kTagLines =
     u"LABEL:Role:4500,2500,0,16777215,1,0,DejaVu Sans,350,1,0,-1,0,0:Role:0,0,0,\r\n"
     u"BARCODE:Badge:1850,3300,0,1200,1400,25,60,0,0,0:1,50,DejaVu Sans,300,1,0,0,0:"
     u"1,TS-0,TS-0,A,B,0,0,16:0,0,0,\r\n";
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-long PeakKilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
 
 // Removes the run's directory at exit; MERGE_BENCH_KEEP keeps it for a look at the PDF.
 struct RemoveAtExit {
@@ -119,31 +114,11 @@ bool RegisterAdo() {
 
 // The control with the tag label bound to the table.
 ComPtr<IDispatch> TagControl(const fs::path& database) {
-  ComPtr<IDispatch> control;
-  if (FAILED(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, control.PutVoid()))) return {};
-  control.As<ILabelSecurity>()->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+  ComPtr<IDispatch> control = name_tag_jobs::TagControl(kTagLines);
+  if (!control) return {};
   DispatchDriver c;
   c.Attach(control.Get());
-  Bstr lines(kTagLines);
   EXCEPINFO excep{};
-  if (FAILED(c.PutBstr("TextCommands", lines.Get(), &excep))) {
-    std::fprintf(stderr, "TextCommands: %s\n",
-                 platform::com::Utf16ToUtf8(excep.bstrDescription ? excep.bstrDescription : u"").c_str());
-    ClearExcepInfo(&excep);
-    return {};
-  }
-  DispatchDriver page;
-  page.AttachNoAddRef(c.GetObject("Page"));
-  page.PutLong("Width", 21590);
-  page.PutLong("Height", 27940);
-  for (const char* m : {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"}) page.PutLong(m, 1000);
-  page.PutLong("LabelSpacingHorz", 500);
-  page.PutLong("LabelSpacingVert", 500);
-  DispatchDriver layout;
-  layout.AttachNoAddRef(c.GetObject("Label"));
-  layout.PutLong("Width", 9000);
-  layout.PutLong("Height", 6000);
-
   DispatchDriver v;
   v.AttachNoAddRef(c.GetObject("Variables"));
   v.PutBool("CacheMode", VARIANT_FALSE);
@@ -173,18 +148,30 @@ ComPtr<IDispatch> TagControl(const fs::path& database) {
 }
 
 HRESULT PrintAll(IDispatch* control, const fs::path& pdf, LONG count) {
-  DispatchDriver c;
-  c.Attach(control);
-  Bstr printer(u"pdf:" + pdf.u16string());
-  c.AddLongArg(count);
-  c.AddStringArg(printer.Get());
-  EXCEPINFO excep{};
-  Variant result = c.InvokeByNameV("PrintTo", &excep);
-  if (result.vt == VT_ERROR && excep.bstrDescription != nullptr)
-    std::fprintf(stderr, "PrintTo: %s\n", platform::com::Utf16ToUtf8(excep.bstrDescription).c_str());
-  ClearExcepInfo(&excep);
-  if (result.vt == VT_ERROR) std::fprintf(stderr, "PrintTo failed: %08x\n", static_cast<unsigned>(result.scode));
-  return result.vt == VT_ERROR ? result.scode : S_OK;
+  return name_tag_jobs::PrintToPdf(control, pdf, count);
+}
+
+std::string GuestName(LONG record) { return "Guest " + std::to_string(record) + " Holm"; }
+
+// The PDF of a job of count records: its pages, and the records on the first and last page.
+bool CheckJob(benchmark::State& state, const fs::path& pdf, LONG count) {
+  const std::string first = GuestName(1);
+  const std::string eighth = GuestName(std::min<LONG>(8, count));
+  const std::string last = GuestName(count);
+  return name_tag_jobs::CheckPdf(state, pdf, count, 1, {first.c_str(), eighth.c_str(), "Company 0", "TS-0000001"}) &&
+         name_tag_jobs::CheckPdf(state, pdf, count, static_cast<int>((count + 7) / 8), {last.c_str()});
+}
+
+void Report(benchmark::State& state, LONG count, double cpu, long before, long after, const fs::path& pdf) {
+  std::error_code ec;
+  const auto bytes = fs::file_size(pdf, ec);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["labels_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
+  state.counters["labels_per_cpu_s"] = cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
+  state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
+  state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
 }
 
 void BM_MergePrintNameTags(benchmark::State& state) {
@@ -216,18 +203,46 @@ void BM_MergePrintNameTags(benchmark::State& state) {
   }
   const double cpu = CpuSeconds() - cpuStart;
   const long after = PeakKilobytes();
-  std::error_code ec;
-  const auto bytes = fs::file_size(pdf, ec);
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["labels_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
-  state.counters["labels_per_cpu_s"] = cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
-  state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
-  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
-  state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+  if (!CheckJob(state, pdf, count)) return;
+  Report(state, count, cpu, before, after, pdf);
+}
+
+void BM_MergePrintNameTagsWholeJob(benchmark::State& state) {
+  const LONG count = static_cast<LONG>(state.range(0));
+  if (!RegisterAdo()) {
+    state.SkipWithError("ADODB.Connection could not be registered");
+    return;
+  }
+  const fs::path database = Database(count);
+  const fs::path pdf = WorkDir() / "tags-whole.pdf";
+  const long before = PeakKilobytes();
+  const double cpuStart = CpuSeconds();
+  for (auto _ : state) {
+    ComPtr<IDispatch> control = TagControl(database);
+    if (!control) {
+      state.SkipWithError("the data source could not be set up");
+      break;
+    }
+    if (FAILED(PrintAll(control.Get(), pdf, count))) {
+      state.SkipWithError("the print job failed");
+      break;
+    }
+  }
+  const double cpu = CpuSeconds() - cpuStart;
+  const long after = PeakKilobytes();
+  if (!CheckJob(state, pdf, count)) return;
+  Report(state, count, cpu, before, after, pdf);
 }
 
 BENCHMARK(BM_MergePrintNameTags)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_MergePrintNameTagsWholeJob)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

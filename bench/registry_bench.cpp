@@ -121,13 +121,19 @@ void BM_OpenQueryClose(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenQueryClose);
 
-// Enumerating the values of a key of 100 values, index by index.
+// Walking a key of N values, and one of N subkeys, index by index: the rate per entry should
+// stay the same from 100 to 10,000 entries.
 void BM_EnumValues(benchmark::State& state) {
   TempRegistry registry;
   HKEY key = OpenBenchKey();
-  for (DWORD i = 0; i < 100; ++i) {
-    const std::string name = std::to_string(i);
-    RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+  const DWORD n = static_cast<DWORD>(state.range(0));
+  {
+    platform::registry::Transaction transaction(HKEY_CURRENT_USER);
+    for (DWORD i = 0; i < n; ++i) {
+      const std::string name = std::to_string(i);
+      RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+    }
+    transaction.Commit();
   }
   for (auto _ : state) {
     char name[16];
@@ -137,12 +143,39 @@ void BM_EnumValues(benchmark::State& state) {
       if (RegEnumValueA(key, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         break;
     }
+    if (i != n) state.SkipWithError("walk lost values");
     benchmark::DoNotOptimize(i);
   }
-  state.SetItemsProcessed(state.iterations() * 100);
+  state.SetItemsProcessed(state.iterations() * n);
   RegCloseKey(key);
 }
-BENCHMARK(BM_EnumValues);
+BENCHMARK(BM_EnumValues)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_EnumSubkeys(benchmark::State& state) {
+  TempRegistry registry;
+  HKEY key = OpenBenchKey();
+  const DWORD n = static_cast<DWORD>(state.range(0));
+  {
+    platform::registry::Transaction transaction(HKEY_CURRENT_USER);
+    for (DWORD i = 0; i < n; ++i) {
+      HKEY sub = nullptr;
+      const std::string name = "Key" + std::to_string(i);
+      RegCreateKeyExA(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr);
+      RegCloseKey(sub);
+    }
+    transaction.Commit();
+  }
+  for (auto _ : state) {
+    char name[16];
+    DWORD i = 0;
+    while (RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS) ++i;
+    if (i != n) state.SkipWithError("walk lost subkeys");
+    benchmark::DoNotOptimize(i);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  RegCloseKey(key);
+}
+BENCHMARK(BM_EnumSubkeys)->Arg(100)->Arg(1000)->Arg(10000);
 
 // Registering the control module (every class script and the type library) into the classes
 // root, again and again: the cost of a DllRegisterServer that finds its keys in place.

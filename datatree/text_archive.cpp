@@ -118,7 +118,8 @@ bool TextArchive::ReadWholeFile(const char* path) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            static_cast<std::uint64_t>(st.st_size) <= kMaxFileBytes;
   try {
     if (ok && st.st_size > 0) owned_.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
@@ -127,6 +128,11 @@ bool TextArchive::ReadWholeFile(const char* path) {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) ok = false;
       if (n <= 0) break;
+      // A file that grows while it is read is held to the same limit.
+      if (static_cast<std::size_t>(n) > kMaxFileBytes - owned_.size()) {
+        ok = false;
+        break;
+      }
       owned_.append(chunk, static_cast<std::size_t>(n));
     }
   } catch (const std::bad_alloc&) {

@@ -7,8 +7,8 @@
 // line that the writer produces reads back as written; a name or text that could not is
 // refused (the operation gives 0 and HasError becomes 1).
 //
-// Reading takes the whole file into memory and works on it there; only regular files are
-// read. A last line without its line end is a file cut short and sets the error state. The
+// Reading takes the whole file into memory and works on it there; only regular files of at
+// most kMaxFileBytes are read (a larger one is refused before it is read). A last line without its line end is a file cut short and sets the error state. The
 // same archive reads and writes TSQ text held in memory (FromText, ToText).
 #include <cstdint>
 #include <string>
@@ -25,6 +25,8 @@ class TextArchive : public ExtendedArchive {
   // Longest line (without its line end) that is written or read; longer lines read as
   // nothing usable and set the error state.
   static constexpr std::size_t kMaxLine = 65536;
+  // Largest file that is read: 64 MB. A larger one does not open.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
   // Deepest nesting of sections that is written or read.
   static constexpr int kMaxDepth = 256;
   // Mode bit 0: write (the file is created or replaced), otherwise read.

@@ -140,6 +140,9 @@ LONG ImageTypeOfMime(std::u16string_view mime) {
       {u"image/gif", platform::image::kImageGif},   {u"image/bmp", platform::image::kImageBmp},
       {u"image/tiff", platform::image::kImageTiff}, {u"image/x-wmf", platform::image::kImageWmf},
       {u"image/x-icon", platform::image::kImageIco},
+      // JPEG 2000: the file format (JPX extends it) and the bare codestream.
+      {u"image/jp2", platform::image::kImageJp2},   {u"image/jpx", platform::image::kImageJp2},
+      {u"image/j2k", platform::image::kImageJpc},
   };
   for (const auto& t : kTypes)
     if (EqualsNoCase(mime, t.mime)) return t.type;

@@ -338,7 +338,8 @@ std::string MimeTypeFromName(const std::string& name) {
       {"gif", "image/gif"},   {"bmp", "image/bmp"},    {"tif", "image/tiff"},
       {"tiff", "image/tiff"}, {"ico", "image/x-icon"}, {"wmf", "image/x-wmf"},
       {"txt", "text/plain"},  {"htm", "text/html"},    {"html", "text/html"},
-      {"xml", "text/xml"},
+      {"xml", "text/xml"},    {"jp2", "image/jp2"},    {"jpx", "image/jpx"},
+      {"j2k", "image/j2k"},   {"j2c", "image/j2k"},    {"jpc", "image/j2k"},
   };
   std::string path = name.substr(0, name.find_first_of("?#"));
   std::size_t dot = path.rfind('.');

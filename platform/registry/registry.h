@@ -11,7 +11,9 @@
 // several threads and processes may write at once (a writer waits up to 30 seconds for another
 // one's transaction), and readers never wait for writers. A write is kept once it returns, even
 // when the process is killed after it; RegFlushKey writes it through to the disk, so that it
-// also outlives a crash of the system. A damaged file gives ERROR_BADDB.
+// also outlives a crash of the system. The journal beside each file ("-wal") is emptied into it
+// once a commit leaves it some hundred kilobytes long, so it stays under 1 MB however many
+// programs write and end. A damaged file gives ERROR_BADDB.
 //
 // Names: key and value names compare without case (ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic letters) and keep the spelling they were created with. Key paths are separated by

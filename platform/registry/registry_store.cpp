@@ -14,6 +14,12 @@ namespace platform::registry {
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
+// The journal is emptied after a commit that leaves it this many pages long (about 512 kB).
+// A process that ends without closing its connection (most do: the registry lives until the
+// end) leaves a journal the next one must read whole, and never restart, so it is emptied
+// here, not at the close.
+constexpr int kJournalPages = 128;
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=1048576";
 constexpr int kSchemaVersion = 1;
 
 constexpr const char* kSchema =
@@ -174,6 +180,15 @@ bool Store::Connect() {
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, kJournalSizeLimit, nullptr, nullptr, nullptr);
+    // In place of SQLite's own checkpoint after a commit (End does it): only note the length.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+          static_cast<Store*>(self)->journalPages_ = pages;
+          return SQLITE_OK;
+        },
+        this);
   }
   schema_ = false;
   return true;
@@ -256,6 +271,8 @@ LONG Store::Exec(const std::string& sql) {
 }
 
 LONG Store::Begin() {
+  // Every write starts here, and every rollback ends below: the positions may have moved.
+  ForgetCursors();
   if (depth_ == 0) {
     if (!fileWritable_) return ERROR_ACCESS_DENIED;
     if (!HasSchema()) return EmptyOr(ERROR_CANTWRITE);
@@ -275,6 +292,7 @@ LONG Store::Begin() {
 }
 
 LONG Store::End(bool commit) {
+  ForgetCursors();
   if (depth_ == 0) return ERROR_CANTWRITE;
   const int level = --depth_;
   if (lost_ || sqlite3_get_autocommit(db_)) {
@@ -297,6 +315,7 @@ LONG Store::End(bool commit) {
         flushPending_ = false;
         return Checkpoint();
       }
+      if (journalPages_ >= kJournalPages) EmptyJournal();
       return ERROR_SUCCESS;
     }
     rc = WriteError();
@@ -310,6 +329,21 @@ LONG Store::Checkpoint() {
   if (!s.ok() || s.Step() != SQLITE_ROW) return WriteError();
   // The first column is 1 when a reader or writer kept the checkpoint from finishing.
   return sqlite3_column_int(s.get(), 0) == 0 ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+void Store::EmptyJournal() {
+  // Without waiting: a reader or writer of another process that holds the journal keeps it,
+  // and what can be copied back now is (the next commit tries again).
+  sqlite3_busy_timeout(db_, 0);
+  int pages = 0;
+  int copied = 0;
+  if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, &pages, &copied) !=
+      SQLITE_OK) {
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+  } else {
+    journalPages_ = 0;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 LONG Store::Flush() {
@@ -453,36 +487,66 @@ LONG Store::DeleteValue(std::int64_t key, std::string_view folded) {
   return tx.Finish(body());
 }
 
+Store::KeyCursors& Store::CursorsOf(std::int64_t key) {
+  constexpr std::size_t kMaxCursors = 256;
+  std::int64_t version = -1;
+  {
+    Statement s(*this, "PRAGMA data_version");
+    if (s.ok() && s.Step() == SQLITE_ROW) version = sqlite3_column_int64(s.get(), 0);
+  }
+  if (version < 0 || version != dataVersion_ || cursors_.size() >= kMaxCursors) ForgetCursors();
+  dataVersion_ = version;
+  return cursors_[key];
+}
+
 LONG Store::ValueAt(std::int64_t key, DWORD index, StoredValue* out) {
   if (!HasSchema()) return EmptyOr(ERROR_NO_MORE_ITEMS);
-  Statement s(*this,
-              "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2");
+  Cursor& cursor = CursorsOf(key).value;
+  const bool next = cursor.valid && index == cursor.index + 1;
+  cursor.valid = false;
+  Statement s(*this, next ? "SELECT name, type, data, seq FROM vals WHERE key = ?1 AND seq > ?2 "
+                            "ORDER BY seq LIMIT 1"
+                          : "SELECT name, type, data, seq FROM vals WHERE key = ?1 "
+                            "ORDER BY seq LIMIT 1 OFFSET ?2");
   if (!s.ok()) return ReadError();
   s.Bind(1, key);
-  s.Bind(2, static_cast<std::int64_t>(index));
+  s.Bind(2, next ? cursor.seq : static_cast<std::int64_t>(index));
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return ReadError();
   out->name = ColumnText(s.get(), 0);
   out->type = static_cast<DWORD>(sqlite3_column_int64(s.get(), 1));
   out->data = ColumnBlob(s.get(), 2);
+  cursor.seq = sqlite3_column_int64(s.get(), 3);
+  cursor.index = index;
+  cursor.valid = true;
   return ERROR_SUCCESS;
 }
 
 LONG Store::SubkeyAt(std::int64_t key, DWORD index, StoredKey* out) {
   if (!HasSchema()) return EmptyOr(ERROR_NO_MORE_ITEMS);
-  Statement s(
-      *this,
-      "SELECT name, class, written FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+  Cursor& cursor = CursorsOf(key).subkey;
+  const bool next = cursor.valid && index == cursor.index + 1;
+  cursor.valid = false;
+  Statement s(*this, next ? "SELECT name, class, written, folded FROM keys WHERE parent = ?1 AND "
+                            "folded > ?2 ORDER BY folded LIMIT 1"
+                          : "SELECT name, class, written, folded FROM keys WHERE parent = ?1 "
+                            "ORDER BY folded LIMIT 1 OFFSET ?2");
   if (!s.ok()) return ReadError();
   s.Bind(1, key);
-  s.Bind(2, static_cast<std::int64_t>(index));
+  if (next)
+    s.Bind(2, std::string_view(cursor.folded));
+  else
+    s.Bind(2, static_cast<std::int64_t>(index));
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return ReadError();
   out->name = ColumnText(s.get(), 0);
   out->className = ColumnText(s.get(), 1);
   out->written = sqlite3_column_int64(s.get(), 2);
+  cursor.folded = ColumnText(s.get(), 3);
+  cursor.index = index;
+  cursor.valid = true;
   return ERROR_SUCCESS;
 }
 

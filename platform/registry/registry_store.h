@@ -60,6 +60,9 @@ class Store {
   LONG SetValue(std::int64_t key, std::string_view name, std::string_view folded, DWORD type,
                 std::string_view data);
   LONG DeleteValue(std::int64_t key, std::string_view folded);
+  // Enumeration by index. A walk (index 0, 1, 2, ...) costs the same at every step: each key
+  // keeps where its last look-up ended, which any write here or a commit of another
+  // connection makes stale.
   LONG ValueAt(std::int64_t key, DWORD index, StoredValue* out);
   LONG SubkeyAt(std::int64_t key, DWORD index, StoredKey* out);
 
@@ -96,9 +99,28 @@ class Store {
   LONG WriteError() const;
   LONG Exec(const std::string& sql);
   LONG Checkpoint();
+  // Copies the journal into the database file and empties it, if no other connection holds it.
+  void EmptyJournal();
   LONG FindIn(std::int64_t parent, const KeyPath& path, std::int64_t* id);
   LONG Touch(std::int64_t key);
   LONG DeleteBelow(std::int64_t key, bool keepKey);
+
+  // Where the last enumeration step of a key ended: its index and the value's seq or the
+  // subkey's folded name.
+  struct Cursor {
+    bool valid = false;
+    DWORD index = 0;
+    std::int64_t seq = 0;
+    std::string folded;
+  };
+  struct KeyCursors {
+    Cursor value;
+    Cursor subkey;
+  };
+  // The key's cursors, all forgotten first when another connection committed since they were
+  // kept.
+  KeyCursors& CursorsOf(std::int64_t key);
+  void ForgetCursors() { cursors_.clear(); }
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -108,7 +130,10 @@ class Store {
   int depth_ = 0;             // open Begin calls
   bool lost_ = false;         // SQLite rolled the open transaction back by itself
   bool flushPending_ = false;  // RegFlushKey inside the open transaction
+  int journalPages_ = 0;       // the journal's length after the last commit
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
+  std::unordered_map<std::int64_t, KeyCursors> cursors_;
+  std::int64_t dataVersion_ = -1;  // PRAGMA data_version when the cursors were checked
 };
 
 }  // namespace platform::registry

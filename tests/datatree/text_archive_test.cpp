@@ -413,6 +413,31 @@ TEST_F(TextArchiveTest, OnlyRegularFilesAreRead) {
   }
 }
 
+TEST_F(TextArchiveTest, FilesOverTheSizeLimitAreRefusedBeforeTheyAreRead) {
+  // Sparse files: their size costs no disk, but reading one would cost its size in memory.
+  struct Case {
+    std::uint64_t size;
+    bool opens;
+  };
+  const std::uint64_t limit = TextArchive::kMaxFileBytes;
+  for (const Case& c : {Case{limit, true}, Case{limit + 1, false}, Case{std::uint64_t{1} << 30, false}}) {
+    const std::string path = dir_.File("big" + std::to_string(c.size) + ".cfg");
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(c.size)), 0);
+    close(fd);
+    {
+      TextArchive archive(path.c_str(), 0);
+      EXPECT_EQ(archive.IsOpen(), c.opens ? 1 : 0) << c.size;
+    }
+    if (!c.opens) {
+      Section root(path.c_str(), 0);
+      EXPECT_EQ(root.Load(), 0) << c.size;
+    }
+    unlink(path.c_str());
+  }
+}
+
 TEST_F(TextArchiveTest, ASaveRemovesTheTemporariesOfKilledSaves) {
   WriteAll(path_, Lines({"(int)Old=1"}));
   // A save killed half way leaves its temporary behind.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/net/transfer_engine.h"
 #include "platform/net/url_moniker.h"
 #include "platform/text/code_page.h"
 #include "tests/platform/net/recording_callback.h"
@@ -459,6 +460,18 @@ TEST_F(TransferTest, FileDownloadsByUrlAndByPath) {
     EXPECT_TRUE(mime);
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(MimeTypeFromName, KnowsThePictureAndTextExtensions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/p/a.png", "image/png"},        {"/p/a.JPG", "image/jpeg"},
+      {"/p/a.jp2", "image/jp2"},        {"/p/a.jpx", "image/jpx"},
+      {"/p/a.j2k", "image/j2k"},        {"/p/a.J2C", "image/j2k"},
+      {"/p/a.jpc?x=1", "image/j2k"},    {"/p/a.txt#top", "text/plain"},
+      {"/p/a.jp2/b", ""},               {"/p/a", ""},
+      {"/p/a.jpeg2", ""},
+  };
+  for (const auto& [name, type] : cases) EXPECT_EQ(platform::net::detail::MimeTypeFromName(name), type) << name;
 }
 
 TEST_F(TransferTest, AddressesArePercentEncodedOnTheWire) {

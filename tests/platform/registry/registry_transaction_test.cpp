@@ -209,5 +209,51 @@ TEST_F(RegistryTest, FlushWritesTheJournalIntoTheDatabaseFile) {
   EXPECT_EQ(ValuesInFileAlone(dir(), "later"), 1);
 }
 
+// What a server's registration writes at every start of a program: its keys removed and
+// written again, in one transaction.
+int RegisterClasses(int run) {
+  Transaction transaction(HKEY_CLASSES_ROOT);
+  for (int c = 0; c < 12; ++c) {
+    const std::string clsid = "CLSID\\{0000" + std::to_string(c) + "-TEST}";
+    if (RegDeleteTreeA(HKEY_CLASSES_ROOT, clsid.c_str()) != ERROR_SUCCESS && run > 0) return 1;
+    for (const char* sub : {"InprocServer32", "ProgID", "TypeLib", "Version"}) {
+      HKEY key = nullptr;
+      if (RegCreateKeyExA(HKEY_CLASSES_ROOT, (clsid + "\\" + sub).c_str(), 0, nullptr, 0,
+                          KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return 1;
+      }
+      const std::string text = "/usr/lib/tessary/libserver.so run " + std::to_string(run);
+      const LONG rc = RegSetValueExA(key, nullptr, 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>(text.size() + 1));
+      RegCloseKey(key);
+      if (rc != ERROR_SUCCESS) return 1;
+    }
+  }
+  return transaction.Commit() == ERROR_SUCCESS ? 0 : 1;
+}
+
+TEST_F(RegistryTest, TheJournalStaysSmallOverManyProgramRuns) {
+  // Each run is a process that registers and ends without closing the registry.
+  constexpr int kRuns = 1000;
+  for (int run = 0; run < kRuns; ++run) {
+    ASSERT_EQ(ExitStatus(Spawn(nullptr, [run] { return RegisterClasses(run); })), 0) << run;
+  }
+  const std::string journal = dir() + "/classes.db-wal";
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(journal, ec);
+  EXPECT_LT(ec ? 0 : size, 1u << 20) << "the journal grew to " << size << " bytes";
+  // Nothing was lost on the way.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{000011-TEST}\\Version", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  char text[128];
+  DWORD size2 = sizeof text;
+  ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size2),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(text, ("/usr/lib/tessary/libserver.so run " + std::to_string(kRuns - 1)).c_str());
+  RegCloseKey(key);
+}
+
 }  // namespace
 }  // namespace registry_test
