@@ -843,7 +843,7 @@ void PackageInstaller::RegisterUninstaller(const std::string& subkeyName, const 
   uninstallerRegistered_ = true;
   // The uninstaller's entry for a desktop user.
   std::string programs = FolderPath(Folder::kPrograms);
-  if (!programs.empty() && CreateDirectorySequentially(programs)) {
+  if (!programs.empty() && element_io::IsPlainName(subkeyName) && CreateDirectorySequentially(programs)) {
     std::string link = Join(programs, "tessary-uninstall-" + subkeyName + ".desktop");
     std::string args = std::string("/u ") + flow::Quote(infoName);
     const std::string title = "Uninstall " + displayName;

@@ -65,7 +65,7 @@ std::string ResolveFolderForLog() {
 bool PackageUninstaller::RemoveUninstallKey() {
   std::string name = Str(info_->SectionByName(cfg::kUninstaller), cfg::kRegSubkeyName);
   std::string entry = UninstallerEntryPath(name);
-  if (!name.empty() && !entry.empty()) ::unlink(entry.c_str());
+  if (!name.empty() && !entry.empty() && element_io::IsPlainName(name)) ::unlink(entry.c_str());
   RegistryKey key(true, HKEY_LOCAL_MACHINE, cfg::registry::kUninstallKey);
   if (!key.IsOpen() || name.empty() || IsEmptyKeyPath(name.c_str())) return false;
   return key.DeleteSubkey(name.c_str());
@@ -77,7 +77,8 @@ void PackageUninstaller::RemoveInstallationLeftovers(Section* directories) {
   };
   // The installer copy and the install log belong to the installation.
   std::string program = element_io::LexicalAbsolute(context_->programPath);
-  if (recorded(flow::DirectoryOf(program))) ::unlink(program.c_str());
+  if (recorded(flow::DirectoryOf(program)) && WhyNotInMap(program, true, recordedBase_).empty())
+    ::unlink(program.c_str());
   std::string log = LogPath();
   if (!log.empty() && recorded(flow::DirectoryOf(log))) {
     std::size_t at = log.rfind(cfg::kUninstallLogSuffix);

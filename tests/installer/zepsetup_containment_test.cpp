@@ -270,6 +270,8 @@ TEST_F(ContainedInstall, TheUninstallDeletesNothingOutsideTheFoldersOfTheMap) {
       {"a recorded directory outside", [] {}, "{ DIRECTORIES:\n    (int)" + victim_ + "/keep=1\n} DIRECTORIES;\n",
        1},
       {"a recorded shortcut outside", [] {}, "{ LINKS:\n    (int)" + victim_ + "/precious.txt=2\n} LINKS;\n", 1},
+      {"the running program's directory, outside", [] {}, "{ DIRECTORIES:\n    (int)" + media_ + "=1\n} DIRECTORIES;\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -278,6 +280,7 @@ TEST_F(ContainedInstall, TheUninstallDeletesNothingOutsideTheFoldersOfTheMap) {
     std::string errors;
     EXPECT_EQ(Uninstall(c.sections, &errors), c.exitCode) << errors;
     ExpectOutsideUntouched(c.what);
+    EXPECT_TRUE(installer_test::Exists(media_ + "/zepsetup"));
     EXPECT_TRUE(Contains(ReadFile(app_ + "/Uninstall.log"), "Refused")) << ReadFile(app_ + "/Uninstall.log");
   }
   // The log itself is written only inside.
