@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -714,6 +714,9 @@ int PackageInstaller::Install() {
     earlierInfo_ = std::make_unique<Section>(uninstallInfo_->GetName(), 0);
     if (!earlierInfo_->Load()) earlierInfo_.reset();
   }
+  // Complete from the start: saved before each new file is copied, it serves an uninstall even
+  // when this run is killed.
+  WriteUninstallerSection(main);
   Section* directories = uninstallInfo_->GetOrCreateSection(cfg::kDirectories, nullptr);
   Section* paths = configuration_->SectionByName(cfg::kPaths);
   Section* destination = paths->SectionByName(cfg::kDestination);

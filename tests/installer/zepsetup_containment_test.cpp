@@ -426,7 +426,7 @@ TEST_F(ContainedInstall, FailuresSayWhyAndFailTheRun) {
 TEST_F(ContainedInstall, AKilledInstallLeavesNothingAfterARerunAndAnUninstall) {
   // A package large enough to be killed while it copies.
   std::string files;
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 300; ++i) {
     std::string name = "f" + std::to_string(i) + ".bin";
     WriteFile(media_ + "/files/" + name, std::string(64 * 1024, static_cast<char>('a' + i % 26)));
     files += Element(name, "%APP%");
@@ -447,19 +447,24 @@ TEST_F(ContainedInstall, AKilledInstallLeavesNothingAfterARerunAndAnUninstall) {
   pid_t installer = 0;
   ASSERT_EQ(posix_spawn(&installer, program.c_str(), nullptr, nullptr, argv, environ), 0);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!installer_test::Exists(app_ + "/f40.bin") && std::chrono::steady_clock::now() < deadline)
+  while (!installer_test::Exists(app_ + "/f20.bin") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ::kill(installer, SIGKILL);
   int status = 0;
   ::waitpid(installer, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the install ended before it was killed";
-  ASSERT_TRUE(installer_test::Exists(app_ + "/f40.bin"));
+  ASSERT_TRUE(installer_test::Exists(app_ + "/f20.bin"));
+  // Every file the killed run placed was recorded before its copy began.
+  const std::string recorded = ReadFile(app_ + "/Uninstall.cfg");
+  for (int i = 0; i <= 20; ++i)
+    EXPECT_TRUE(Contains(recorded, "location=" + app_ + "/f" + std::to_string(i) + ".bin\r\n")) << i;
+  EXPECT_TRUE(Contains(recorded, "{ UNINSTALLER:"));
   // The temporary a copy of the killed run may have left (it names that run's pid).
-  WriteFile(app_ + "/.f41.bin.tmp" + std::to_string(installer) + "_41", "half");
+  WriteFile(app_ + "/.f21.bin.tmp" + std::to_string(installer) + "_21", "half");
 
   std::string errors;
   ASSERT_EQ(Install(files, &errors), 0) << errors;
-  EXPECT_FALSE(installer_test::Exists(app_ + "/.f41.bin.tmp" + std::to_string(installer) + "_41"));
+  EXPECT_FALSE(installer_test::Exists(app_ + "/.f21.bin.tmp" + std::to_string(installer) + "_21"));
   ASSERT_EQ(UninstallInstalled(&errors), 0) << errors;
   EXPECT_EQ(state(), before);
 }
