@@ -886,6 +886,31 @@ TEST_F(ContentGeneratorTest, AMissingApplicationFileFailsRegistration) {
   EXPECT_TRUE(recorder_.HasLine("Cannot open default zep.application file: " + root_.App("zep.application")));
 }
 
+TEST_F(ContentGeneratorTest, ASiteFileThatIsALinkIsNeverMergedInto) {
+  // The site file a link to one outside: install and uninstall leave that one as it is.
+  fs::rename(root_.App("zep.site"), root_.Dir() + "/outside.site");
+  fs::create_symlink(root_.Dir() + "/outside.site", root_.App("zep.site"));
+  const std::string before = ReadFile(root_.Dir() + "/outside.site");
+  Section files("FILES");
+  AddModule(&files, root_.App());
+  Resolve(&files);
+  EXPECT_EQ(RunInstall(&files, "gen.so", &installer_), installer::kElementFailed);
+  EXPECT_TRUE(recorder_.HasLine("Refused to merge into " + root_.App("zep.site") + ": " + root_.App("zep.site") +
+                                " is a symbolic link"))
+      << recorder_.All();
+  Section info("info");
+  Section* entry = info.CreateSection("gen.so", nullptr);
+  entry->SetClassName(cls::kUninstallCG);
+  entry->AddString("location", root_.App("gen.so").c_str(), nullptr);
+  entry->AddString("InternalModuleName", "Other", nullptr);
+  entry->AddString("ZEPRoot", root_.App().c_str(), nullptr);
+  RunUninstall(&info, "gen.so", &uninstaller_);
+  EXPECT_EQ(ReadFile(root_.Dir() + "/outside.site"), before);
+  EXPECT_TRUE(recorder_.HasLine("Refused to change " + root_.App("zep.site") + ": " + root_.App("zep.site") +
+                                " is a symbolic link"))
+      << recorder_.All();
+}
+
 TEST_F(ContentGeneratorTest, OverwritingTheSamePackageDoesNotCountAgain) {
   Section files("FILES");
   AddModule(&files, root_.App());
