@@ -66,7 +66,8 @@ int InstallCG::Register() {
   std::string sitePath = FilePath(root, config::kSiteFile);
   std::string appPath = FilePath(root, config::kApplicationFile);
   for (const std::string& path : {sitePath, appPath}) {
-    if (std::string why = WhyNotInMap(path, false); !root.empty() && !why.empty()) {
+    std::string why = WhyNotInMap(path, false, io::LexicalAbsolute(installer_->GetBasePath()));
+    if (!root.empty() && !why.empty()) {
       Log(Fill("Refused to merge into %s: %s", {path, why}));
       return kElementFailed;
     }

@@ -9,6 +9,7 @@
 #include "datatree/section.h"
 #include "installer/config_keys.h"
 #include "installer/element_io.h"
+#include "installer/install_path.h"
 
 namespace installer {
 
@@ -220,6 +221,11 @@ bool UninstallSubdir::RemoveFile() {
       std::string path = io::LexicalAbsolute(text);
       if (!io::IsInside(path, location)) {
         Log(Fill("Refused to remove %s: it lies outside %s", {text, location}));
+        continue;
+      }
+      std::string why = WhyNotInMap(path, true, uninstaller_ ? uninstaller_->RecordedBase() : "");
+      if (!why.empty()) {
+        Log(Fill("Refused to remove %s: %s", {text, why}));
         continue;
       }
       if (!remove(path)) Log(Fill(failure, {text}));

@@ -234,8 +234,11 @@ void InstallTarget::RemoveOldFiles() {
     const char* value = list->ValueAt(i)->GetString();
     if (!value || !*value) continue;
     std::string path = io::LexicalAbsolute(value);
-    bool allowed = !path.empty() && (io::IsInside(path, destinationDirectory_) ||
-                                     (!base.empty() && io::IsInside(path, base)));
+    // Inside the destination or base directory, with no link on the way there.
+    bool allowed = !path.empty() && ((io::IsInside(path, destinationDirectory_) &&
+                                      installer::WhyNotWritable(destinationDirectory_, path).empty()) ||
+                                     (!base.empty() && io::IsInside(path, base) &&
+                                      installer::WhyNotWritable(base, path).empty()));
     if (!allowed) {
       Log(Fill("Refused to remove %s: it lies outside the installation's folders", {value}));
       continue;

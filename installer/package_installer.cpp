@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -720,6 +720,9 @@ int PackageInstaller::Install() {
     earlierInfo_ = std::make_unique<Section>(uninstallInfo_->GetName(), 0);
     if (!earlierInfo_->Load()) earlierInfo_.reset();
   }
+  // Complete from the start: saved before each new file is copied, it serves an uninstall even
+  // when this run is killed.
+  WriteUninstallerSection(main);
   Section* directories = uninstallInfo_->GetOrCreateSection(cfg::kDirectories, nullptr);
   Section* paths = configuration_->SectionByName(cfg::kPaths);
   Section* destination = paths->SectionByName(cfg::kDestination);
@@ -849,7 +852,7 @@ void PackageInstaller::RegisterUninstaller(const std::string& subkeyName, const 
   uninstallerRegistered_ = true;
   // The uninstaller's entry for a desktop user.
   std::string programs = FolderPath(Folder::kPrograms);
-  if (!programs.empty() && CreateDirectorySequentially(programs)) {
+  if (!programs.empty() && element_io::IsPlainName(subkeyName) && CreateDirectorySequentially(programs)) {
     std::string link = Join(programs, "tessary-uninstall-" + subkeyName + ".desktop");
     std::string args = std::string("/u ") + flow::Quote(infoName);
     const std::string title = "Uninstall " + displayName;

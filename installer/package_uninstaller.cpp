@@ -66,7 +66,7 @@ std::string ResolveFolderForLog() {
 bool PackageUninstaller::RemoveUninstallKey() {
   std::string name = Str(info_->SectionByName(cfg::kUninstaller), cfg::kRegSubkeyName);
   std::string entry = UninstallerEntryPath(name);
-  if (!name.empty() && !entry.empty()) ::unlink(entry.c_str());
+  if (!name.empty() && !entry.empty() && element_io::IsPlainName(name)) ::unlink(entry.c_str());
   RegistryKey key(true, HKEY_LOCAL_MACHINE, cfg::registry::kUninstallKey);
   if (!key.IsOpen() || name.empty() || IsEmptyKeyPath(name.c_str())) return false;
   return key.DeleteSubkey(name.c_str());
@@ -78,7 +78,7 @@ void PackageUninstaller::RemoveInstallationLeftovers(Section* directories) {
   };
   // The installer copy and the install log belong to the installation.
   std::string program = element_io::LexicalAbsolute(context_->programPath);
-  if (recorded(flow::DirectoryOf(program))) {
+  if (recorded(flow::DirectoryOf(program)) && WhyNotInMap(program, true, recordedBase_).empty()) {
     ::unlink(program.c_str());
     // The platform library the installer copy runs with.
     const std::string runtime =

@@ -501,11 +501,18 @@ TEST_F(FileElementTest, BadNamesAndPathsAreRefusedAndTouchNothing) {
 
 TEST_F(FileElementTest, RemoveOldDeletesBeforeTheCopy) {
   WriteFile(root_.App("old.dll"), "old");
+  // Never through a link that leads out of the folder.
+  WriteFile(root_.Dir() + "/precious/old.dll", "keep");
+  fs::create_directory_symlink(root_.Dir() + "/precious", root_.App("link"));
   Element()->AddString("RemoveOld", (root_.App() + "/old.dll").c_str(), nullptr);
   files_.SectionByName("tool.bin")->AddString("RemoveOld", (root_.App() + "/missing.dll").c_str(), nullptr);
+  files_.SectionByName("tool.bin")->AddString("RemoveOld", (root_.App() + "/link/old.dll").c_str(), nullptr);
   Resolve(&files_);
   RunInstall(&files_, "tool.bin", &installer_);
-  EXPECT_FALSE(fs::exists(root_.App("old.dll")));
+  EXPECT_FALSE(fs::exists(root_.App("old.dll"))) << recorder_.All();
+  EXPECT_EQ(ReadFile(root_.Dir() + "/precious/old.dll"), "keep");
+  EXPECT_TRUE(recorder_.HasLine("Refused to remove " + root_.App() +
+                                "/link/old.dll: it lies outside the installation's folders"));
   EXPECT_TRUE(recorder_.HasLine("No old file or failed to remove it: " + root_.App() + "/missing.dll"));
 }
 
@@ -739,8 +746,18 @@ TEST_F(SubdirTest, ItemListEntriesOutsideTheLocationAreRefused) {
   entry->AddString("location", root_.App("tree").c_str(), nullptr);
   Section* items = entry->CreateSection("ITEMLIST", nullptr);
   items->AddString("File", (root_.App("tree") + "/../../outside.txt").c_str(), nullptr);
+  // Inside the location by name, but through a link that leads out.
+  WriteFile(root_.Dir() + "/precious/data.txt", "keep");
+  fs::create_directory_symlink(root_.Dir() + "/precious", root_.App("tree/link"));
+  items->AddString("File", (root_.App("tree") + "/link/data.txt").c_str(), nullptr);
   EXPECT_EQ(RunUninstall(&info, "tree", &uninstaller_), installer::kElementDone);
   EXPECT_EQ(ReadFile(root_.Dir() + "/outside.txt"), "keep");
+  EXPECT_EQ(ReadFile(root_.Dir() + "/precious/data.txt"), "keep");
+  EXPECT_TRUE(recorder_.HasLine("Refused to remove " + root_.App("tree") + "/link/data.txt: " +
+                                root_.App("tree") + "/link is a symbolic link"))
+      << recorder_.All();
+  fs::remove(root_.App("tree/link"));
+  EXPECT_EQ(RunUninstall(&info, "tree", &uninstaller_), installer::kElementDone);
   EXPECT_FALSE(fs::exists(root_.App("tree")));
   // Nothing of "/" or a relative location is ever removed.
   for (const char* location : {"/", "relative"}) {
@@ -867,6 +884,31 @@ TEST_F(ContentGeneratorTest, AMissingApplicationFileFailsRegistration) {
   Resolve(&files);
   EXPECT_EQ(RunInstall(&files, "gen.so", &installer_), installer::kElementFailed);
   EXPECT_TRUE(recorder_.HasLine("Cannot open default zep.application file: " + root_.App("zep.application")));
+}
+
+TEST_F(ContentGeneratorTest, ASiteFileThatIsALinkIsNeverMergedInto) {
+  // The site file a link to one outside: install and uninstall leave that one as it is.
+  fs::rename(root_.App("zep.site"), root_.Dir() + "/outside.site");
+  fs::create_symlink(root_.Dir() + "/outside.site", root_.App("zep.site"));
+  const std::string before = ReadFile(root_.Dir() + "/outside.site");
+  Section files("FILES");
+  AddModule(&files, root_.App());
+  Resolve(&files);
+  EXPECT_EQ(RunInstall(&files, "gen.so", &installer_), installer::kElementFailed);
+  EXPECT_TRUE(recorder_.HasLine("Refused to merge into " + root_.App("zep.site") + ": " + root_.App("zep.site") +
+                                " is a symbolic link"))
+      << recorder_.All();
+  Section info("info");
+  Section* entry = info.CreateSection("gen.so", nullptr);
+  entry->SetClassName(cls::kUninstallCG);
+  entry->AddString("location", root_.App("gen.so").c_str(), nullptr);
+  entry->AddString("InternalModuleName", "Other", nullptr);
+  entry->AddString("ZEPRoot", root_.App().c_str(), nullptr);
+  RunUninstall(&info, "gen.so", &uninstaller_);
+  EXPECT_EQ(ReadFile(root_.Dir() + "/outside.site"), before);
+  EXPECT_TRUE(recorder_.HasLine("Refused to change " + root_.App("zep.site") + ": " + root_.App("zep.site") +
+                                " is a symbolic link"))
+      << recorder_.All();
 }
 
 TEST_F(ContentGeneratorTest, OverwritingTheSamePackageDoesNotCountAgain) {

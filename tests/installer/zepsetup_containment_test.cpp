@@ -83,7 +83,10 @@ class ContainedInstall : public ::testing::Test {
     media_ = root_ + "/media";
     WriteFile(media_ + "/files/a.txt", "package\n");
     WriteFile(media_ + "/files/app.cfg", "{ MAIN:\n    (string)Server=package\n} MAIN;\n");
+    // The installer program with the platform library it runs with, as a package ships them.
     fs::copy_file(ZEPSETUP_PATH, media_ + "/zepsetup");
+    fs::copy_file(TESSARY_PLATFORM_PATH,
+                  media_ + "/" + fs::path(TESSARY_PLATFORM_PATH).filename().string());
     app_ = installer::FolderPath(Folder::kProgramFiles) + "/App";
     // From the package's folder up to the directory that holds the outside folder.
     for (const auto& part : fs::relative(app_, base_.path())) {
@@ -270,6 +273,8 @@ TEST_F(ContainedInstall, TheUninstallDeletesNothingOutsideTheFoldersOfTheMap) {
       {"a recorded directory outside", [] {}, "{ DIRECTORIES:\n    (int)" + victim_ + "/keep=1\n} DIRECTORIES;\n",
        1},
       {"a recorded shortcut outside", [] {}, "{ LINKS:\n    (int)" + victim_ + "/precious.txt=2\n} LINKS;\n", 1},
+      {"the running program's directory, outside", [] {}, "{ DIRECTORIES:\n    (int)" + media_ + "=1\n} DIRECTORIES;\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -278,6 +283,7 @@ TEST_F(ContainedInstall, TheUninstallDeletesNothingOutsideTheFoldersOfTheMap) {
     std::string errors;
     EXPECT_EQ(Uninstall(c.sections, &errors), c.exitCode) << errors;
     ExpectOutsideUntouched(c.what);
+    EXPECT_TRUE(installer_test::Exists(media_ + "/zepsetup"));
     EXPECT_TRUE(Contains(ReadFile(app_ + "/Uninstall.log"), "Refused")) << ReadFile(app_ + "/Uninstall.log");
   }
   // The log itself is written only inside.
@@ -423,7 +429,7 @@ TEST_F(ContainedInstall, FailuresSayWhyAndFailTheRun) {
 TEST_F(ContainedInstall, AKilledInstallLeavesNothingAfterARerunAndAnUninstall) {
   // A package large enough to be killed while it copies.
   std::string files;
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 300; ++i) {
     std::string name = "f" + std::to_string(i) + ".bin";
     WriteFile(media_ + "/files/" + name, std::string(64 * 1024, static_cast<char>('a' + i % 26)));
     files += Element(name, "%APP%");
@@ -444,19 +450,24 @@ TEST_F(ContainedInstall, AKilledInstallLeavesNothingAfterARerunAndAnUninstall) {
   pid_t installer = 0;
   ASSERT_EQ(posix_spawn(&installer, program.c_str(), nullptr, nullptr, argv, environ), 0);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!installer_test::Exists(app_ + "/f40.bin") && std::chrono::steady_clock::now() < deadline)
+  while (!installer_test::Exists(app_ + "/f20.bin") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ::kill(installer, SIGKILL);
   int status = 0;
   ::waitpid(installer, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the install ended before it was killed";
-  ASSERT_TRUE(installer_test::Exists(app_ + "/f40.bin"));
+  ASSERT_TRUE(installer_test::Exists(app_ + "/f20.bin"));
+  // Every file the killed run placed was recorded before its copy began.
+  const std::string recorded = ReadFile(app_ + "/Uninstall.cfg");
+  for (int i = 0; i <= 20; ++i)
+    EXPECT_TRUE(Contains(recorded, "location=" + app_ + "/f" + std::to_string(i) + ".bin\r\n")) << i;
+  EXPECT_TRUE(Contains(recorded, "{ UNINSTALLER:"));
   // The temporary a copy of the killed run may have left (it names that run's pid).
-  WriteFile(app_ + "/.f41.bin.tmp" + std::to_string(installer) + "_41", "half");
+  WriteFile(app_ + "/.f21.bin.tmp" + std::to_string(installer) + "_21", "half");
 
   std::string errors;
   ASSERT_EQ(Install(files, &errors), 0) << errors;
-  EXPECT_FALSE(installer_test::Exists(app_ + "/.f41.bin.tmp" + std::to_string(installer) + "_41"));
+  EXPECT_FALSE(installer_test::Exists(app_ + "/.f21.bin.tmp" + std::to_string(installer) + "_21"));
   ASSERT_EQ(UninstallInstalled(&errors), 0) << errors;
   EXPECT_EQ(state(), before);
 }
