@@ -54,6 +54,9 @@ void AppendReplyChunk(std::u16string& reply, const BYTE* data, std::size_t size)
 
 UploadReply ReadUploadReply(std::u16string_view reply, unsigned codePage) {
   UploadReply out;
+  // The reply arrived as bytes in the ANSI page; a page without byte strings (UTF-16) or one
+  // that cannot be converted reads it there.
+  if (!platform::text::IsValidCodePage(codePage)) codePage = platform::text::CP_ACP;
   const std::string text = platform::text::FromWide(reply, codePage);
   if (text.size() < 2 || (text[0] != 'O' && text[0] != 'o') || (text[1] != 'K' && text[1] != 'k'))
     return out;

@@ -23,8 +23,9 @@ std::u16string PercentEncodeQuery(std::u16string_view query);
 // page.
 void AppendReplyChunk(std::u16string& reply, const BYTE* data, std::size_t size);
 
-// The server's reply to an upload, read in codePage: accepted when its first two characters
-// are "OK" in any case; then nextSrc is the text before its first line feed without those two
+// The server's reply to an upload, read in codePage (in the ANSI page when codePage has no byte
+// strings, as UTF-16, or cannot be converted): accepted when its first two characters are "OK"
+// in any case; then nextSrc is the text before its first line feed without those two
 // characters, trimmed of spaces, CR and LF (empty without a line feed).
 struct UploadReply {
   bool accepted = false;
