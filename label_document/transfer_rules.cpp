@@ -81,9 +81,11 @@ std::u16string_view ContentOrigin(const TransferSettings& transfer) {
 std::optional<std::u16string> ReplySource(std::u16string_view origin, std::u16string_view base,
                                           std::u16string_view nextSrc) {
   if (origin.empty()) return std::u16string(nextSrc);
-  // Resolved first: "//host", "\\host" or an escaped scheme are judged by what they become.
+  // Resolved first: "//host", "\\host" or an escaped scheme are judged by what they become. A
+  // label without a Src of its own resolves against where its content came from.
   std::u16string resolved;
-  if (FAILED(platform::net::CombineUrl(base, nextSrc, &resolved)) || !UsesNetwork(resolved))
+  if (FAILED(platform::net::CombineUrl(base.empty() ? origin : base, nextSrc, &resolved)) ||
+      !UsesNetwork(resolved))
     return std::nullopt;
   return resolved;
 }

@@ -39,8 +39,8 @@ bool UsesNetwork(std::u16string_view url);
 // network, else the address of network content merged into it; empty when all is local.
 std::u16string_view ContentOrigin(const TransferSettings& transfer);
 // The Src an accepted upload reply names, as it is taken: with a network origin only the
-// network address nextSrc resolves to against base (the label's own Src), else nullopt; with
-// no network origin nextSrc as it stands.
+// network address nextSrc resolves to against base (the label's own Src; the origin when it
+// has none), else nullopt; with no network origin nextSrc as it stands.
 std::optional<std::u16string> ReplySource(std::u16string_view origin, std::u16string_view base,
                                           std::u16string_view nextSrc);
 
