@@ -535,6 +535,36 @@ TEST_F(ElementTransferTest, UploadsReachTheServerWithTheExactUrlAndBody) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+// A block of a network label takes a Src from an upload reply only when it resolves to a
+// network address against the label's Src; it keeps it as given, relative like every element Src.
+TEST_F(ElementTransferTest, UploadRepliesLeadANetworkLabelsBlockOnlyToTheNetwork) {
+  const struct {
+    const char* reply;
+    const char* src;  // the block's Src after the reply
+  } cases[] = {
+      {"OK file:///etc/passwd\n", "old.txt"},
+      {"OK c:\\x.txt\n", "old.txt"},
+      {"OK //elsewhere.example/x\n", "//elsewhere.example/x"},
+      {"OK%66ile:///x\n", "%66ile:///x"},
+      {"OK next.txt\n", "next.txt"},
+  };
+  ComPtr<IDispatch> e = Block(server.Url("/dir/label.lbl"));
+  Put(e.Get(), u"DisableConnectivity", Variant::Bool(true));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    recorder->events.clear();
+    Put(e.Get(), u"Src", Variant::Str(u"old.txt"));
+    server.Route("/up", Reply{200, {}, {c.reply}});
+    Put(e.Get(), u"Dst", Variant::Str(server.Url("/up")));
+    ASSERT_TRUE(SUCCEEDED(Method(e.Get(), u"PostData").hr));
+    ASSERT_TRUE(PumpUntil([&] { return ElementLong(e.Get(), u"PostResult") != 1; }));
+    EXPECT_EQ(ElementLong(e.Get(), u"PostResult"), 4);
+    EXPECT_EQ(GetText(e.Get(), u"Src"), c.src);
+    EXPECT_EQ(Count("OnDebugEvent Element upload reply names a Src that does not use the network"),
+              std::string(c.src) == "old.txt" ? 1 : 0);
+  }
+}
+
 TEST_F(ElementTransferTest, AStaleUploadIsIgnored) {
   server.Route("/slow", Reply{200, {}, {"ERR ", "slow"}, 200});
   server.Route("/fast", Reply{200, {}, {"OK\n"}});
