@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/com/safearray.h"
@@ -329,9 +330,12 @@ HRESULT UrlTransfer::MakePostMedium(STGMEDIUM* medium, DWORD* size) {
   }
   hr = VariantChangeType(&body, &body, 0, VT_BSTR);
   if (FAILED(hr)) return hr;
-  const std::string text = platform::text::FromWide(
+  // A text in a page that cannot be converted is refused, never sent empty.
+  const std::optional<std::string> converted = platform::text::EncodeText(
       std::u16string_view(body.bstrVal != nullptr ? body.bstrVal : u"", SysStringLen(body.bstrVal)),
       codePage_);
+  if (!converted) return E_INVALIDARG;
+  const std::string& text = *converted;
   if (formFlag_) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, text.size());
     if (block == nullptr) return E_OUTOFMEMORY;

@@ -1,6 +1,7 @@
 #include "label_document/text_block.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "label_document/base/command_tokens.h"
@@ -114,6 +115,11 @@ HRESULT PDText::put_FontFace(BSTR v) {
   return PutText(props_.fontFace, v);
 }
 
+HRESULT PDText::put_CodePage(LONG value) {
+  if (!platform::text::IsValidTextCodePage(PageOf(value))) return E_INVALIDARG;
+  return PutCodePage(value);
+}
+
 // ---- Transfers
 
 HRESULT PDText::put_Src(BSTR v) {
@@ -153,7 +159,18 @@ HRESULT PDText::PostData() {
 }
 
 ObjectState PDText::OnContentDownloaded(std::string_view bytes, std::u16string_view) {
-  props_.text = Bstr(std::u16string_view(platform::text::ToWide(bytes, PageOf(CodePage()))));
+  std::optional<std::u16string> text = platform::text::DecodeText(bytes, PageOf(CodePage()));
+  if (!text) {
+    // A page stored in a saved line: the content cannot be read, the text stays.
+    if (LabelHost* host = Owner()) {
+      const std::u16string message =
+          u"Element download not usable: the text block's CodePage " +
+          platform::com::Utf8ToUtf16(std::to_string(CodePage())) + u" cannot be converted.";
+      host->FireDebugEvent(message.c_str());
+    }
+    return ObjectState::kDataNotUsable;
+  }
+  props_.text = Bstr(std::u16string_view(*text));
   return ObjectState::kComplete;
 }
 
@@ -310,16 +327,15 @@ HRESULT PDText::GetSizeMax(ULARGE_INTEGER*) { return E_NOTIMPL; }
 
 HRESULT PDText::Save(IStream* stream, BOOL) {
   if (stream == nullptr) return E_POINTER;
-  const unsigned page = PageOf(CodePage());
-  if (!platform::text::IsValidCodePage(page)) return E_FAIL;
-  std::string bytes;
+  std::optional<std::string> bytes;
   try {
-    bytes = platform::text::FromWide(props_.text.View(), page);
+    bytes = platform::text::EncodeText(props_.text.View(), PageOf(CodePage()));
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-  if (bytes.empty()) return S_FALSE;
-  return stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+  if (!bytes) return E_FAIL;
+  if (bytes->empty()) return S_FALSE;
+  return stream->Write(bytes->data(), static_cast<ULONG>(bytes->size()), nullptr);
 }
 
 // ---- Drawing

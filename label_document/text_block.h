@@ -2,9 +2,9 @@
 // PDText: the text block element (type 2, keyword "TEXT"). A piece of text, possibly several
 // lines, drawn word-wrapped or on one line into a rectangle with horizontal and vertical
 // alignment, an optional opaque background and its own font. Its text can be downloaded from
-// Src (relative to the control's Src, decoded in the element's CodePage) and uploaded to Dst
-// with its own verb and URL parameters (ElementTransfer). Hosts save the text as bytes in
-// CodePage through IPersistStreamInit.
+// Src (relative to the control's Src, decoded in the element's CodePage, UTF-16 included, a
+// leading byte-order mark dropped) and uploaded to Dst with its own verb and URL parameters
+// (ElementTransfer). Hosts save the text as bytes in CodePage through IPersistStreamInit.
 #include <cstddef>
 
 #include "label_document/element_object.h"
@@ -177,6 +177,10 @@ class PDText final
   HRESULT put_Height(LONG v) override { return PutSize(props_.height, v); }
   HRESULT get_Href(BSTR* out) override { return GetText(props_.href, out); }
   HRESULT put_Href(BSTR v) override { return PutText(props_.href, v); }
+  // A page whose texts cannot be converted (platform::text::IsValidTextCodePage): E_INVALIDARG,
+  // the old page stays. A saved line keeps its page as stored; a download in a page that
+  // cannot be converted fails (ObjectState 2, a debug event) and the text stays.
+  HRESULT put_CodePage(LONG value) override;
 
   // Transfer members: E_UNEXPECTED when detached (but get_Src and the plain copies).
   HRESULT get_Src(BSTR* out) override { return GetText(props_.src, out); }

@@ -54,6 +54,9 @@ void AppendReplyChunk(std::u16string& reply, const BYTE* data, std::size_t size)
 
 UploadReply ReadUploadReply(std::u16string_view reply, unsigned codePage) {
   UploadReply out;
+  // The reply arrived as bytes in the ANSI page; a page without byte strings (UTF-16) or one
+  // that cannot be converted reads it there.
+  if (!platform::text::IsValidCodePage(codePage)) codePage = platform::text::CP_ACP;
   const std::string text = platform::text::FromWide(reply, codePage);
   if (text.size() < 2 || (text[0] != 'O' && text[0] != 'o') || (text[1] != 'K' && text[1] != 'k'))
     return out;
@@ -78,9 +81,11 @@ std::u16string_view ContentOrigin(const TransferSettings& transfer) {
 std::optional<std::u16string> ReplySource(std::u16string_view origin, std::u16string_view base,
                                           std::u16string_view nextSrc) {
   if (origin.empty()) return std::u16string(nextSrc);
-  // Resolved first: "//host", "\\host" or an escaped scheme are judged by what they become.
+  // Resolved first: "//host", "\\host" or an escaped scheme are judged by what they become. A
+  // label without a Src of its own resolves against where its content came from.
   std::u16string resolved;
-  if (FAILED(platform::net::CombineUrl(base, nextSrc, &resolved)) || !UsesNetwork(resolved))
+  if (FAILED(platform::net::CombineUrl(base.empty() ? origin : base, nextSrc, &resolved)) ||
+      !UsesNetwork(resolved))
     return std::nullopt;
   return resolved;
 }

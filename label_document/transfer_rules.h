@@ -23,8 +23,9 @@ std::u16string PercentEncodeQuery(std::u16string_view query);
 // page.
 void AppendReplyChunk(std::u16string& reply, const BYTE* data, std::size_t size);
 
-// The server's reply to an upload, read in codePage: accepted when its first two characters
-// are "OK" in any case; then nextSrc is the text before its first line feed without those two
+// The server's reply to an upload, read in codePage (in the ANSI page when codePage has no byte
+// strings, as UTF-16, or cannot be converted): accepted when its first two characters are "OK"
+// in any case; then nextSrc is the text before its first line feed without those two
 // characters, trimmed of spaces, CR and LF (empty without a line feed).
 struct UploadReply {
   bool accepted = false;
@@ -38,8 +39,8 @@ bool UsesNetwork(std::u16string_view url);
 // network, else the address of network content merged into it; empty when all is local.
 std::u16string_view ContentOrigin(const TransferSettings& transfer);
 // The Src an accepted upload reply names, as it is taken: with a network origin only the
-// network address nextSrc resolves to against base (the label's own Src), else nullopt; with
-// no network origin nextSrc as it stands.
+// network address nextSrc resolves to against base (the label's own Src; the origin when it
+// has none), else nullopt; with no network origin nextSrc as it stands.
 std::optional<std::u16string> ReplySource(std::u16string_view origin, std::u16string_view base,
                                           std::u16string_view nextSrc);
 

@@ -489,6 +489,48 @@ std::string FromWide(std::u16string_view text, unsigned codePage) {
   return out;
 }
 
+bool IsValidTextCodePage(unsigned codePage) {
+  return codePage == CP_UTF16LE || codePage == CP_UTF16BE || IsValidCodePage(codePage);
+}
+
+std::optional<std::u16string> DecodeText(std::string_view bytes, unsigned codePage) {
+  if (codePage == CP_UTF16LE || codePage == CP_UTF16BE) {
+    const bool little = codePage == CP_UTF16LE;
+    std::u16string out;
+    out.reserve(bytes.size() / 2 + 1);
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+      const auto first = static_cast<unsigned char>(bytes[i]);
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      out += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    if (i < bytes.size()) out += kReplacement;
+    if (!out.empty() && out.front() == u'\uFEFF') out.erase(0, 1);
+    return out;
+  }
+  const Page* page = GetPage(codePage);
+  if (page == nullptr) return std::nullopt;
+  if (page->utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  return ToWide(bytes, codePage);
+}
+
+std::optional<std::string> EncodeText(std::u16string_view text, unsigned codePage) {
+  if (codePage == CP_UTF16LE || codePage == CP_UTF16BE) {
+    const bool little = codePage == CP_UTF16LE;
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char16_t unit : text) {
+      const char low = static_cast<char>(unit & 0xFF);
+      const char high = static_cast<char>(unit >> 8);
+      out += little ? low : high;
+      out += little ? high : low;
+    }
+    return out;
+  }
+  if (!IsValidCodePage(codePage)) return std::nullopt;
+  return FromWide(text, codePage);
+}
+
 void UpperInPlace(char* text, std::size_t length, unsigned codePage) {
   if (text == nullptr || length == 0) return;
   const Page* page = GetPage(codePage);

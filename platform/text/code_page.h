@@ -4,6 +4,7 @@
 // and the conversion still succeeds; 1252's five undefined bytes map to U+0081, U+008D, U+008F,
 // U+0090 and U+009D and back.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace platform::text {
 constexpr unsigned CP_ACP = 0;
 constexpr unsigned CP_OEMCP = 1;
 constexpr unsigned CP_UTF8 = 65001;
+constexpr unsigned CP_UTF16LE = 1200;
+constexpr unsigned CP_UTF16BE = 1201;
 
 // The page CP_ACP stands for: 65001 unless changed (TESSARY_ANSI_CODEPAGE or SetAnsiCodePage).
 unsigned GetAnsiCodePage();
@@ -34,6 +37,16 @@ int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* 
 // Whole-string conveniences over the calls above.
 std::u16string ToWide(std::string_view bytes, unsigned codePage);
 std::string FromWide(std::u16string_view text, unsigned codePage);
+
+// Whole texts (contents downloaded, uploaded or saved) in a code page: every page the calls
+// above convert, and UTF-16 little- and big-endian (1200, 1201), which those calls do not serve
+// (their bytes are no NUL-terminated strings).
+bool IsValidTextCodePage(unsigned codePage);
+// The text the bytes hold; a byte-order mark of UTF-8 or UTF-16 at the start is not part of it.
+// An odd last byte of UTF-16 becomes U+FFFD. nullopt when the page cannot be converted.
+std::optional<std::u16string> DecodeText(std::string_view bytes, unsigned codePage);
+// The bytes of the text, without a byte-order mark; nullopt when the page cannot be converted.
+std::optional<std::string> EncodeText(std::u16string_view text, unsigned codePage);
 
 // Upper-case mapping of text in a code page (CP_ACP by default); the byte length is kept:
 // a character whose upper case needs another byte length stays as it is.

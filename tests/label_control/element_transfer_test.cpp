@@ -329,8 +329,11 @@ TEST_F(ElementTransferTest, ContentMergedFromTheNetworkKeepsTheNetworkRules) {
   const fs::path folder = fs::path(dir());
   std::ofstream(folder / "local.txt") << "local text";
   std::ofstream(folder / "secret.txt") << "secret";
-  const std::u16string secret = platform::com::Utf8ToUtf16("file://" + (folder / "secret.txt").string());
-  const std::u16string localLabel = platform::com::Utf8ToUtf16("file://" + (folder / "label.lbl").string());
+  auto fileUrl = [&](const char* name) {
+    return platform::com::Utf8ToUtf16("file://" + (folder / name).string());
+  };
+  const std::u16string secret = fileUrl("secret.txt");
+  const std::u16string localLabel = fileUrl("label.lbl");
   server.Route("/net/ok.txt", Reply{200, {}, {"fresh"}});
   {
     // The network label: three text blocks with their Src saved, none downloaded here.
@@ -391,6 +394,68 @@ TEST_F(ElementTransferTest, ContentMergedFromTheNetworkKeepsTheNetworkRules) {
   Put(own.Get(), u"Src", Variant::Str(u"local.txt"));
   ASSERT_TRUE(PumpUntil([&] { return State() != 1; }));
   EXPECT_EQ(ElementLong(own.Get(), u"ObjectState"), 4);
+}
+
+// A text block's CodePage is one its texts convert in: UTF-16 in both orders downloads and
+// uploads, a UTF-8 byte-order mark is dropped, a page nothing converts is refused where it is
+// set. A saved line keeps the page it holds; its download then fails and keeps the text.
+TEST_F(ElementTransferTest, TextIsNeverLostToItsCodePage) {
+  ComPtr<IDispatch> e = Block(server.Url("/dir/label.lbl"));
+  Put(e.Get(), u"CodePage", Variant::I4(1252));
+  for (const LONG page : {12000, 50220, 54936, 65000, 42, 99999, -1}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(Put(e.Get(), u"CodePage", Variant::I4(page)).hr, E_INVALIDARG);
+    EXPECT_EQ(ElementLong(e.Get(), u"CodePage"), 1252);
+  }
+
+  const struct {
+    LONG page;
+    std::string body;
+  } downloads[] = {
+      {1200, std::string("\xFF\xFE" "c\0a\0f\0\xE9\0 \0\xAC\x20", 14)},
+      {1201, std::string("\0c\0a\0f\0\xE9\0 \x20\xAC", 12)},
+      {65001, "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const auto& d : downloads) {
+    SCOPED_TRACE(d.page);
+    server.Route("/dir/t.txt", Reply{200, {}, {d.body}});
+    ASSERT_EQ(Put(e.Get(), u"CodePage", Variant::I4(d.page)).hr, S_OK);
+    Put(e.Get(), u"Src", Variant::Str(u"t.txt"));
+    ASSERT_TRUE(PumpUntil([&] { return State() != 1; }));
+    EXPECT_EQ(ElementLong(e.Get(), u"ObjectState"), 4);
+    EXPECT_EQ(GetText(e.Get(), u"Text"), "caf\xC3\xA9 \xE2\x82\xAC");
+  }
+  // UTF-16 uploads as UTF-16, and its reply is read.
+  server.Route("/up", Reply{200, {}, {"OK\n"}});
+  ASSERT_EQ(Put(e.Get(), u"CodePage", Variant::I4(1200)).hr, S_OK);
+  Put(e.Get(), u"Text", Variant::Str(u"A\u20AC"));
+  ASSERT_TRUE(SUCCEEDED(Put(e.Get(), u"Dst", Variant::Str(server.Url("/up"))).hr));
+  ASSERT_TRUE(PumpUntil([&] { return ElementLong(e.Get(), u"PostResult") != 1; }));
+  EXPECT_EQ(ElementLong(e.Get(), u"PostResult"), 4);
+  EXPECT_EQ(server.Requests().back().body, std::string("A\0\xAC\x20", 4));
+
+  // A saved line with a page nothing converts.
+  server.Route("/dir/old.txt", Reply{200, {}, {"new text"}});
+  recorder->events.clear();
+  Bstr line(u"TEXT:Old:1000,1000,6000,1500,0,16777215,-1,-1,-1,DejaVu Sans,500,1,0,0,0,0:"
+            u"kept text:0,0,42,,old.txt,,?,POST\r\n");
+  ASSERT_EQ(pindrel->put_TextCommands(line.Get()), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return State() != 1; }));
+  ComPtr<IDispatch> old;
+  ASSERT_EQ(pindrel->Element(Variant::I4(1), old.Put()), S_OK);
+  EXPECT_EQ(ElementLong(old.Get(), u"CodePage"), 42);
+  EXPECT_EQ(ElementLong(old.Get(), u"ObjectState"), 2);
+  EXPECT_EQ(GetText(old.Get(), u"Text"), "kept text");
+  EXPECT_EQ(Count("OnDownloadCompleted 1,0"), 1);
+  EXPECT_EQ(Count("OnDebugEvent Element download not usable: the text block's CodePage 42 cannot "
+                  "be converted."),
+            1);
+  // Its upload fails rather than sending an empty text.
+  const std::size_t sent = server.Requests().size();
+  Put(old.Get(), u"Dst", Variant::Str(server.Url("/up")));
+  PumpUntil([&] { return ElementLong(old.Get(), u"PostResult") != 1; });
+  EXPECT_EQ(ElementLong(old.Get(), u"PostResult"), 2);
+  EXPECT_EQ(server.Requests().size(), sent);
 }
 
 TEST_F(ElementTransferTest, AStaleDownloadIsIgnored) {
@@ -468,6 +533,36 @@ TEST_F(ElementTransferTest, UploadsReachTheServerWithTheExactUrlAndBody) {
   }
   EXPECT_EQ(ElementLong(e.Get(), u"PostResult"), 2);
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A block of a network label takes a Src from an upload reply only when it resolves to a
+// network address against the label's Src; it keeps it as given, relative like every element Src.
+TEST_F(ElementTransferTest, UploadRepliesLeadANetworkLabelsBlockOnlyToTheNetwork) {
+  const struct {
+    const char* reply;
+    const char* src;  // the block's Src after the reply
+  } cases[] = {
+      {"OK file:///etc/passwd\n", "old.txt"},
+      {"OK c:\\x.txt\n", "old.txt"},
+      {"OK //elsewhere.example/x\n", "//elsewhere.example/x"},
+      {"OK%66ile:///x\n", "%66ile:///x"},
+      {"OK next.txt\n", "next.txt"},
+  };
+  ComPtr<IDispatch> e = Block(server.Url("/dir/label.lbl"));
+  Put(e.Get(), u"DisableConnectivity", Variant::Bool(true));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    recorder->events.clear();
+    Put(e.Get(), u"Src", Variant::Str(u"old.txt"));
+    server.Route("/up", Reply{200, {}, {c.reply}});
+    Put(e.Get(), u"Dst", Variant::Str(server.Url("/up")));
+    ASSERT_TRUE(SUCCEEDED(Method(e.Get(), u"PostData").hr));
+    ASSERT_TRUE(PumpUntil([&] { return ElementLong(e.Get(), u"PostResult") != 1; }));
+    EXPECT_EQ(ElementLong(e.Get(), u"PostResult"), 4);
+    EXPECT_EQ(GetText(e.Get(), u"Src"), c.src);
+    EXPECT_EQ(Count("OnDebugEvent Element upload reply names a Src that does not use the network"),
+              std::string(c.src) == "old.txt" ? 1 : 0);
+  }
 }
 
 TEST_F(ElementTransferTest, AStaleUploadIsIgnored) {

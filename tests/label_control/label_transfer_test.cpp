@@ -313,12 +313,14 @@ TEST_F(LabelTransferTest, DownloadMemoryStaysNearTheBodySize) {
 }
 
 // A label that came from the network takes a Src from an upload reply only as the network
-// address it resolves to against its own; a local label takes it as it stands.
+// address it resolves to against its own (without one, against where its merged content came
+// from); a local label takes it as it stands.
 TEST_F(LabelTransferTest, ReplyFromTheNetworkCannotPointTheLabelAtLocalFiles) {
   struct Case {
     std::u16string src;
     const char* reply;
     std::string taken;  // the new Src; empty: the old one stays
+    bool merged = false;  // the label first merges a label from the network
   };
   const std::u16string network = server.Url("/dir/label");
   const std::string host = pindrel_test::Utf8(server.Url(""));
@@ -335,13 +337,23 @@ TEST_F(LabelTransferTest, ReplyFromTheNetworkCannotPointTheLabelAtLocalFiles) {
       {network, "OK https://elsewhere.example/x.lbl\n", "https://elsewhere.example/x.lbl"},
       {u"file:///tmp/local.lbl", "OK file:///tmp/next.lbl\n", "file:///tmp/next.lbl"},
       {u"file:///tmp/local.lbl", "OK next.lbl\n", "next.lbl"},
+      {u"", "OK file:///tmp/next.lbl\n", "", true},
+      {u"", "OK next.lbl\n", host + "/net/next.lbl", true},
   };
+  server.Route("/net/merged.lbl", Reply{200, {}, {LabelBytes(2)}});
   pindrel->put_DisableConnectivity(VARIANT_TRUE);  // Src only stores
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     server.Route("/up", Reply{200, {}, {c.reply}});
     recorder->events.clear();
+    pindrel->Clear(VARIANT_TRUE);
     PutText(&Pindrel::put_Src, c.src);
+    if (c.merged) {
+      Bstr url{std::u16string_view(server.Url("/net/merged.lbl"))};
+      ASSERT_TRUE(SUCCEEDED(pindrel->MergeSrc(url.Get(), Variant())));
+      ASSERT_TRUE(PumpUntil([&] { return State() != 1; }));
+      ASSERT_EQ(Elements(), 1);
+    }
     ASSERT_TRUE(SUCCEEDED(PutText(&Pindrel::put_Dst, server.Url("/up"))));
     ASSERT_TRUE(SUCCEEDED(pindrel->PostData()));
     EXPECT_TRUE(PumpUntil([&] { return PostResult() != 1; }));

@@ -265,13 +265,15 @@ TEST_F(DatabaseTest, MergedContentAndUploadRepliesKeepTheNetworkRules) {
   nettest::TestHttpServer server;
   {
     ComPtr<IDispatch> source;
-    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, source.PutVoid()), S_OK);
+    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, source.PutVoid()),
+              S_OK);
     auto* impl = static_cast<label_control::Pindrel*>(static_cast<IPindrel*>(source.Get()));
     // The network label brings its own data source: the same database.
     ComPtr<IDispatch> theirs = GetObject(source.Get(), u"Variables");
     ASSERT_EQ(Put(theirs.Get(), u"CacheMode", Variant::Bool(false)).hr, S_OK);
     ASSERT_EQ(Put(theirs.Get(), u"ConnectString", Variant::Str(SqliteConnect(file))).hr, S_OK);
-    ASSERT_EQ(Put(theirs.Get(), u"Query", Variant::Str(u"SELECT id, name, city FROM people")).hr, S_OK);
+    const std::u16string query = u"SELECT id, name, city FROM people";
+    ASSERT_EQ(Put(theirs.Get(), u"Query", Variant::Str(query)).hr, S_OK);
     server.Route("/net.lbl", nettest::Reply{200, {}, {SavedBytes(impl)}});
   }
   platform::com::Bstr url(server.Url("/net.lbl"));

@@ -189,6 +189,44 @@ TEST(CodePage, InvalidInputDecodesToReplacement) {
   }
 }
 
+// Whole texts: UTF-16 in both byte orders besides the byte pages, a leading byte-order mark
+// dropped, and pages nothing converts refused instead of giving an empty text.
+TEST(CodePage, WholeTextsInEveryPageTheirMarkDropped) {
+  const struct {
+    unsigned codePage;
+    std::string bytes;
+    std::u16string text;
+    std::string encoded;  // the bytes EncodeText writes for text
+  } cases[] = {
+      {1200, std::string("A\0\xAC\x20", 4), u"A\u20AC", std::string("A\0\xAC\x20", 4)},
+      {1201, std::string("\0A\x20\xAC", 4), u"A\u20AC", std::string("\0A\x20\xAC", 4)},
+      {1200, std::string("\xFF\xFEx\0", 4), u"x", std::string("x\0", 2)},
+      {1201, std::string("\xFE\xFF\0x", 4), u"x", std::string("\0x", 2)},
+      {1200, std::string("x\0y", 3), u"x\uFFFD", std::string("x\0\xFD\xFF", 4)},
+      {1200, "", u"", ""},
+      {65001, "\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00E9", "caf\xC3\xA9"},
+      {65001, "a\xEF\xBB\xBF", u"a\uFEFF", "a\xEF\xBB\xBF"},  // a mark inside stays
+      {CP_ACP, "\xEF\xBB\xBFx", u"x", "x"},                       // CP_ACP is UTF-8 here
+      {1252, "\xEF\xBB\xBF", u"\u00EF\u00BB\u00BF", "\xEF\xBB\xBF"},  // no mark in 1252
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_TRUE(IsValidTextCodePage(c.codePage));
+    const std::optional<std::u16string> text = DecodeText(c.bytes, c.codePage);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, c.text);
+    const std::optional<std::string> bytes = EncodeText(c.text, c.codePage);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, c.encoded);
+  }
+  for (const unsigned page : {12000u, 50220u, 54936u, 65000u, 42u, 99999u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(page);
+    EXPECT_FALSE(IsValidTextCodePage(page));
+    EXPECT_FALSE(DecodeText("abc", page).has_value());
+    EXPECT_FALSE(EncodeText(u"abc", page).has_value());
+  }
+}
+
 TEST(CodePage, LoneSurrogateToUtf8BecomesReplacement) {
   const std::u16string wide = u"a\xDC00" u"b\xD800";
   int usedDefault = 0;
