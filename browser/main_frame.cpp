@@ -17,6 +17,7 @@
 #include "platform/dispatch/connection_point.h"
 #include "platform/shell/open_document.h"
 #include "platform/text/code_page.h"
+#include "platform/ui/help_page.h"
 #include "platform/ui/message_box.h"
 
 namespace browser {
@@ -684,7 +685,7 @@ void MainFrame::OnElementTransfer(bool download) {
 void MainFrame::OpenHelpFile(const char* name) {
   const std::string module = ModulePath();
   const std::string folder = module.substr(0, module.rfind('/') + 1);
-  platform::shell::OpenDocument(folder + name);
+  platform::ui::ShowHelpPage(Frame(), folder + "help/" + name);
 }
 
 void MainFrame::OnCommand(UINT id) {
@@ -793,8 +794,8 @@ void MainFrame::OnCommand(UINT id) {
       edit.InvokeByNameV("ShowHelp");
       return;
     }
-    case cmd::kBrowserHelp: return OpenHelpFile("Tessview.chm");
-    case cmd::kProgrammingHelp: return OpenHelpFile("Tessary.chm");
+    case cmd::kBrowserHelp: return OpenHelpFile(kBrowserHelpPage);
+    case cmd::kProgrammingHelp: return OpenHelpFile(kProgrammingHelpPage);
     case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
     case cmd::kAbout: RunAboutDialog(Frame()); return;
     case cmd::kSaveElement: return OnSaveElement();

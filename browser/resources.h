@@ -60,6 +60,9 @@ inline constexpr UINT kTitle = 128, kReady = 57345, kSaveQuestion = 61403,
 
 // The control's CLSID text, and the settings of the program's web addresses.
 inline constexpr const char* kControlClsidText = "{09A02CEE-410B-47BA-A837-E62C9C8D70BF}";
+// The browser's own help pages, in the "help" folder beside the program.
+inline constexpr const char* kBrowserHelpPage = "tessview.htm";
+inline constexpr const char* kProgrammingHelpPage = "tessview-programming.htm";
 inline constexpr const char* kProductWebAddress = "https://tessary.example/";
 inline constexpr const char* kBrowserWebAddress = "https://tessary.example/catalogue/tessview";
 

@@ -1,7 +1,7 @@
 #include "label_control/control_help.h"
 
 #include "label_control/control_module.h"
-#include "platform/shell/open_document.h"
+#include "platform/ui/help_page.h"
 #include "platform/text/code_page.h"
 
 namespace label_control {
@@ -36,7 +36,7 @@ std::string HelpPagePath(const std::u16string& topic) {
 }
 
 bool ShowHelpTopic(const std::u16string& topic) {
-  return platform::shell::OpenDocument(HelpPagePath(topic));
+  return platform::ui::ShowHelpPage(nullptr, HelpPagePath(topic));
 }
 
 }  // namespace label_control

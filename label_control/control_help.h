@@ -11,7 +11,7 @@ namespace label_control {
 // and for a topic that names no page of the folder's kind (anything but letters, digits, '-',
 // '_' and one ".htm" or ".html" ending).
 std::string HelpPagePath(const std::u16string& topic);
-// Opens the topic's page; false when it could not be opened.
+// Opens the topic's page; false, with the user told why, when it could not be opened.
 bool ShowHelpTopic(const std::u16string& topic);
 
 }  // namespace label_control

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "browser/main_frame.h"
+#include "browser/resources.h"
 #include "browser/start_up.h"
+#include "platform/com/bstr.h"
+#include "platform/shell/open_document.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/label_control/control_test_registry.h"
 
-#if defined(PINDRELCORE_PATH) && defined(TESSARY_REGISTER_SERVER_PATH) && defined(TESSARY_PLATFORM_PATH)
+#if defined(PINDRELCORE_PATH) && defined(TESSARY_REGISTER_SERVER_PATH) && \
+    defined(TESSARY_PLATFORM_PATH) && defined(TESSVIEW_PATH)
 
 extern char** environ;
 
@@ -24,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace scripted = platform::ui::scripted;
+namespace cmd = browser::cmd;
 
 // The files of this process's mappings (/proc/self/maps), by their canonical paths.
 std::vector<std::string> MappedFiles() {
@@ -78,6 +83,30 @@ class ControlLoading : public control_test::IsolatedRegistry {
     fs::copy(built.parent_path() / "help", folder / "help", fs::copy_options::recursive);
     return folder / built.filename();
   }
+  // Registers an installed copy and starts the frame on it.
+  void StartOnInstalledCopy() {
+    library_ = InstallCopy();
+    ASSERT_EQ(RegisterInOtherProcess(library_.string()), 0);
+    frame_ = std::make_unique<browser::MainFrame>();
+    ASSERT_TRUE(frame_->Create());
+    ASSERT_TRUE(frame_->GetControl(control_));
+  }
+  // Runs the browser command; what the document handler was asked to open.
+  std::vector<std::string> OpenedBy(UINT command, bool handlerExists = true) {
+    std::vector<std::string> opened;
+    platform::shell::SetOpenerForTesting([&](const std::string& target) {
+      opened.push_back(target);
+      return handlerExists;
+    });
+    frame_->OnCommand(command);
+    platform::shell::SetOpenerForTesting(nullptr);
+    return opened;
+  }
+  // The folder of the running program, where the browser's own pages lie.
+  static fs::path ProgramFolder() { return fs::canonical("/proc/self/exe").parent_path(); }
+
+  fs::path library_;
+  label_control::DispatchDriver control_;
 
   std::unique_ptr<browser::MainFrame> frame_;
 };
@@ -111,6 +140,67 @@ TEST_F(ControlLoading, WithoutARegisteredControlTheFrameSaysItCannotCreateIt) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
   EXPECT_EQ(asked[0].text, u"Cannot create Tessary ActiveX control");
+}
+
+// Ctrl+F1 and the Help button of every property page open the control's pages from the help
+// folder beside the library the control was loaded from; F1 and Ctrl+Shift+F1 the browser's own
+// pages beside the program.
+TEST_F(ControlLoading, EveryHelpCommandOpensAPageThatExists) {
+  ASSERT_NO_FATAL_FAILURE(StartOnInstalledCopy());
+  const fs::path controlHelp = library_.parent_path() / "help";
+  const struct {
+    UINT command;
+    fs::path page;
+  } cases[] = {
+      {cmd::kTessaryHelp, controlHelp / "index.htm"},
+      {cmd::kBrowserHelp, ProgramFolder() / "help" / "tessview.htm"},
+      {cmd::kProgrammingHelp, ProgramFolder() / "help" / "tessview-programming.htm"},
+  };
+  for (const auto& c : cases) {
+    const auto opened = OpenedBy(c.command);
+    ASSERT_EQ(opened.size(), 1u) << c.page;
+    EXPECT_EQ(fs::path(opened[0]), c.page);
+    EXPECT_TRUE(fs::is_regular_file(opened[0])) << opened[0];
+  }
+  // A page's topic, as its Help button asks for it.
+  label_control::DispatchDriver edit;
+  edit.AttachNoAddRef(control_.GetObject("Edit"));
+  std::vector<std::string> opened;
+  platform::shell::SetOpenerForTesting([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  platform::com::Bstr topic(u"dlg-general.htm");
+  edit.AddStringArg(topic.Get());
+  edit.InvokeByNameV("ShowHelp");
+  platform::shell::SetOpenerForTesting(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{(controlHelp / "dlg-general.htm").string()});
+  EXPECT_TRUE(scripted::Asked().empty());
+  // The build ships the browser's pages beside tessview too.
+  for (const char* page : {browser::kBrowserHelpPage, browser::kProgrammingHelpPage})
+    EXPECT_TRUE(fs::is_regular_file(fs::path(TESSVIEW_PATH).parent_path() / "help" / page)) << page;
+}
+
+// Without a program to open documents, or without the page, the user is told; never silence.
+TEST_F(ControlLoading, AHelpPageThatCannotBeShownIsToldInAMessage) {
+  ASSERT_NO_FATAL_FAILURE(StartOnInstalledCopy());
+  for (UINT command : {cmd::kTessaryHelp, cmd::kBrowserHelp, cmd::kProgrammingHelp}) {
+    scripted::QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(OpenedBy(command, false).size(), 1u);
+    const auto asked = scripted::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u) << command;
+    EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
+    EXPECT_EQ(asked[0].text.find(u"Cannot open the help page /"), 0u);
+    EXPECT_NE(asked[0].text.find(u"xdg-open"), std::u16string::npos);
+  }
+  fs::remove_all(library_.parent_path() / "help");
+  scripted::QueueMessageBoxAnswer(IDOK);
+  EXPECT_TRUE(OpenedBy(cmd::kTessaryHelp).empty());
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  const std::string missing = (library_.parent_path() / "help" / "index.htm").string();
+  EXPECT_EQ(asked[0].text,
+            u"The help page " + std::u16string(missing.begin(), missing.end()) + u" is missing.");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real tessview on an X server (Xvfb): it opens a label file, the label is printed to the PDF
-# printer from the File menu by keys (two copies typed into "Print settings and limits", then
-# "Print" in the printer dialog), the program is ended from the menu, and the PDF is read back.
+# The real tessview on an X server (Xvfb): it opens a label file, F1, Ctrl+Shift+F1 and Ctrl+F1
+# open the browser's and the control's help pages (through an xdg-open of the test's own that
+# notes what it was asked to open), the label is printed to the PDF printer from the File menu by
+# keys (two copies typed into "Print settings and limits", then "Print" in the printer dialog),
+# the program is ended from the menu, and the PDF is read back.
 # Screenshots of each step and the PDF are kept as test output (OUT/tessview-*).
 # Usage: tessview_xvfb_test.sh TESSVIEW PINDRELCORE REGISTER_SERVER LABEL OUT_DIR
 set -euo pipefail
@@ -15,12 +17,18 @@ for tool in xvfb-run xdotool xwdtopnm pnmtopng ppmhist pdftotext; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out" "$work/registry" "$work/fb" "$work/run"
+mkdir -p "$out" "$work/registry" "$work/fb" "$work/run" "$work/bin"
 chmod 700 "$work/run"
 cp "$label" "$work/label.tessary"
 export TESSARY_REGISTRY_DIR="$work/registry" XDG_RUNTIME_DIR="$work/run"
 export TESSARY_DEFAULT_PRINTER="pdf:$work/printed.pdf"
 unset QT_QPA_PLATFORM
+cat >"$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$1" >>"$work/opened.txt"
+OPENER
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 # The control must be registered, as the installer does, before the program loads labels.
 "$register" "$server"
 cat >"$work/session.sh" <<'SESSION'
@@ -56,6 +64,8 @@ for _ in $(seq 1 100); do [ "$(blue)" -ge 500 ] && break; sleep 0.2; done
 [ "$(blue)" -ge 500 ] || { shot not-loaded; echo "the label did not show"; kill "$pid"; exit 1; }
 sleep 0.3
 shot main
+xdotool windowfocus --sync "$main" key F1 ctrl+shift+F1 ctrl+F1
+for _ in $(seq 1 50); do [ "$(wc -l <"$WORK/opened.txt" 2>/dev/null || echo 0)" -ge 3 ] && break; sleep 0.2; done
 xdotool windowfocus --sync "$main" key alt+f
 sleep 0.5
 xdotool key p
@@ -95,6 +105,15 @@ OUT="$out" WORK="$work" TESSVIEW="$tessview" \
 cat "$work/tessview.log" >&2 || true
 [ "$rc" -eq 0 ] || { echo "tessview under Xvfb ended with $rc"; exit 1; }
 test -s "$work/printed.pdf" || { echo "no PDF was printed"; exit 1; }
+# The help pages: the browser's beside the program, the control's beside its library.
+expected=$(printf '%s\n' "$(realpath "$(dirname "$tessview")")/help/tessview.htm" \
+  "$(realpath "$(dirname "$tessview")")/help/tessview-programming.htm" \
+  "$(realpath "$(dirname "$server")")/help/index.htm" | sort)
+opened=$(sort "$work/opened.txt" 2>/dev/null || true)
+[ "$opened" = "$expected" ] || { echo "help opened: [$opened], expected [$expected]"; exit 1; }
+while read -r page; do
+  test -f "$page" || { echo "help page $page does not exist"; exit 1; }
+done <<<"$opened"
 text=$(pdftotext -layout "$work/printed.pdf" -)
 echo "$text"
 for word in "Tessary sample label" "0123456789"; do

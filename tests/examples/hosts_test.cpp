@@ -1,6 +1,7 @@
-// The hosts as programs: the browser and the edit host hold none of the control's code (they
-// link the one platform library and create the control from its registered library), and the
-// edit host run as a user runs it, unregistered and registered.
+// The programs and libraries as built: each links the one shared platform library (none holds a
+// copy of it) through run paths relative to itself; the browser and the edit host hold none of
+// the control's code (they create the control from its registered library); and the edit host
+// run as a user runs it, unregistered and registered.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -57,6 +58,36 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostBinary,
                          ::testing::Values(Host{"tessview", TESSVIEW_PATH},
                                            Host{"edit_host", TESSARY_EDIT_HOST_PATH}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class BuiltModule : public ::testing::TestWithParam<Host> {};
+
+TEST_P(BuiltModule, LinksTheSharedPlatformLibraryThroughARelativeRunPath) {
+  const Host module = GetParam();
+  const std::string dynamic = Shell("readelf -d '" + std::string(module.path) + "'");
+  ASSERT_FALSE(dynamic.empty());
+  EXPECT_NE(dynamic.find("Shared library: [libtessary_platform.so]"),
+            std::string::npos) << dynamic;
+  const std::size_t runPath = dynamic.find("Library runpath: [");
+  ASSERT_NE(runPath, std::string::npos) << dynamic;
+  const std::size_t start = runPath + std::string("Library runpath: [").size();
+  std::string paths = dynamic.substr(start, dynamic.find(']', start) - start);
+  for (std::size_t from = 0; from <= paths.size();) {
+    std::size_t colon = paths.find(':', from);
+    if (colon == std::string::npos) colon = paths.size();
+    EXPECT_EQ(paths.compare(from, 7, "$ORIGIN"), 0) << module.name << ": " << paths;
+    from = colon + 1;
+  }
+  // A function of the platform library stands for all of its code: defined there only.
+  const std::string defined = Shell("nm -C --defined-only '" + std::string(module.path) + "'");
+  EXPECT_EQ(defined.find("platform::shell::ModuleFilePath("), std::string::npos) << module.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, BuiltModule,
+    ::testing::Values(Host{"tessview", TESSVIEW_PATH}, Host{"edit_host", TESSARY_EDIT_HOST_PATH},
+                      Host{"sample", TESSARY_SAMPLE_PATH}, Host{"zepsetup", ZEPSETUP_PATH},
+                      Host{"Pindrelcore", PINDRELCORE_PATH}, Host{"tessary_ado", TESSARY_ADO_PATH}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The edit host in a registry directory of its own.
 class EditHost : public ::testing::Test {

@@ -1,10 +1,17 @@
 // The package the build makes, installed by the real zepsetup into a temporary root: the control
-// is created by its ProgID from the installed copy and prints a label; the uninstall leaves the
-// root and the registry as they were.
+// is created by its ProgID from the installed copy and prints a label, the installed browser
+// runs with the installed control and platform library; the uninstall leaves the root and the
+// registry as they were.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +54,40 @@ int RunZepsetup(const std::string& program, std::vector<std::string> args, std::
   *errors = ReadFile(errFile);
   ::unlink(errFile.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The mapped files of a running process whose names hold part.
+std::vector<std::string> MappedFilesOf(pid_t pid, const std::string& part) {
+  std::vector<std::string> files;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos || line.find(part, slash) == std::string::npos) continue;
+    const std::string file = line.substr(slash);
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+  }
+  return files;
+}
+
+// Starts the program offscreen, waits (ten seconds at most) until it has mapped a file named
+// like part, and ends it; the files of its mappings named like part, and of the platform library.
+std::vector<std::string> LibrariesMappedBy(const std::string& program, const std::string& part) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+  std::vector<std::string> found;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    found = MappedFilesOf(pid, part);
+    if (!found.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (const std::string& platform : MappedFilesOf(pid, "libtessary_platform")) found.push_back(platform);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return found;
 }
 
 std::string DefaultValue(HKEY root, const char* path) {
@@ -112,6 +153,18 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   }();
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, "CLSID\\{09A02CEE-410B-47BA-A837-E62C9C8D70BF}\\InprocServer32"),
             library);
+  // The platform library beside the control, and the browser's own help pages beside it.
+  EXPECT_TRUE(fs::exists(app + "/lib/" + fs::path(TESSARY_PLATFORM_PATH).filename().string()));
+  EXPECT_TRUE(fs::exists(app + "/help/tessview.htm"));
+  EXPECT_TRUE(fs::exists(app + "/help/tessview-programming.htm"));
+  // The installed browser, started as the desktop link starts it, embeds the installed control
+  // and runs on the installed platform library, never on the build's.
+  EXPECT_EQ(LibrariesMappedBy(browser, "libPindrelcore"),
+            (std::vector<std::string>{fs::canonical(library).string(),
+                                      fs::canonical(app + "/lib/libtessary_platform.so").string()}));
+  // The browser's settings key (it reads its home location there) is its record, not the
+  // installer's.
+  for (HKEY r : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegDeleteKeyA(r, "Software\\Quorvane\\Tessview");
 
   {
     // Created by its ProgID, from the installed copy, and printed to the PDF printer.
