@@ -1,5 +1,6 @@
 #include "platform/gdi/qt_painter_dc.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -577,7 +578,7 @@ class QtPainterDC::Core {
     key += static_cast<char16_t>(height & 0xFFFF);
     key += static_cast<char16_t>((static_cast<unsigned>(height) >> 16) & 0xFFFF);
 
-    thread_local std::unordered_map<std::u16string, DeviceFont> fonts;
+    auto& fonts = Kept().fonts;
     if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
     if (fonts.size() >= 64) fonts.clear();
     DeviceFont df;
@@ -625,7 +626,7 @@ class QtPainterDC::Core {
     std::u16string key = df.key;
     key += u'\0';
     key.append(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
-    thread_local std::unordered_map<std::u16string, ShapedLine> lines;
+    auto& lines = Kept().lines;
     if (const auto it = lines.find(key); it != lines.end()) return it->second;
     if (lines.size() >= 512) lines.clear();
     ShapedLine shaped;
@@ -649,6 +650,24 @@ class QtPainterDC::Core {
       shaped.baseline = line.ascent();
     }
     return lines.emplace(std::move(key), std::move(shaped)).first->second;
+  }
+
+  // The fonts and lines this thread keeps. They hold Qt's font engines, so the thread that
+  // ends the Qt application lets go of its own before Qt's fonts are gone.
+  struct KeptText {
+    std::unordered_map<std::u16string, DeviceFont> fonts;
+    std::unordered_map<std::u16string, ShapedLine> lines;
+  };
+  static KeptText& Kept() {
+    thread_local KeptText kept;
+    static std::once_flag once;
+    std::call_once(once, [] {
+      qAddPostRoutine([] {
+        Kept().lines.clear();
+        Kept().fonts.clear();
+      });
+    });
+    return kept;
   }
 
   // Extent of a line in device pixels: advance width (rounded up) by cell height.
