@@ -1,7 +1,9 @@
 #include "platform/gdi/qt_painter_dc.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +11,7 @@
 #include <QPolygon>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/mul_div.h"
@@ -229,26 +234,19 @@ class QtPainterDC::Core {
       clip = QRect(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1));
       if (clip->isEmpty()) return;
     }
-    p->save();
-    p->resetTransform();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setBackgroundMode(Qt::TransparentMode);
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setClipping(false);
+    // The painter belongs to this context: it keeps the state the last drawing left, and only
+    // what differs is changed (a PDF file writes every change of state out again).
+    Normalise(*p);
     if (rop == R2_COPYPEN || image == nullptr) {
-      if (clip) p->setClipRect(*clip);
+      ClipTo(*p, clip);
       draw(*p, Ink{rop, rop != R2_COPYPEN}, false);
-      p->restore();
       return;
     }
     // Exact raster operation: draw into a scratch image, then combine it pixel by pixel.
     QRect area = image->rect();
     if (bounds) area &= *bounds;
     if (clip) area &= *clip;
-    if (area.isEmpty()) {
-      p->restore();
-      return;
-    }
+    if (area.isEmpty()) return;
     QImage scratch(area.size(), QImage::Format_ARGB32);
     scratch.fill(Qt::transparent);
     {
@@ -271,8 +269,28 @@ class QtPainterDC::Core {
         line[x] = qRgba(GetRValue(r), GetGValue(r), GetBValue(r), 255);
       }
     }
+    ClipTo(*p, std::nullopt);
     p->drawImage(area.topLeft(), scratch);
-    p->restore();
+  }
+
+  // What every drawing starts from: device pixels, no anti-aliasing of shapes, a transparent
+  // background, plain source-over painting. Pens, brushes and fonts each drawing sets itself.
+  static void Normalise(QPainter& p) {
+    if (!p.worldTransform().isIdentity()) p.resetTransform();
+    if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
+    if (p.backgroundMode() != Qt::TransparentMode) p.setBackgroundMode(Qt::TransparentMode);
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver)
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  // The painter's clip: the rectangle, or none. (Set only under the identity transform.)
+  static void ClipTo(QPainter& p, const std::optional<QRect>& clip) {
+    if (!clip) {
+      if (p.hasClipping()) p.setClipping(false);
+      return;
+    }
+    if (p.hasClipping() && p.clipBoundingRect() == QRectF(*clip))
+      return;
+    p.setClipRect(*clip);
   }
 
   static QRect Grow(const QRect& r, int by) { return r.adjusted(-by, -by, by, by); }
@@ -483,72 +501,93 @@ class QtPainterDC::Core {
            [&](QPainter& p, const Ink& ink, bool) { p.fillRect(box, FillBrush(brush, ink)); });
   }
 
-  // Fonts.
+  // Fonts. Made from the context's LOGFONT and scale at every call, but kept (per thread) by
+  // what they are made from, with their metrics: a label draws and measures the same few fonts
+  // again and again.
   struct DeviceFont {
     QFont font;
     double ascent = 0;
     double descent = 0;
     double leading = 0;
     double em = 0;
+    std::u16string key;  // what the font was made from
   };
 
   QFont BaseFont(const LOGFONTW& lf, int pixelSize) const {
     QFont f;
     const std::size_t n = std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0') - lf.lfFaceName;
     const QString face = QString::fromUtf16(lf.lfFaceName, static_cast<qsizetype>(n));
-    switch (lf.lfPitchAndFamily & 0xF0) {
-      case 0x10: f.setStyleHint(QFont::Serif); break;
-      case 0x30: f.setStyleHint(QFont::Monospace); break;
-      case 0x40: f.setStyleHint(QFont::Cursive); break;
-      case 0x50: f.setStyleHint(QFont::Decorative); break;
-      default: f.setStyleHint((lf.lfPitchAndFamily & 3) == 1 ? QFont::Monospace : QFont::SansSerif);
-    }
+    f.setStyleHint(StyleHint(lf));
     if (!face.isEmpty()) f.setFamilies({face});
     f.setPixelSize(std::clamp(pixelSize, 1, kLargestSize));
-    const LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
-    f.setWeight(static_cast<QFont::Weight>(weight));
+    f.setWeight(static_cast<QFont::Weight>(Weight(lf)));
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
     f.setKerning(false);
-    if (dc_.Caps().technology == DT_RASPRINTER || dc_.Caps().technology == DT_PLOTTER)
-      f.setHintingPreference(QFont::PreferNoHinting);
+    if (VectorHinting()) f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+  }
+  static QFont::StyleHint StyleHint(const LOGFONTW& lf) {
+    switch (lf.lfPitchAndFamily & 0xF0) {
+      case 0x10: return QFont::Serif;
+      case 0x30: return QFont::Monospace;
+      case 0x40: return QFont::Cursive;
+      case 0x50: return QFont::Decorative;
+      default: return (lf.lfPitchAndFamily & 3) == 1 ? QFont::Monospace : QFont::SansSerif;
+    }
+  }
+  static LONG Weight(const LOGFONTW& lf) {
+    return lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+  }
+  bool VectorHinting() const {
+    return dc_.Caps().technology == DT_RASPRINTER || dc_.Caps().technology == DT_PLOTTER;
   }
 
   // Ascent + descent of a face per pixel of character height, for cell heights.
-  static double CellPerEm(const QFont& font) {
+  static double CellPerEm(const QFont& font, const std::u16string& faceKey) {
     static std::mutex mutex;
-    static std::map<QString, double> known;
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(font.families().join(QLatin1Char(',')))
-                            .arg(font.weight())
-                            .arg(font.italic() ? 1 : 0)
-                            .arg(static_cast<int>(font.styleHint()));
+    static std::map<std::u16string, double> known;
     std::lock_guard lock(mutex);
-    const auto it = known.find(key);
+    const auto it = known.find(faceKey);
     if (it != known.end()) return it->second;
     QFont probe = font;
     probe.setPixelSize(1000);
     const QFontMetricsF m(probe);
     double ratio = (m.ascent() + m.descent()) / 1000.0;
     if (!(ratio > 0.1 && ratio < 10)) ratio = 1.0;
-    known.emplace(key, ratio);
+    known.emplace(faceKey, ratio);
     return ratio;
   }
 
-  DeviceFont Font() const {
+  const DeviceFont& Font() const {
     const LOGFONTW lf = dc_.CurrentFont();
     // 0 asks for a default: a character height of 12 points on this device.
     const int height = lf.lfHeight == 0 ? -MulDiv(12, dc_.Caps().logPixelsY, 72)
                        : lf.lfHeight < 0 ? -DeviceLength(lf.lfHeight, false)
                                          : DeviceLength(lf.lfHeight, false);
+    // The face, the style bits and the size: everything the font is made of.
+    const std::size_t n = std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0') - lf.lfFaceName;
+    std::u16string key(lf.lfFaceName, n);
+    key += u'\0';
+    key += static_cast<char16_t>(StyleHint(lf));
+    key += static_cast<char16_t>(Weight(lf));
+    key += static_cast<char16_t>(lf.lfItalic != 0);
+    const std::size_t faceKeyLength = key.size();
+    key += static_cast<char16_t>((lf.lfUnderline != 0) | (lf.lfStrikeOut != 0) << 1 | VectorHinting() << 2);
+    key += static_cast<char16_t>(height & 0xFFFF);
+    key += static_cast<char16_t>((static_cast<unsigned>(height) >> 16) & 0xFFFF);
+
+    auto& fonts = Kept().fonts;
+    if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (fonts.size() >= 64) fonts.clear();
     DeviceFont df;
     df.font = BaseFont(lf, std::max(1, std::abs(height)));
     int em = df.font.pixelSize();
     if (height > 0) {
       // A cell height: the character height whose ascent + descent make it.
-      em = std::clamp(static_cast<int>(std::lround(height / CellPerEm(df.font))), 1, kLargestSize);
+      em = std::clamp(static_cast<int>(std::lround(height / CellPerEm(df.font, key.substr(0, faceKeyLength)))),
+                      1, kLargestSize);
       df.font.setPixelSize(em);
     }
     const QFontMetricsF m(df.font);
@@ -556,7 +595,8 @@ class QtPainterDC::Core {
     df.descent = m.descent();
     df.leading = m.leading();
     df.em = em;
-    return df;
+    df.key = key;
+    return fonts.emplace(std::move(key), std::move(df)).first->second;
   }
 
   // The text as it is drawn: a symbol font's characters move to the private-use page where
@@ -573,18 +613,74 @@ class QtPainterDC::Core {
     return s;
   }
 
+  // A line shaped once in a font: its glyphs as they are drawn and its advance width. Kept
+  // (per thread) by font and text, so that measuring and drawing the same text, and drawing it
+  // on every label of a job, shape it once.
+  struct ShapedLine {
+    QList<QGlyphRun> runs;
+    double advance = 0;
+    double baseline = 0;  // of the runs, from the line's top
+  };
+
+  static const ShapedLine& Shaped(const DeviceFont& df, const QString& s) {
+    std::u16string key = df.key;
+    key += u'\0';
+    key.append(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+    auto& lines = Kept().lines;
+    if (const auto it = lines.find(key); it != lines.end()) return it->second;
+    if (lines.size() >= 512) lines.clear();
+    ShapedLine shaped;
+    QTextLayout layout(s, df.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    // As QPainter::drawText lays out a line: left to right unless the text says otherwise.
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+      line.setLineWidth(1e9);
+      line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (line.isValid()) {
+      shaped.runs = layout.glyphRuns();
+      shaped.advance = line.horizontalAdvance();
+      shaped.baseline = line.ascent();
+    }
+    return lines.emplace(std::move(key), std::move(shaped)).first->second;
+  }
+
+  // The fonts and lines this thread keeps. They hold Qt's font engines, so the thread that
+  // ends the Qt application lets go of its own before Qt's fonts are gone.
+  struct KeptText {
+    std::unordered_map<std::u16string, DeviceFont> fonts;
+    std::unordered_map<std::u16string, ShapedLine> lines;
+  };
+  static KeptText& Kept() {
+    thread_local KeptText kept;
+    static std::once_flag once;
+    std::call_once(once, [] {
+      qAddPostRoutine([] {
+        Kept().lines.clear();
+        Kept().fonts.clear();
+      });
+    });
+    return kept;
+  }
+
   // Extent of a line in device pixels: advance width (rounded up) by cell height.
-  static QSize DeviceExtent(const DeviceFont& df, const QString& s) {
-    const QFontMetricsF m(df.font);
-    const int cx = s.isEmpty() ? 0 : static_cast<int>(std::ceil(m.horizontalAdvance(s) - 1e-6));
+  static QSize DeviceExtent(const DeviceFont& df, const ShapedLine& shaped) {
+    const int cx = static_cast<int>(std::ceil(shaped.advance - 1e-6));
     const int cy = static_cast<int>(std::lround(df.ascent + df.descent));
     return QSize(cx, cy);
   }
 
   SIZE MeasureText(std::u16string_view text) {
     if (!EnsureGuiApplication()) return FixedExtent(text);
-    const DeviceFont df = Font();
-    const QSize d = DeviceExtent(df, DrawnText(df, text, dc_.CurrentFont().lfCharSet));
+    const DeviceFont& df = Font();
+    const QSize d = DeviceExtent(df, Shaped(df, DrawnText(df, text, dc_.CurrentFont().lfCharSet)));
     return SIZE{LogicalLength(d.width(), true), LogicalLength(d.height(), false)};
   }
 
@@ -617,7 +713,7 @@ class QtPainterDC::Core {
       tm.tmAveCharWidth = tm.tmMaxCharWidth = s.cx;
       return tm;
     }
-    const DeviceFont df = Font();
+    const DeviceFont& df = Font();
     const QFontMetricsF m(df.font);
     const int ascent = static_cast<int>(std::lround(df.ascent));
     const int height = static_cast<int>(std::lround(df.ascent + df.descent));
@@ -634,9 +730,10 @@ class QtPainterDC::Core {
   void Text(POINT origin, std::u16string_view text) {
     if (text.empty() || !EnsureGuiApplication()) return;
     const LOGFONTW lf = dc_.CurrentFont();
-    const DeviceFont df = Font();
+    const DeviceFont& df = Font();
     const QString s = DrawnText(df, text, lf.lfCharSet);
-    const QSize extent = DeviceExtent(df, s);
+    const ShapedLine& shaped = Shaped(df, s);
+    const QSize extent = DeviceExtent(df, shaped);
     const POINT device = dc_.ToDevice(origin);
     const POINT ref{Limit(device.x), Limit(device.y)};
 
@@ -667,15 +764,25 @@ class QtPainterDC::Core {
         Grow(place.mapRect(QRectF(-df.em, -df.em, extent.width() + 2 * df.em,
                                   extent.height() + 2 * df.em)).toAlignedRect(), 2);
     const bool opaque = state_.bkMode == OPAQUE;
+    // Unturned text is placed by its offset alone, so that the painter keeps its transform.
+    const bool turned = turn != 0;
+    const QPointF offset = turned ? QPointF(0, 0) : QPointF(ref.x - ax, ref.y - ay);
     Render(bounds, [&](QPainter& p, const Ink& ink, bool exact) {
-      QTransform t = place * p.transform();
-      p.setTransform(t);
-      if (opaque) p.fillRect(cell, ink(state_.bkColor));
-      QFont f = df.font;
-      if (exact) f.setStyleStrategy(QFont::NoAntialias);
-      p.setFont(f);
+      if (turned) p.setTransform(place * p.transform());
+      if (opaque) p.fillRect(cell.translated(offset), ink(state_.bkColor));
       p.setPen(ink(state_.textColor));
-      p.drawText(QPointF(0, df.ascent), s);
+      // Qt draws a glyph run's underline and strike-out out of place under a transform: text
+      // with them, and text drawn for an exact raster operation, is shaped again here.
+      if (exact || df.font.underline() || df.font.strikeOut()) {
+        QFont f = df.font;
+        if (exact) f.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(f);
+        p.drawText(offset + QPointF(0, df.ascent), s);
+        return;
+      }
+      // The glyphs shaped when the text was measured, on the font's baseline.
+      const QPointF at = offset + QPointF(0, df.ascent - shaped.baseline);
+      for (const QGlyphRun& run : shaped.runs) p.drawGlyphRun(at, run);
     });
   }
 

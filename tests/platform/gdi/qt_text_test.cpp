@@ -340,4 +340,49 @@ TEST_F(QtText, DrawTextWrapsWords) {
   EXPECT_GT(ink.bottom - ink.top, cell.cy);
 }
 
+// A context keeps what is drawn apart: a turned text, a clip and a font leave nothing behind
+// in what comes after them, and extents follow the font and the text measured.
+TEST_F(QtText, WhatOneDrawingSetsDoesNotCarryIntoTheNext) {
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  const auto fill = [&](int l, int t, int r, int b) {
+    const RECT rect{l, -t, r, -b};  // device pixels (l, t) to (r, b)
+    FillRect(hdc_, &rect, black);
+  };
+  const auto filled = [&](int l, int t, int r, int b) {
+    return qt_test::Count(*dc_, RECT{l, t, r, b}, Dark);
+  };
+  // A turned text, then a fill: upright and where it was asked for.
+  Font(-40, 900);
+  TextOutA(hdc_, 100, -100, "Turned", 6);
+  fill(300, 300, 340, 340);
+  EXPECT_EQ(filled(300, 300, 340, 340), 40 * 40);
+  EXPECT_EQ(filled(280, 280, 360, 360), 40 * 40);
+  // A clip, then none: the first fill is cut to it, the second is whole.
+  HRGN clip = CreateRectRgn(400, 400, 450, 450);
+  SelectClipRgn(hdc_, clip);
+  fill(380, 380, 480, 480);
+  SelectClipRgn(hdc_, nullptr);
+  DeleteObject(clip);
+  fill(500, 500, 520, 520);
+  EXPECT_EQ(filled(370, 370, 490, 490), 50 * 50);
+  EXPECT_EQ(filled(500, 500, 520, 520), 20 * 20);
+  // The same text in two sizes, and two texts in one size.
+  Font(-40, 0);
+  const SIZE small = Extent("Mm");
+  const SIZE longer = Extent("Mmm");
+  Font(-80, 0);
+  const SIZE large = Extent("Mm");
+  EXPECT_NEAR(large.cx, 2 * small.cx, 2);
+  EXPECT_GT(longer.cx, small.cx);
+  // Drawn upright again after the turned text, within its measured cell.
+  dc_->Clear(RGB(255, 255, 255));
+  TextOutA(hdc_, 100, -100, "Mm", 2);
+  const RECT ink = InkBox(*dc_, Dark);
+  EXPECT_GE(ink.left, 100);
+  EXPECT_LE(ink.right, 100 + large.cx + 1);
+  EXPECT_GE(ink.top, 100);
+  EXPECT_LE(ink.bottom, 100 + large.cy);
+  DeleteObject(black);
+}
+
 }  // namespace
