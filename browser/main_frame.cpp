@@ -651,7 +651,9 @@ void MainFrame::OnPrint() {
   const bool have = GetControl(control);
   DispatchDriver variables;
   bool use = false;
-  if (have && GetSub(control, "Variables", variables)) ReadBool(variables, "UseDataSource", &use);
+  // A data source without fields prints the label as it stands: the copies question.
+  if (have && GetSub(control, "Variables", variables) && ReadBool(variables, "UseDataSource", &use))
+    use = use && variables.GetLong("Count") > 0;
   unsigned number = 1;
   if (RunPrintSettingsDialog(Frame(), use, &number, control.Object()) != IDOK || !have) return;
   control.AddLongArg(static_cast<LONG>(number));

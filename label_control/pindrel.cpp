@@ -919,6 +919,13 @@ HRESULT Pindrel::MoveToNextRecord() {
   return CallDataSource(u"MoveNext", DISPATCH_METHOD, nullptr, 0, &result);
 }
 
+bool Pindrel::DataSourceHasFields() {
+  Variant result;
+  if (FAILED(CallDataSource(u"Count", DISPATCH_PROPERTYGET, nullptr, 0, &result))) return true;
+  if (FAILED(VariantChangeType(&result, &result, 0, VT_I4))) return true;
+  return result.lVal > 0;
+}
+
 bool Pindrel::DataSourceAtEnd() {
   Variant result;
   if (FAILED(CallDataSource(u"EOF", DISPATCH_PROPERTYGET, nullptr, 0, &result))) return true;

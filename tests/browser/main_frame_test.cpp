@@ -396,11 +396,42 @@ TEST_F(Frame, OpenUrlDialogLoadsTheLocation) {
 
 }
 
+// A new label's data source is on but holds no fields: the label prints as it stands, and the
+// dialog asks for copies, not for a record limit.
+TEST_F(Frame, ANewLabelPrints) {
+  Start();
+  ASSERT_NE(Sub("Variables")->GetBool("UseDataSource"), VARIANT_FALSE);
+  AddElement(1, u"Title");
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings)
+                                  .SetText(browser::dlgid::kNumber, u"2")
+                                  .Click(IDOK));
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
+  frame_->OnCommand(cmd::kPrint);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kNumber), u"1");
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kQuestion),
+            u"How many copies of the label do you want to print?");
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Printing complete"); })) << frame_->EventLogText().Text();
+  EXPECT_TRUE(Logged("2 labels printed")) << frame_->EventLogText().Text();
+  EXPECT_TRUE(std::filesystem::exists(pdf_));
+}
+
 TEST_F(Frame, PrintDialogPrintsTheNumberEnteredAndLogsIt) {
   Start();
   MakeLabelFile();
-  // A data source without records prints nothing: the control's error text is shown.
+  // A data source with a field but without records prints nothing: the control's error text
+  // is shown.
   Sub("Variables")->PutBool("UseDataSource", VARIANT_TRUE);
+  {
+    auto variables = Sub("Variables");
+    variables->AddLongArg(40);
+    variables->AddLongArg(8);
+    BSTR name = SysAllocString(u"name");
+    variables->AddStringArg(name);
+    SysFreeString(name);
+    EXPECT_NE(variables->InvokeByNameV("AddField").vt, VT_ERROR);
+  }
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings).Click(IDOK));
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
   scripted::QueueMessageBoxAnswer(IDOK);
