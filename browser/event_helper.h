@@ -94,8 +94,9 @@ class EventHelper final : public IDispatch, public ISupportErrorInfo {
   std::atomic<ULONG> refs_{1};
   EventFrame* frame_ = nullptr;
   DWORD cookie_ = kNotConnected;
-  // A label load failed and the control's reason (its next debug text) is still to come.
-  bool awaitingLoadFailure_ = false;
+  // What failed ("Label not loaded", "Element 2 download failed", ...) while the control's
+  // reason, its next debug text, is still to come; empty otherwise.
+  std::string pendingFailure_;
 };
 
 }  // namespace browser

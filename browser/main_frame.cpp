@@ -187,6 +187,8 @@ void MainFrame::OnDestroy() {
     registered_ = false;
   }
   CloseDownloadProgress();
+  if (HWND window = EventLogWindow()) DestroyWindow(window);
+  eventLog_ = nullptr;
   view_.Destroy();
   if (!locked_) return;
   locked_ = false;
@@ -282,6 +284,24 @@ void MainFrame::SetProgressText(const char* text) {
 }
 
 void MainFrame::Beep() { MessageBeep(0xFFFFFFFF); }
+
+void MainFrame::Log(const std::string& text) {
+  log_.Append(text);
+  if (HWND window = EventLogWindow()) ShowEventLogText(window, log_.Text(), false);
+}
+
+HWND MainFrame::EventLogWindow() const {
+  return eventLog_ != nullptr && IsWindow(eventLog_) ? eventLog_ : nullptr;
+}
+
+void MainFrame::OnEventLog() {
+  HWND window = EventLogWindow();
+  if (window == nullptr) window = eventLog_ = CreateEventLogWindow(Frame());
+  if (window == nullptr) return;
+  ShowWindow(window, SW_SHOW);
+  ShowEventLogText(window, log_.Text(), true);
+  SetFocus(GetDlgItem(window, dlgid::kLogEdit));
+}
 
 void MainFrame::ShowDownloadProgress() {
   if (!showProgress_) return;
@@ -778,7 +798,7 @@ void MainFrame::OnCommand(UINT id) {
     }
     case cmd::kScrollBars: ToggleBool("Edit", "ShowScrollBars"); break;
     case cmd::kRulers: ToggleBool("Edit", "ShowRulers"); break;
-    case cmd::kEventLog: RunEventLogDialog(Frame(), log_.Text()); return;
+    case cmd::kEventLog: return OnEventLog();
     case cmd::kHideNonPrintable: ToggleBool("Misc", "HideNonPrintable"); break;
     case cmd::kInsertText:
     case cmd::kInsertTextBox:

@@ -90,7 +90,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // EventFrame.
   void SetStatusText(const std::string& text) override;
   void SetProgressText(const char* text) override;
-  void Log(const std::string& text) override { log_.Append(text); }
+  // Appends to the event log; an open log window follows.
+  void Log(const std::string& text) override;
   void EnableCommand(UINT id, bool enable) override;
   void CheckCommand(UINT id, bool check) override;
   void ClearLabelPath() override { labelPath_.clear(); }
@@ -107,6 +108,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void ShowDownloadProgress();
   void UpdateHistoryCommands();
   HWND DownloadProgress() const { return downloadProgress_; }
+  // The event log window, or null when it is not open.
+  HWND EventLogWindow() const;
 
   // State the commands work on. The edit flag means "modified": set by every change of an
   // element (events, or the control's own dirty state), cleared by a successful save, a new
@@ -128,6 +131,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnOpenUrl();
   void OnPrint();
   void OnShowHtml();
+  // Opens the event log window (or brings the open one forward) at the newest line.
+  void OnEventLog();
   void OnSave(bool ask);
   void CallOnEdit(const char* name);
   // Calls the method (with the pending arguments); a failure is reported as what failed.
@@ -182,6 +187,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   std::vector<std::string> failedUploads_;
   bool uploadTimerStarted_ = false;
   HWND downloadProgress_ = nullptr;
+  HWND eventLog_ = nullptr;
   DWORD saveOptions_ = 0;
   std::string uploadUrl_;
   DWORD uploadOptions_ = 0;

@@ -125,9 +125,7 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
     }
     const HRESULT hr = SaveThroughTemporary(element.Object(), path);
     if (FAILED(hr)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-      problems->push_back(fileName + ": cannot be written (" + code + ")");
+      problems->push_back(fileName + ": cannot be written (" + FailureText(hr, nullptr) + ")");
       continue;
     }
     written.insert(fileName);

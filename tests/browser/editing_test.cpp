@@ -5,7 +5,11 @@
 #include <stdlib.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -231,6 +235,69 @@ TEST_F(Editing, SaveAfterAFailedLoadAsksForANameAndKeepsTheFile) {
   EXPECT_EQ(asked[0].templateId, browser::dlgid::kSaveLabel);
   EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kSaveFile), u"");
   EXPECT_EQ(ReadFile(broken), text);
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// The event log window opens at the newest line and follows new lines while the user stays
+// there; Ctrl+Home and Ctrl+End move through it; Ctrl+L again shows the same window.
+TEST_F(Editing, TheEventLogOpensAtTheEndAndFollowsNewLines) {
+  Start();
+  for (int i = 0; i < 200; ++i) frame_->Log("line " + std::to_string(i));
+  frame_->OnCommand(cmd::kEventLog);
+  HWND window = frame_->EventLogWindow();
+  ASSERT_NE(window, nullptr);
+  HWND edit = GetDlgItem(window, browser::dlgid::kLogEdit);
+  auto* text = qobject_cast<QPlainTextEdit*>(platform::ui::WidgetOf(edit));
+  ASSERT_NE(text, nullptr);
+  scripted::ProcessPendingEvents();
+  auto caret = [&] {
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+  };
+  auto length = [&] { return GetWindowTextLengthW(edit); };
+  // The newest line stands in full inside the visible part of the text.
+  auto atBottom = [&] {
+    scripted::ProcessPendingEvents();
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    return text->verticalScrollBar()->maximum() > 0 &&
+           text->viewport()->rect().contains(text->cursorRect(end));
+  };
+
+  EXPECT_EQ(caret(), length());
+  EXPECT_TRUE(atBottom());
+
+  frame_->Log("the newest line");
+  EXPECT_EQ(caret(), length());
+  EXPECT_TRUE(atBottom());
+  char last[64] = {};
+  GetWindowTextA(edit, last, sizeof last);  // the start: the oldest line
+  EXPECT_EQ(std::string(last).rfind("line 0\r\n", 0), 0u);
+
+  // The keys move the caret in the read-only text; a reader away from the end stays there.
+  auto key = [&](int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::ControlModifier);
+    QCoreApplication::sendEvent(text, &press);
+  };
+  key(Qt::Key_Home);
+  EXPECT_EQ(caret(), 0);
+  frame_->Log("while reading");
+  EXPECT_EQ(caret(), 0);
+  EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+  key(Qt::Key_End);
+  EXPECT_EQ(caret(), length());
+  EXPECT_TRUE(atBottom());
+
+  frame_->OnCommand(cmd::kEventLog);
+  EXPECT_EQ(frame_->EventLogWindow(), window);
+  SendMessageW(window, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(frame_->EventLogWindow(), nullptr);
 }
 
 }  // namespace

@@ -471,9 +471,6 @@ TEST_F(Frame, TextDialogsShowTheirTexts) {
   MakeLabelFile();
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kHtmlCode).Click(IDOK));
   frame_->OnCommand(cmd::kShowHtml);
-  frame_->Log("Element 7 created");
-  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kEventLog).Click(IDOK));
-  frame_->OnCommand(cmd::kEventLog);
   std::vector<std::string> opened;
   platform::shell::SetOpenerForTesting([&](const std::string& target) {
     opened.push_back(target);
@@ -486,7 +483,7 @@ TEST_F(Frame, TextDialogsShowTheirTexts) {
   frame_->OnCommand(cmd::kAbout);
   platform::shell::SetOpenerForTesting(nullptr);
   const auto asked = scripted::TakeAsked();
-  ASSERT_EQ(asked.size(), 3u);
+  ASSERT_EQ(asked.size(), 2u);
   for (const auto& q : asked) EXPECT_TRUE(q.answered) << q.failure;
   char* params = control_.GetAnsiString("ObjectParams", 65001);
   ASSERT_NE(params, nullptr);
@@ -494,9 +491,7 @@ TEST_F(Frame, TextDialogsShowTheirTexts) {
   EXPECT_FALSE(html.empty());
   EXPECT_EQ(html.size(), std::u16string(params, params + std::strlen(params)).size());
   std::free(params);
-  EXPECT_NE(asked[1].initialFields.Text(browser::dlgid::kLogEdit).find(u"Element 7 created"),
-            std::u16string::npos);
-  EXPECT_EQ(asked[2].initialFields.Items(browser::dlgid::kSites),
+  EXPECT_EQ(asked[1].initialFields.Items(browser::dlgid::kSites),
             (std::vector<std::u16string>{u"Tessary ActiveX WEB site", u"Tessview WEB site"}));
   EXPECT_EQ(opened, std::vector<std::string>{browser::kBrowserWebAddress});
 }
