@@ -16,6 +16,7 @@
 #include "platform/com/stream.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/dispatch/connection_point.h"
+#include "platform/net/url_tools.h"
 #include "platform/shell/open_document.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/message_box.h"
@@ -481,8 +482,25 @@ bool MainFrame::SaveLabel(const std::string& path) {
     MessageBoxA(Frame(), text.c_str(), "", MB_OK | MB_ICONWARNING);
   }
   if (!saved) return false;
+  MoveLabelLocation(full);
   editFlag_ = false;
   return true;
+}
+
+void MainFrame::MoveLabelLocation(const std::string& path) {
+  DispatchDriver control;
+  if (!GetControl(control)) return;
+  // A label from the network keeps its address and with it the network's rules.
+  const std::string src = ControlSrc();
+  const std::u16string scheme = platform::net::UrlScheme(platform::text::ToWide(src, kAnsi));
+  if (!scheme.empty() && scheme != u"file") return;
+  // The new location without a download: the label on screen is what the file holds.
+  const VARIANT_BOOL offline = control.GetBool("DisableConnectivity");
+  control.PutBool("DisableConnectivity", VARIANT_TRUE);
+  EXCEPINFO excep{};
+  ReportFailedCall("Moving the label's location",
+                   control.PutString("Src", LocationForControl(path).c_str(), kAnsi, &excep), &excep);
+  control.PutBool("DisableConnectivity", offline);
 }
 
 bool MainFrame::EditFlag() const {

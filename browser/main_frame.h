@@ -67,6 +67,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool GetControl(label_control::DispatchDriver& control) override;
   bool GetSelectedElement(label_control::DispatchDriver& element);
   // Saves the label into path (a temporary file beside it, then renamed); false on failure.
+  // A label that is not from the network then has path as its location, so that element
+  // sources relative to the file resolve there.
   bool SaveLabel(const std::string& path);
   // Save options: which element contents go into files beside the label and whether their
   // sources then point there (with the reference folder in front).
@@ -145,6 +147,9 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Element contents into folder (save_label.cpp); what could not be saved goes to problems.
   void SaveElementContents(const std::string& folder, std::vector<std::string>* problems);
   void OnSaveElement();
+  // After a save to path: the control's Src becomes path's file: URL, without a download,
+  // unless the label came from the network.
+  void MoveLabelLocation(const std::string& path);
   // Upload to URL (upload.cpp).
   void OnUpload();
   LONG UploadStep(LONG cursor, HRESULT* result);

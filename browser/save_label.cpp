@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "browser/file_helper.h"
 #include "browser/main_frame.h"
 #include "label_control/pindrel_window_interfaces.h"
+#include "platform/net/url_parts.h"
+#include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_box.h"
@@ -39,6 +42,26 @@ bool PlainFileName(const std::string& name) {
     if (u < 32 || u == 0x7F || c == '/' || c == '\\' || c == ':') return false;
   }
   return true;
+}
+
+// The local file a source names, resolved against the label's own location (normalised);
+// empty when it names none (no source, or a network address).
+std::string LocalFileOfSource(const std::string& labelSrc, const std::string& src) {
+  if (src.empty()) return {};
+  const std::u16string wide = platform::text::ToWide(src, kAnsi);
+  std::u16string resolved = wide;
+  if (!labelSrc.empty() &&
+      FAILED(platform::net::CombineUrl(platform::text::ToWide(labelSrc, kAnsi), wide, &resolved)))
+    return {};
+  std::string path;
+  if (!resolved.empty() && resolved.front() == u'/') {
+    path = platform::text::FromWide(resolved, kAnsi);
+  } else {
+    const std::optional<std::string> local = platform::net::LocalPathOfFileUrl(resolved);
+    if (!local || local->empty() || local->front() != '/') return {};
+    path = *local;
+  }
+  return std::filesystem::path(path).lexically_normal().string();
 }
 
 }  // namespace
@@ -82,6 +105,7 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
   DispatchDriver control;
   if (!GetControl(control)) return;
   const LONG count = control.GetLong("ElementCount");
+  const std::string labelSrc = ControlSrc();
   std::set<std::string> written;
   for (LONG index = 0; index < count; ++index) {
     control.AddLongArg(index);
@@ -115,8 +139,14 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
       problems->push_back(fileName + ": another element of the label has the same file name");
       continue;
     }
+    // The file the element's own source names is the element's: it is replaced without asking.
+    char* rawSrc = element.GetAnsiString("Src", kAnsi);
+    const std::string src = rawSrc != nullptr ? rawSrc : "";
+    std::free(rawSrc);
+    const bool own =
+        LocalFileOfSource(labelSrc, src) == std::filesystem::path(path).lexically_normal().string();
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (!own && std::filesystem::exists(path, ec)) {
       const std::string question = path + " already exists.\nDo you want to replace it?";
       if (MessageBoxA(Frame(), question.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) {
         problems->push_back(fileName + ": kept the existing file");

@@ -104,6 +104,8 @@ class Frame : public control_test::IsolatedRegistry {
     title.PutString("Text", "Hello from a file", 65001);
     const std::string path = dir() + "/sample.tessary";
     EXPECT_TRUE(frame_->SaveLabel(path));
+    // A saved label is at its file: the tests start from a label without a location.
+    control_.PutString("Src", "", 0);
     return path;
   }
   void SelectElement(LONG index) {
