@@ -201,6 +201,7 @@ HRESULT EventHelper::OnDownloadCompleted(LONG element, bool success) {
     // came from: Save asks for a name instead of writing the partial label over that file.
     if (success) frame_->SetEditFlag(false);
     else frame_->ClearLabelPath();
+    frame_->SetLoadFailed(!success);
     frame_->UpdateUIState();
     text = success ? "Label loaded successfully" : "Label load failed (see the log)";
     if (!success) frame_->Beep();

@@ -21,6 +21,8 @@ class EventFrame {
   virtual void UpdateUIState() = 0;
   virtual void ClearLabelPath() = 0;
   virtual void SetEditFlag(bool modified) = 0;
+  // The label's load ended: failed or not (the title says when the label was not loaded).
+  virtual void SetLoadFailed(bool failed) = 0;
   virtual void Beep() = 0;
   virtual void CloseDownloadProgress() = 0;
   virtual bool PromptSaveLabel() = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "browser/app_module.h"
 #include "browser/dialogs.h"
@@ -13,9 +14,11 @@
 #include "label_control/control_events.h"
 #include "label_control/control_module.h"
 #include "label_control/pindrel_window_interfaces.h"
+#include "label_control/reg_key.h"
 #include "platform/com/stream.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/dispatch/connection_point.h"
+#include "platform/net/url_parts.h"
 #include "platform/net/url_tools.h"
 #include "platform/shell/open_document.h"
 #include "platform/text/code_page.h"
@@ -132,6 +135,7 @@ bool MainFrame::Create() {
   description.idleText = String(str::kReady);
   frame_ = platform::ui::FrameWindow::Create(description, this);
   if (frame_ == nullptr) return false;
+  PlaceWindow();
   view_.Create(frame_->ClientArea(), frame_->ClientRect());
   for (UINT id : {cmd::kMainToolbar, cmd::kEditToolbar, cmd::kNavigationToolbar, cmd::kDataToolbar,
                   cmd::kStatusBar, cmd::kZoom100})
@@ -172,6 +176,28 @@ bool MainFrame::Create() {
     ClearExcepInfo(&excep);
   }
   return true;
+}
+
+void MainFrame::PlaceWindow() {
+  // Ten places one cascade step apart; the next one to take is kept in the user's registry, so
+  // that every start, in this process or another, opens one step on from the last.
+  constexpr DWORD kPlaces = 10;
+  constexpr int kStep = 32;
+  DWORD place = 0;
+  label_control::RegKey key;
+  if (key.Open(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessview", KEY_ALL_ACCESS, false)) {
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (RegQueryValueExA(key.Key(), kWindowPlaceValue, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                         &size) == ERROR_SUCCESS &&
+        type == REG_DWORD)
+      place = value % kPlaces;
+    const DWORD next = (place + 1) % kPlaces;
+    RegSetValueExA(key.Key(), kWindowPlaceValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next),
+                   sizeof next);
+  }
+  const POINT origin = frame_->WorkAreaOrigin();
+  const int offset = static_cast<int>(place) * kStep;
+  frame_->MoveTo(origin.x + offset, origin.y + offset);
 }
 
 void MainFrame::Show(int command) {
@@ -216,7 +242,37 @@ void MainFrame::OnClientSize(int cx, int cy) { view_.Resize(RECT{0, 0, cx, cy});
 
 bool MainFrame::OnIdle(int) {
   if (frame_ != nullptr) frame_->UpdateToolbars();
+  // Scripts and the control change the label without telling the frame: the mark follows here.
+  UpdateTitle();
   return false;
+}
+
+void MainFrame::SetEditFlag(bool modified) {
+  editFlag_ = modified;
+  UpdateTitle();
+}
+
+void MainFrame::SetLoadFailed(bool failed) {
+  loadFailed_ = failed;
+  UpdateTitle();
+}
+
+void MainFrame::UpdateTitle() {
+  if (frame_ == nullptr || !frame_->Alive()) return;
+  std::string shown = ControlSrc();
+  std::optional<std::string> file;
+  if (!shown.empty() && shown.front() == '/')
+    file = shown;
+  else if (!shown.empty())
+    file = platform::net::LocalPathOfFileUrl(platform::text::ToWide(shown, kAnsi));
+  if (shown.empty() && !labelPath_.empty()) file = labelPath_;
+  if (file) shown = std::filesystem::path(*file).filename().string();
+  if (shown.empty()) shown = "New label";
+  std::u16string title = platform::text::ToWide(shown, kAnsi);
+  if (EditFlag()) title = u"*" + title;
+  if (loadFailed_) title += u" (not loaded)";
+  title += u" - " + String(str::kTitle);
+  if (title != frame_->Title()) frame_->SetTitle(title);
 }
 
 // ---- Events
@@ -442,6 +498,7 @@ void MainFrame::UpdateUIState() {
       }
     }
   }
+  UpdateTitle();
   frame_->Relayout();
 }
 
@@ -484,6 +541,7 @@ bool MainFrame::SaveLabel(const std::string& path) {
   if (!saved) return false;
   MoveLabelLocation(full);
   editFlag_ = false;
+  UpdateTitle();
   return true;
 }
 
@@ -752,6 +810,7 @@ void MainFrame::OnCommand(UINT id) {
         CallChecked(control, "Clear", "New label");
         labelPath_.clear();
         editFlag_ = false;
+        loadFailed_ = false;
         ShowPropertiesOf("Label");
       }
       ResetEditTools(true);

@@ -45,6 +45,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Creates the window (WM_CREATE's steps run here); false when it cannot be made.
   bool Create();
   void Show(int command);
+  // The registry value (under the browser's key) holding the place the next frame opens at.
+  static constexpr const char* kWindowPlaceValue = "NextWindowPlace";
   // The frame's module lock, given back when the window is destroyed.
   void HoldModuleLock();
   platform::ui::FrameWindow* Window() const { return frame_.get(); }
@@ -97,7 +99,13 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void EnableCommand(UINT id, bool enable) override;
   void CheckCommand(UINT id, bool check) override;
   void ClearLabelPath() override { labelPath_.clear(); }
-  void SetEditFlag(bool modified) override { editFlag_ = modified; }
+  void SetEditFlag(bool modified) override;
+  void SetLoadFailed(bool failed) override;
+  // The title bar: what is open (its file name, or its address; "New label" when nothing is),
+  // '*' in front while modified, "(not loaded)" after a failed load, then the program's name.
+  void UpdateTitle();
+  // Moves a new frame to its cascade place.
+  void PlaceWindow();
   void Beep() override;
   void CloseDownloadProgress() override;
   void FollowLink(BSTR href) override;
@@ -182,6 +190,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   IUnknown* sinkUnknown_ = nullptr;
   EventLog log_;
   bool editFlag_ = false;
+  bool loadFailed_ = false;
   bool showProgress_ = true;
   bool toolbarShown_[4] = {true, true, true, true};
   bool registered_ = false;

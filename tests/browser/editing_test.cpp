@@ -225,6 +225,7 @@ TEST_F(Editing, SaveAfterAFailedLoadAsksForANameAndKeepsTheFile) {
   EXPECT_EQ(status.rfind(u"Label not loaded: ", 0), 0u) << std::string(status.begin(), status.end());
   EXPECT_NE(status.find(u"line:5"), std::u16string::npos) << std::string(status.begin(), status.end());
   EXPECT_TRUE(frame_->LabelPath().empty());
+  EXPECT_EQ(frame_->Window()->Title(), u"broken.tessary (not loaded) - " + browser::String(browser::str::kTitle));
   scripted::TakeAsked();
 
   // Save asks for a file; cancelled, nothing is written.
@@ -298,6 +299,49 @@ TEST_F(Editing, TheEventLogOpensAtTheEndAndFollowsNewLines) {
   EXPECT_EQ(frame_->EventLogWindow(), window);
   SendMessageW(window, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(frame_->EventLogWindow(), nullptr);
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// The title says what is open, marks a modified label, and follows saves and loads.
+TEST_F(Editing, TheTitleSaysWhatIsOpen) {
+  Start();
+  const std::u16string program = u" - " + browser::String(browser::str::kTitle);
+  auto title = [&] { return frame_->Window()->Title(); };
+  EXPECT_EQ(title(), u"New label" + program);
+  AddElement(3, u"Box");
+  frame_->Sink()->OnElementChanged(0);
+  EXPECT_EQ(title(), u"*New label" + program);
+  ASSERT_TRUE(frame_->SaveLabel(dir() + "/boxes.tessary"));
+  EXPECT_EQ(title(), u"boxes.tessary" + program);
+
+  nettest::TestHttpServer server;
+  nettest::Reply reply;
+  reply.pieces = {ReadFile(dir() + "/boxes.tessary")};
+  server.Route("/shared.tessary", reply);
+  const std::u16string url = server.Url("/shared.tessary");
+  scripted::QueueDialogAnswer(
+      DialogAnswer::ForTemplate(browser::dlgid::kOpenUrl).SetText(browser::dlgid::kUrlCombo, url).Click(IDOK));
+  frame_->OnCommand(cmd::kOpenUrl);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Label loaded successfully"); }));
+  EXPECT_EQ(title(), url + program);
+  frame_->OnCommand(cmd::kNew);
+  EXPECT_EQ(title(), u"New label" + program);
+}
+
+// Each new frame opens one step on from the one before, never on top of it.
+TEST_F(Editing, TwoFramesOpenAtDifferentPlaces) {
+  Start();
+  auto second = std::make_unique<MainFrame>();
+  ASSERT_TRUE(second->Create());
+  const POINT first = frame_->Window()->Position(), next = second->Window()->Position();
+  EXPECT_TRUE(first.x != next.x || first.y != next.y)
+      << first.x << "," << first.y << " and " << next.x << "," << next.y;
+  second.reset();
 }
 
 }  // namespace

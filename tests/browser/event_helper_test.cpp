@@ -29,6 +29,7 @@ struct RecordingFrame : browser::EventFrame {
   void UpdateUIState() override { calls.push_back("update"); }
   void ClearLabelPath() override { calls.push_back("clear path"); }
   void SetEditFlag(bool modified) override { editFlag = modified; }
+  void SetLoadFailed(bool failed) override { calls.push_back(failed ? "load failed" : "loaded"); }
   void Beep() override { calls.push_back("beep"); }
   void CloseDownloadProgress() override { calls.push_back("close progress"); }
   bool PromptSaveLabel() override {
