@@ -346,3 +346,37 @@ TEST_F(Editing, TwoFramesOpenAtDifferentPlaces) {
 
 }  // namespace
 #endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// Copy and Paste from the frame's commands: the copy shows beside the original, selected, under
+// a name of its own, and the element commands follow it.
+TEST_F(Editing, PasteShowsTheCopyBesideTheOriginalSelected) {
+  Start();
+  AddElement(3, u"Box");
+  auto element = [&](LONG index) {
+    control_.AddLongArg(index);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    auto out = std::make_unique<DispatchDriver>();
+    if (item.vt == VT_DISPATCH) out->Attach(item.pdispVal);
+    return out;
+  };
+  element(0)->PutLong("X", 500);
+  element(0)->PutLong("Y", 700);
+  Sub("Edit")->PutLong("SelectedElement", 0);
+  frame_->OnCommand(cmd::kCopy);
+  frame_->OnCommand(cmd::kPaste);
+  ASSERT_EQ(control_.GetLong("ElementCount"), 2);
+  auto copy = element(1);
+  char* name = copy->GetAnsiString("Name", 65001);
+  EXPECT_STREQ(name, "Box 2");
+  std::free(name);
+  EXPECT_EQ(copy->GetLong("X"), 600);
+  EXPECT_EQ(copy->GetLong("Y"), 800);
+  EXPECT_EQ(Sub("Edit")->GetLong("SelectedElement"), 1);
+  EXPECT_TRUE(frame_->Window()->IsCommandEnabled(cmd::kElementProperties));
+}
+
+}  // namespace
+#endif

@@ -435,14 +435,26 @@ TEST_F(EditViewTest, CopyPutsExactlyTheElementsLineAndPasteAddsIt) {
   CloseClipboard();
   EXPECT_EQ(ansi.size(), line.size());
 
+  // The copy lands one arrow step right of and below the original, selected, with a name of
+  // its own.
   recorder->events.clear();
   Key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"copied", "copied"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"copied", "copied 2"}));
   EXPECT_EQ(Events("OnElementCreated"), std::vector<std::string>{"OnElementCreated 1"});
   ComPtr<IDispatch> pasted = GetObject(control.Get(), u"Element", {Variant::I4(1)});
   EXPECT_EQ(GetText(pasted.Get(), u"Text"), "H\xc3\xa9llo");
+  EXPECT_EQ(GetLong(pasted.Get(), u"X"), 1100);
+  EXPECT_EQ(GetLong(pasted.Get(), u"Y"), 1100);
+  EXPECT_EQ(GetLong(edit.Get(), u"SelectedElement"), 1);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(Names().size(), 3u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"copied", "copied 2", "copied 3"}));
+  EXPECT_EQ(GetLong(edit.Get(), u"SelectedElement"), 2);
+  // In units of 0.1 mm the step is 10.
+  ComPtr<IDispatch> misc = GetObject(control.Get(), u"Misc");
+  Put(misc.Get(), u"Units", Variant::I4(2));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  ComPtr<IDispatch> fine = GetObject(control.Get(), u"Element", {Variant::I4(3)});
+  EXPECT_EQ(GetLong(fine.Get(), u"X"), 1010);
 
   // Nothing selected: the clipboard is emptied.
   Put(edit.Get(), u"SelectedElement", Variant::I4(-1));
