@@ -260,7 +260,8 @@ void ShowEventLogText(HWND window, const std::string& text, bool toEnd) {
   const bool atEnd = end >= static_cast<DWORD>(GetWindowTextLengthW(edit));
   // Without the last line's break, the caret at the end stands on the newest line.
   std::string shown = text;
-  if (shown.size() >= 2 && shown.compare(shown.size() - 2, 2, "\r\n") == 0) shown.resize(shown.size() - 2);
+  if (shown.size() >= 2 && shown.compare(shown.size() - 2, 2, "\r\n") == 0)
+    shown.resize(shown.size() - 2);
   SetWindowTextA(edit, shown.c_str());
   if (!toEnd && !atEnd) return;
   constexpr int kPastTheEnd = 0x7FFFFFFF;

@@ -187,8 +187,8 @@ void MainFrame::PlaceWindow() {
   label_control::RegKey key;
   if (key.Open(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessview", KEY_ALL_ACCESS, false)) {
     DWORD type = 0, value = 0, size = sizeof value;
-    if (RegQueryValueExA(key.Key(), kWindowPlaceValue, nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                         &size) == ERROR_SUCCESS &&
+    if (RegQueryValueExA(key.Key(), kWindowPlaceValue, nullptr, &type,
+                         reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
         type == REG_DWORD)
       place = value % kPlaces;
     const DWORD next = (place + 1) % kPlaces;
@@ -556,8 +556,8 @@ void MainFrame::MoveLabelLocation(const std::string& path) {
   const VARIANT_BOOL offline = control.GetBool("DisableConnectivity");
   control.PutBool("DisableConnectivity", VARIANT_TRUE);
   EXCEPINFO excep{};
-  ReportFailedCall("Moving the label's location",
-                   control.PutString("Src", LocationForControl(path).c_str(), kAnsi, &excep), &excep);
+  const HRESULT hr = control.PutString("Src", LocationForControl(path).c_str(), kAnsi, &excep);
+  ReportFailedCall("Moving the label's location", hr, &excep);
   control.PutBool("DisableConnectivity", offline);
 }
 

@@ -80,7 +80,8 @@ HRESULT SaveThroughTemporary(IUnknown* object, const std::string& path) {
   std::string temp;
   IStream* stream = nullptr;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temp = path + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    temp = path + ".saving-" + std::to_string(getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
     hr = CreateNewFileHelper(temp, &stream);
     if (hr != STG_E_FILEALREADYEXISTS) break;
   }
@@ -161,10 +162,23 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
     written.insert(fileName);
     if ((saveOptions_ & kUpdateReferences) != 0) {
       element.PutBool("DisableConnectivity", VARIANT_TRUE);
-      if (referenceFolder_.size() + fileName.size() < kReferenceMax)
-        element.PutString("Src", (referenceFolder_ + fileName).c_str(), kAnsi);
+      EXCEPINFO excep{};
+      const std::string source = referenceFolder_ + fileName;
+      const HRESULT put = source.size() < kReferenceMax
+                              ? element.PutString("Src", source.c_str(), kAnsi, &excep)
+                              : S_OK;
+      if (FAILED(put))
+        problems->push_back(fileName + ": its source was not updated (" +
+                            FailureText(put, &excep) + ")");
+      ClearExcepInfo(&excep);
       element.PutBool("DisableConnectivity", VARIANT_FALSE);
-      if (type == 5 && (saveOptions_ & kResetTransforms) != 0) element.InvokeByNameV("ClearTransform");
+      if (type == 5 && (saveOptions_ & kResetTransforms) != 0) {
+        const platform::com::Variant cleared = element.InvokeByNameV("ClearTransform", &excep);
+        if (cleared.vt == VT_ERROR)
+          problems->push_back(fileName + ": its transformations were not reset (" +
+                              FailureText(cleared.scode, &excep) + ")");
+        ClearExcepInfo(&excep);
+      }
     }
   }
 }
