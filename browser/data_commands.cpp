@@ -1,7 +1,5 @@
 // The Data menu and toolbar commands: record moves and the record cache on the control's
 // Variables object.
-#include <cstdio>
-
 #include "browser/main_frame.h"
 #include "browser/resources.h"
 #include "platform/com/dispatch.h"
@@ -63,12 +61,8 @@ void MainFrame::OnMoveRecord(UINT id) {
   if (hr != S_OK) {
     if (!ignore) {
       std::string text = ErrorText(excep);
-      if (text.empty()) {
-        // A failure without error details still leaves a line: its code.
-        char code[32];
-        std::snprintf(code, sizeof code, "Error 0x%08X", static_cast<unsigned>(hr));
-        text = code;
-      }
+      // A failure without error details still leaves a line: its code and the code's text.
+      if (text.empty()) text = "Error " + FailureText(hr, nullptr);
       Log(text);
     } else {
       Log("Cannot change the current record. You may need to reset the data source. Turn off the "
@@ -93,7 +87,7 @@ bool MainFrame::CacheStep(DispatchDriver& variables, const char* name, bool with
     else variables.AddBoolArg(arg != 0 ? VARIANT_TRUE : VARIANT_FALSE);
   }
   const HRESULT hr = variables.InvokeByName(name, nullptr, &excep);
-  if (FAILED(hr)) MessageBoxA(Frame(), ErrorText(excep).c_str(), "", MB_OK);
+  if (FAILED(hr)) MessageBoxA(Frame(), FailureText(hr, &excep).c_str(), "", MB_OK);
   ClearExcepInfo(&excep);
   return SUCCEEDED(hr);
 }
@@ -104,13 +98,15 @@ void MainFrame::OnDataCommand(UINT id) {
   if (GetControl(control)) variables.AttachNoAddRef(control.GetObject("Variables"));
   if (variables.Object() != nullptr) {
     switch (id) {
-      case cmd::kDataSourceProperties: variables.InvokeByNameV("ShowProperties"); break;
+      case cmd::kDataSourceProperties:
+        CallChecked(variables, "ShowProperties", "Data source properties");
+        break;
       case cmd::kMoveFirst:
       case cmd::kMovePrevious:
       case cmd::kMoveNext:
       case cmd::kMoveLast: OnMoveRecord(id); break;
       case cmd::kResetDataSource:
-        variables.InvokeByNameV("Reset");
+        CallChecked(variables, "Reset", "Reset data source");
         variables.AddBoolArg(VARIANT_TRUE);
         variables.InvokeByNameV("UpdateLabel");
         break;
@@ -121,7 +117,7 @@ void MainFrame::OnDataCommand(UINT id) {
         if (CacheStep(variables, "AddNew", true, 1) && CacheStep(variables, "ReadLabel", true, 0))
           CacheStep(variables, "Update", false, 0);
         break;
-      case cmd::kClearCache: variables.InvokeByNameV("ResetCache"); break;
+      case cmd::kClearCache: CallChecked(variables, "ResetCache", "Clear cache"); break;
       default: break;
     }
   }

@@ -182,6 +182,7 @@ INT_PTR TextProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+// The modeless windows: Close (or Esc) destroys them.
 INT_PTR ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
   if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
@@ -246,10 +247,26 @@ INT_PTR RunHtmlCodeDialog(HWND owner, const std::string& text) {
                                 reinterpret_cast<LPARAM>(&state));
 }
 
-INT_PTR RunEventLogDialog(HWND owner, const std::string& text) {
-  TextState state{dlgid::kLogEdit, &text};
-  return DialogBoxIndirectParam(nullptr, &DialogTemplateById(dlgid::kEventLog), owner, TextProc,
-                                reinterpret_cast<LPARAM>(&state));
+HWND CreateEventLogWindow(HWND owner) {
+  return CreateDialogIndirectParam(nullptr, &DialogTemplateById(dlgid::kEventLog), owner,
+                                   ProgressProc, 0);
+}
+
+void ShowEventLogText(HWND window, const std::string& text, bool toEnd) {
+  HWND edit = GetDlgItem(window, dlgid::kLogEdit);
+  if (edit == nullptr) return;
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+  const bool atEnd = end >= static_cast<DWORD>(GetWindowTextLengthW(edit));
+  // Without the last line's break, the caret at the end stands on the newest line.
+  std::string shown = text;
+  if (shown.size() >= 2 && shown.compare(shown.size() - 2, 2, "\r\n") == 0)
+    shown.resize(shown.size() - 2);
+  SetWindowTextA(edit, shown.c_str());
+  if (!toEnd && !atEnd) return;
+  constexpr int kPastTheEnd = 0x7FFFFFFF;
+  SendMessageW(edit, EM_SETSEL, kPastTheEnd, kPastTheEnd);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 INT_PTR RunAboutDialog(HWND owner) {

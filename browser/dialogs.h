@@ -1,6 +1,6 @@
 #pragma once
 // The browser's small dialogs: Open from URL (101), Print settings (103), HTML code (104),
-// Event log (106), the download progress window (109) and About (100).
+// About (100), and the modeless windows: the event log (106) and download progress (109).
 #include <string>
 #include <vector>
 
@@ -30,7 +30,10 @@ INT_PTR RunPrintSettingsDialog(HWND owner, bool useDataSource, unsigned* number,
                                IDispatch* control);
 
 INT_PTR RunHtmlCodeDialog(HWND owner, const std::string& text);
-INT_PTR RunEventLogDialog(HWND owner, const std::string& text);
+// The modeless event log window (Close destroys it). ShowEventLogText shows the log's text in
+// it: scrolled to the newest line when toEnd, or when the caret stood at the end before.
+HWND CreateEventLogWindow(HWND owner);
+void ShowEventLogText(HWND window, const std::string& text, bool toEnd);
 INT_PTR RunAboutDialog(HWND owner);
 
 // The modeless download progress window; Continue in the background destroys it.

@@ -170,12 +170,13 @@ HRESULT EventHelper::OnDebugEvent(BSTR info) {
   char* text = info != nullptr ? label_control::BstrToAnsiCp(info, platform::text::CP_ACP) : nullptr;
   frame_->SetProgressText(text);
   if (text != nullptr) frame_->Log(text);
-  if (awaitingLoadFailure_ && text != nullptr && text[0] != 0) {
-    // The control tells why a load failed right after it reports the failure.
-    awaitingLoadFailure_ = false;
+  if (!pendingFailure_.empty() && text != nullptr && text[0] != 0) {
+    // The control tells why a transfer failed right after it reports the failure: the status
+    // gives that reason (its first line).
     std::string reason = text;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    frame_->SetStatusText("Label not loaded: " + reason);
+    reason = reason.substr(0, reason.find_first_of("\r\n"));
+    frame_->SetStatusText(pendingFailure_ + ": " + reason);
+    pendingFailure_.clear();
   }
   std::free(text);
   return S_OK;
@@ -200,7 +201,7 @@ HRESULT EventHelper::OnDownloadCompleted(LONG element, bool success) {
     // came from: Save asks for a name instead of writing the partial label over that file.
     if (success) frame_->SetEditFlag(false);
     else frame_->ClearLabelPath();
-    awaitingLoadFailure_ = !success;
+    frame_->SetLoadFailed(!success);
     frame_->UpdateUIState();
     text = success ? "Label loaded successfully" : "Label load failed (see the log)";
     if (!success) frame_->Beep();
@@ -208,6 +209,9 @@ HRESULT EventHelper::OnDownloadCompleted(LONG element, bool success) {
   frame_->SetProgressText(text.c_str());
   frame_->Log(text);
   frame_->SetStatusText(text);
+  pendingFailure_ = success ? std::string()
+                    : element >= 0 ? Format("Element %d download failed", element)
+                                   : std::string("Label not loaded");
   if (!haveControl || control.GetLong("ObjectState") >= 2) frame_->CloseDownloadProgress();
   return S_OK;
 }
@@ -222,6 +226,9 @@ HRESULT EventHelper::OnPostCompleted(LONG element, bool success) {
     text = success ? "Label uploaded successfully" : "Label upload failed (see the log)";
   if (!success) frame_->Beep();
   StatusAndLog(text);
+  pendingFailure_ = success ? std::string()
+                    : element >= 0 ? Format("Element %d upload failed", element)
+                                   : std::string("Label upload failed");
   if (!success) frame_->AddFailedUpload(Format("Element #%d", element));
   frame_->StartUploadTimer();
   return S_OK;

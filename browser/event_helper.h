@@ -21,6 +21,8 @@ class EventFrame {
   virtual void UpdateUIState() = 0;
   virtual void ClearLabelPath() = 0;
   virtual void SetEditFlag(bool modified) = 0;
+  // The label's load ended: failed or not (the title says when the label was not loaded).
+  virtual void SetLoadFailed(bool failed) = 0;
   virtual void Beep() = 0;
   virtual void CloseDownloadProgress() = 0;
   virtual bool PromptSaveLabel() = 0;
@@ -94,8 +96,9 @@ class EventHelper final : public IDispatch, public ISupportErrorInfo {
   std::atomic<ULONG> refs_{1};
   EventFrame* frame_ = nullptr;
   DWORD cookie_ = kNotConnected;
-  // A label load failed and the control's reason (its next debug text) is still to come.
-  bool awaitingLoadFailure_ = false;
+  // What failed ("Label not loaded", "Element 2 download failed", ...) while the control's
+  // reason, its next debug text, is still to come; empty otherwise.
+  std::string pendingFailure_;
 };
 
 }  // namespace browser

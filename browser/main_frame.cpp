@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "browser/app_module.h"
 #include "browser/dialogs.h"
@@ -12,9 +13,12 @@
 #include "browser/start_up.h"
 #include "label_control/control_events.h"
 #include "label_control/pindrel_window_interfaces.h"
+#include "label_control/reg_key.h"
 #include "platform/com/stream.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/dispatch/connection_point.h"
+#include "platform/net/url_parts.h"
+#include "platform/net/url_tools.h"
 #include "platform/shell/open_document.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/help_page.h"
@@ -123,6 +127,7 @@ bool MainFrame::Create() {
   description.idleText = String(str::kReady);
   frame_ = platform::ui::FrameWindow::Create(description, this);
   if (frame_ == nullptr) return false;
+  PlaceWindow();
   view_.Create(frame_->ClientArea(), frame_->ClientRect());
   for (UINT id : {cmd::kMainToolbar, cmd::kEditToolbar, cmd::kNavigationToolbar, cmd::kDataToolbar,
                   cmd::kStatusBar, cmd::kZoom100})
@@ -165,6 +170,28 @@ bool MainFrame::Create() {
   return true;
 }
 
+void MainFrame::PlaceWindow() {
+  // Ten places one cascade step apart; the next one to take is kept in the user's registry, so
+  // that every start, in this process or another, opens one step on from the last.
+  constexpr DWORD kPlaces = 10;
+  constexpr int kStep = 32;
+  DWORD place = 0;
+  label_control::RegKey key;
+  if (key.Open(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessview", KEY_ALL_ACCESS, false)) {
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (RegQueryValueExA(key.Key(), kWindowPlaceValue, nullptr, &type,
+                         reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD)
+      place = value % kPlaces;
+    const DWORD next = (place + 1) % kPlaces;
+    RegSetValueExA(key.Key(), kWindowPlaceValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next),
+                   sizeof next);
+  }
+  const POINT origin = frame_->WorkAreaOrigin();
+  const int offset = static_cast<int>(place) * kStep;
+  frame_->MoveTo(origin.x + offset, origin.y + offset);
+}
+
 void MainFrame::Show(int command) {
   if (frame_ != nullptr) frame_->Show(command);
 }
@@ -179,6 +206,8 @@ void MainFrame::OnDestroy() {
     registered_ = false;
   }
   CloseDownloadProgress();
+  if (HWND window = EventLogWindow()) DestroyWindow(window);
+  eventLog_ = nullptr;
   view_.Destroy();
   if (!locked_) return;
   locked_ = false;
@@ -205,7 +234,37 @@ void MainFrame::OnClientSize(int cx, int cy) { view_.Resize(RECT{0, 0, cx, cy});
 
 bool MainFrame::OnIdle(int) {
   if (frame_ != nullptr) frame_->UpdateToolbars();
+  // Scripts and the control change the label without telling the frame: the mark follows here.
+  UpdateTitle();
   return false;
+}
+
+void MainFrame::SetEditFlag(bool modified) {
+  editFlag_ = modified;
+  UpdateTitle();
+}
+
+void MainFrame::SetLoadFailed(bool failed) {
+  loadFailed_ = failed;
+  UpdateTitle();
+}
+
+void MainFrame::UpdateTitle() {
+  if (frame_ == nullptr || !frame_->Alive()) return;
+  std::string shown = ControlSrc();
+  std::optional<std::string> file;
+  if (!shown.empty() && shown.front() == '/')
+    file = shown;
+  else if (!shown.empty())
+    file = platform::net::LocalPathOfFileUrl(platform::text::ToWide(shown, kAnsi));
+  if (shown.empty() && !labelPath_.empty()) file = labelPath_;
+  if (file) shown = std::filesystem::path(*file).filename().string();
+  if (shown.empty()) shown = "New label";
+  std::u16string title = platform::text::ToWide(shown, kAnsi);
+  if (EditFlag()) title = u"*" + title;
+  if (loadFailed_) title += u" (not loaded)";
+  title += u" - " + String(str::kTitle);
+  if (title != frame_->Title()) frame_->SetTitle(title);
 }
 
 // ---- Events
@@ -274,6 +333,24 @@ void MainFrame::SetProgressText(const char* text) {
 }
 
 void MainFrame::Beep() { MessageBeep(0xFFFFFFFF); }
+
+void MainFrame::Log(const std::string& text) {
+  log_.Append(text);
+  if (HWND window = EventLogWindow()) ShowEventLogText(window, log_.Text(), false);
+}
+
+HWND MainFrame::EventLogWindow() const {
+  return eventLog_ != nullptr && IsWindow(eventLog_) ? eventLog_ : nullptr;
+}
+
+void MainFrame::OnEventLog() {
+  HWND window = EventLogWindow();
+  if (window == nullptr) window = eventLog_ = CreateEventLogWindow(Frame());
+  if (window == nullptr) return;
+  ShowWindow(window, SW_SHOW);
+  ShowEventLogText(window, log_.Text(), true);
+  SetFocus(GetDlgItem(window, dlgid::kLogEdit));
+}
 
 void MainFrame::ShowDownloadProgress() {
   if (!showProgress_) return;
@@ -413,6 +490,7 @@ void MainFrame::UpdateUIState() {
       }
     }
   }
+  UpdateTitle();
   frame_->Relayout();
 }
 
@@ -453,8 +531,26 @@ bool MainFrame::SaveLabel(const std::string& path) {
     MessageBoxA(Frame(), text.c_str(), "", MB_OK | MB_ICONWARNING);
   }
   if (!saved) return false;
+  MoveLabelLocation(full);
   editFlag_ = false;
+  UpdateTitle();
   return true;
+}
+
+void MainFrame::MoveLabelLocation(const std::string& path) {
+  DispatchDriver control;
+  if (!GetControl(control)) return;
+  // A label from the network keeps its address and with it the network's rules.
+  const std::string src = ControlSrc();
+  const std::u16string scheme = platform::net::UrlScheme(platform::text::ToWide(src, kAnsi));
+  if (!scheme.empty() && scheme != u"file") return;
+  // The new location without a download: the label on screen is what the file holds.
+  const VARIANT_BOOL offline = control.GetBool("DisableConnectivity");
+  control.PutBool("DisableConnectivity", VARIANT_TRUE);
+  EXCEPINFO excep{};
+  const HRESULT hr = control.PutString("Src", LocationForControl(path).c_str(), kAnsi, &excep);
+  ReportFailedCall("Moving the label's location", hr, &excep);
+  control.PutBool("DisableConnectivity", offline);
 }
 
 bool MainFrame::EditFlag() const {
@@ -643,7 +739,9 @@ void MainFrame::OnPrint() {
   const bool have = GetControl(control);
   DispatchDriver variables;
   bool use = false;
-  if (have && GetSub(control, "Variables", variables)) ReadBool(variables, "UseDataSource", &use);
+  // A data source without fields prints the label as it stands: the copies question.
+  if (have && GetSub(control, "Variables", variables) && ReadBool(variables, "UseDataSource", &use))
+    use = use && variables.GetLong("Count") > 0;
   unsigned number = 1;
   if (RunPrintSettingsDialog(Frame(), use, &number, control.Object()) != IDOK || !have) return;
   control.AddLongArg(static_cast<LONG>(number));
@@ -704,6 +802,7 @@ void MainFrame::OnCommand(UINT id) {
         CallChecked(control, "Clear", "New label");
         labelPath_.clear();
         editFlag_ = false;
+        loadFailed_ = false;
         ShowPropertiesOf("Label");
       }
       ResetEditTools(true);
@@ -768,7 +867,7 @@ void MainFrame::OnCommand(UINT id) {
     }
     case cmd::kScrollBars: ToggleBool("Edit", "ShowScrollBars"); break;
     case cmd::kRulers: ToggleBool("Edit", "ShowRulers"); break;
-    case cmd::kEventLog: RunEventLogDialog(Frame(), log_.Text()); return;
+    case cmd::kEventLog: return OnEventLog();
     case cmd::kHideNonPrintable: ToggleBool("Misc", "HideNonPrintable"); break;
     case cmd::kInsertText:
     case cmd::kInsertTextBox:

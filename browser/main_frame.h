@@ -45,6 +45,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Creates the window (WM_CREATE's steps run here); false when it cannot be made.
   bool Create();
   void Show(int command);
+  // The registry value (under the browser's key) holding the place the next frame opens at.
+  static constexpr const char* kWindowPlaceValue = "NextWindowPlace";
   // The frame's module lock, given back when the window is destroyed.
   void HoldModuleLock();
   platform::ui::FrameWindow* Window() const { return frame_.get(); }
@@ -67,6 +69,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   bool GetControl(label_control::DispatchDriver& control) override;
   bool GetSelectedElement(label_control::DispatchDriver& element);
   // Saves the label into path (a temporary file beside it, then renamed); false on failure.
+  // A label that is not from the network then has path as its location, so that element
+  // sources relative to the file resolve there.
   bool SaveLabel(const std::string& path);
   // Save options: which element contents go into files beside the label and whether their
   // sources then point there (with the reference folder in front).
@@ -90,11 +94,18 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // EventFrame.
   void SetStatusText(const std::string& text) override;
   void SetProgressText(const char* text) override;
-  void Log(const std::string& text) override { log_.Append(text); }
+  // Appends to the event log; an open log window follows.
+  void Log(const std::string& text) override;
   void EnableCommand(UINT id, bool enable) override;
   void CheckCommand(UINT id, bool check) override;
   void ClearLabelPath() override { labelPath_.clear(); }
-  void SetEditFlag(bool modified) override { editFlag_ = modified; }
+  void SetEditFlag(bool modified) override;
+  void SetLoadFailed(bool failed) override;
+  // The title bar: what is open (its file name, or its address; "New label" when nothing is),
+  // '*' in front while modified, "(not loaded)" after a failed load, then the program's name.
+  void UpdateTitle();
+  // Moves a new frame to its cascade place.
+  void PlaceWindow();
   void Beep() override;
   void CloseDownloadProgress() override;
   void FollowLink(BSTR href) override;
@@ -107,6 +118,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void ShowDownloadProgress();
   void UpdateHistoryCommands();
   HWND DownloadProgress() const { return downloadProgress_; }
+  // The event log window, or null when it is not open.
+  HWND EventLogWindow() const;
 
   // State the commands work on. The edit flag means "modified": set by every change of an
   // element (events, or the control's own dirty state), cleared by a successful save, a new
@@ -128,6 +141,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnOpenUrl();
   void OnPrint();
   void OnShowHtml();
+  // Opens the event log window (or brings the open one forward) at the newest line.
+  void OnEventLog();
   void OnSave(bool ask);
   void CallOnEdit(const char* name);
   // Calls the method (with the pending arguments); a failure is reported as what failed.
@@ -140,6 +155,9 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Element contents into folder (save_label.cpp); what could not be saved goes to problems.
   void SaveElementContents(const std::string& folder, std::vector<std::string>* problems);
   void OnSaveElement();
+  // After a save to path: the control's Src becomes path's file: URL, without a download,
+  // unless the label came from the network.
+  void MoveLabelLocation(const std::string& path);
   // Upload to URL (upload.cpp).
   void OnUpload();
   LONG UploadStep(LONG cursor, HRESULT* result);
@@ -172,6 +190,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   IUnknown* sinkUnknown_ = nullptr;
   EventLog log_;
   bool editFlag_ = false;
+  bool loadFailed_ = false;
   bool showProgress_ = true;
   bool toolbarShown_[4] = {true, true, true, true};
   bool registered_ = false;
@@ -182,6 +201,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   std::vector<std::string> failedUploads_;
   bool uploadTimerStarted_ = false;
   HWND downloadProgress_ = nullptr;
+  HWND eventLog_ = nullptr;
   DWORD saveOptions_ = 0;
   std::string uploadUrl_;
   DWORD uploadOptions_ = 0;

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "browser/file_helper.h"
 #include "browser/main_frame.h"
 #include "label_control/pindrel_window_interfaces.h"
+#include "platform/net/url_parts.h"
+#include "platform/net/url_tools.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_box.h"
@@ -41,6 +44,26 @@ bool PlainFileName(const std::string& name) {
   return true;
 }
 
+// The local file a source names, resolved against the label's own location (normalised);
+// empty when it names none (no source, or a network address).
+std::string LocalFileOfSource(const std::string& labelSrc, const std::string& src) {
+  if (src.empty()) return {};
+  const std::u16string wide = platform::text::ToWide(src, kAnsi);
+  std::u16string resolved = wide;
+  if (!labelSrc.empty() &&
+      FAILED(platform::net::CombineUrl(platform::text::ToWide(labelSrc, kAnsi), wide, &resolved)))
+    return {};
+  std::string path;
+  if (!resolved.empty() && resolved.front() == u'/') {
+    path = platform::text::FromWide(resolved, kAnsi);
+  } else {
+    const std::optional<std::string> local = platform::net::LocalPathOfFileUrl(resolved);
+    if (!local || local->empty() || local->front() != '/') return {};
+    path = *local;
+  }
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
 }  // namespace
 
 const char* ImageExtension(LONG imageType) {
@@ -57,7 +80,8 @@ HRESULT SaveThroughTemporary(IUnknown* object, const std::string& path) {
   std::string temp;
   IStream* stream = nullptr;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temp = path + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    temp = path + ".saving-" + std::to_string(getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
     hr = CreateNewFileHelper(temp, &stream);
     if (hr != STG_E_FILEALREADYEXISTS) break;
   }
@@ -82,6 +106,7 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
   DispatchDriver control;
   if (!GetControl(control)) return;
   const LONG count = control.GetLong("ElementCount");
+  const std::string labelSrc = ControlSrc();
   std::set<std::string> written;
   for (LONG index = 0; index < count; ++index) {
     control.AddLongArg(index);
@@ -115,8 +140,14 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
       problems->push_back(fileName + ": another element of the label has the same file name");
       continue;
     }
+    // The file the element's own source names is the element's: it is replaced without asking.
+    char* rawSrc = element.GetAnsiString("Src", kAnsi);
+    const std::string src = rawSrc != nullptr ? rawSrc : "";
+    std::free(rawSrc);
+    const bool own =
+        LocalFileOfSource(labelSrc, src) == std::filesystem::path(path).lexically_normal().string();
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (!own && std::filesystem::exists(path, ec)) {
       const std::string question = path + " already exists.\nDo you want to replace it?";
       if (MessageBoxA(Frame(), question.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) {
         problems->push_back(fileName + ": kept the existing file");
@@ -125,18 +156,29 @@ void MainFrame::SaveElementContents(const std::string& folder, std::vector<std::
     }
     const HRESULT hr = SaveThroughTemporary(element.Object(), path);
     if (FAILED(hr)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-      problems->push_back(fileName + ": cannot be written (" + code + ")");
+      problems->push_back(fileName + ": cannot be written (" + FailureText(hr, nullptr) + ")");
       continue;
     }
     written.insert(fileName);
     if ((saveOptions_ & kUpdateReferences) != 0) {
       element.PutBool("DisableConnectivity", VARIANT_TRUE);
-      if (referenceFolder_.size() + fileName.size() < kReferenceMax)
-        element.PutString("Src", (referenceFolder_ + fileName).c_str(), kAnsi);
+      EXCEPINFO excep{};
+      const std::string source = referenceFolder_ + fileName;
+      const HRESULT put = source.size() < kReferenceMax
+                              ? element.PutString("Src", source.c_str(), kAnsi, &excep)
+                              : S_OK;
+      if (FAILED(put))
+        problems->push_back(fileName + ": its source was not updated (" +
+                            FailureText(put, &excep) + ")");
+      ClearExcepInfo(&excep);
       element.PutBool("DisableConnectivity", VARIANT_FALSE);
-      if (type == 5 && (saveOptions_ & kResetTransforms) != 0) element.InvokeByNameV("ClearTransform");
+      if (type == 5 && (saveOptions_ & kResetTransforms) != 0) {
+        const platform::com::Variant cleared = element.InvokeByNameV("ClearTransform", &excep);
+        if (cleared.vt == VT_ERROR)
+          problems->push_back(fileName + ": its transformations were not reset (" +
+                              FailureText(cleared.scode, &excep) + ")");
+        ClearExcepInfo(&excep);
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "browser/dialogs.h"
 #include "browser/main_frame.h"
@@ -224,7 +225,8 @@ LONG MainFrame::UploadStep(LONG cursor, HRESULT* result) {
     }
   }
   progress("Uploading the label");
-  control.PutString("Dst", uploadUrl_.c_str(), kAnsi);
+  EXCEPINFO excep{};
+  ReportFailedCall("Upload", control.PutString("Dst", uploadUrl_.c_str(), kAnsi, &excep), &excep);
   return count + 1;
 }
 
@@ -254,8 +256,10 @@ void MainFrame::OnUpload() {
     uploadCursor_ = -1;
     return;
   }
-  control.PutString("PostParams", params.c_str(), kAnsi);
-  control.PutString("PostVerb", verb.c_str(), kAnsi);
+  for (const auto& [name, value] : {std::pair{"PostParams", &params}, std::pair{"PostVerb", &verb}}) {
+    EXCEPINFO excep{};
+    ReportFailedCall(name, control.PutString(name, value->c_str(), kAnsi, &excep), &excep);
+  }
   if (UploadWindowOpen()) DestroyWindow(uploadProgress_);
   uploadProgress_ = CreateUploadProgress(Frame());
   failedUploads_.clear();

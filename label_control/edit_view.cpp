@@ -583,7 +583,7 @@ void EditView::OnKeyCommand(WORD command) {
   LabelSettings& s = control_.MutableSettings();
   ElementList& list = control_.Document().Elements();
   const int selected = list.GetSelectedIndex();
-  const LONG step = (s.misc.units == 2 || s.misc.units == 3) ? 10 : 100;
+  const LONG step = ArrowStep();
   switch (command) {
     case kMoveUp: MoveSelected(u"Y", -step); return;
     case kMoveDown: MoveSelected(u"Y", step); return;
@@ -702,7 +702,53 @@ HRESULT EditView::PasteElement() {
   ElementLine read;
   const HRESULT kind = ReadElementLine(line.Get(), read);
   if (kind != S_OK) return E_FAIL;
-  return control_.Document().ExecuteCommand(line.Get());
+  ElementList& list = control_.Document().Elements();
+  const int before = list.Count();
+  const HRESULT hr = control_.Document().ExecuteCommand(line.Get());
+  if (list.Count() > before) PlacePasted(list.Count() - 1);
+  return hr;
+}
+
+void EditView::PlacePasted(int index) {
+  ElementList& list = control_.Document().Elements();
+  IDispatch* element = list.At(index).object;
+  if (element == nullptr) return;
+  // One arrow step right and down from where the copy was taken, so that it shows.
+  const LONG step = ArrowStep();
+  for (const char16_t* name : {u"X", u"Y"}) {
+    LONG value = 0;
+    if (!ReadLongByName(element, name, &value)) continue;
+    platform::com::Variant arg;
+    arg.vt = VT_I4;
+    arg.lVal = value + step;
+    InvokeByName(element, name, DISPATCH_PROPERTYPUT, &arg, 1, nullptr);
+  }
+  // A name of its own: "<name> 2", "<name> 3", ... while another element has the name.
+  Bstr current;
+  if (SUCCEEDED(list.GetElementName(element, current.Put()))) {
+    const std::u16string base(current.Get(), current.Length());
+    auto takenByAnother = [&](const std::u16string& name) {
+      platform::com::Variant wanted = platform::com::Variant::Str(name);
+      const int found = list.ResolveElementIndex(&wanted);
+      return found >= 0 && found != index;
+    };
+    if (takenByAnother(base)) {
+      for (int number = 2; number < kMaxNameNumber; ++number) {
+        const std::u16string name = base + u" " + platform::com::Utf8ToUtf16(std::to_string(number));
+        if (takenByAnother(name)) continue;
+        Bstr text(name);
+        list.SetElementName(element, text.Get());
+        break;
+      }
+    }
+  }
+  list.ClearSelection();
+  list.SelectElement(index);
+}
+
+LONG EditView::ArrowStep() const {
+  const LabelSettings& s = control_.Document().Settings();
+  return (s.misc.units == 2 || s.misc.units == 3) ? 10 : 100;
 }
 
 }  // namespace label_control

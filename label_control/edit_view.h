@@ -66,10 +66,15 @@ class EditView {
   const PlacementTool& Tool() const { return tool_; }
 
   // The clipboard: copy puts the selected element's line (with nothing selected the clipboard
-  // is emptied); paste executes an element line from it. S_OK on success; 1 (S_FALSE) when the
-  // clipboard cannot be used; a failure when the line is refused or fails.
+  // is emptied); paste executes an element line from it and places the new element one arrow
+  // step right of and below the copied one, selected, under a name no other element has.
+  // S_OK on success; 1 (S_FALSE) when the clipboard cannot be used; a failure when the line is
+  // refused or fails.
   HRESULT CopySelection();
   HRESULT PasteElement();
+  // The distance of one arrow key move in label units (10 in the 0.1 mm and 0.01 inch units,
+  // else 100).
+  LONG ArrowStep() const;
 
   int DragState() const { return dragState_; }
   // The cursor of a hit code (normal for codes without a handle meaning).
@@ -80,6 +85,9 @@ class EditView {
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  static constexpr int kMaxNameNumber = 100000;
+  // A pasted element at index: moved one arrow step, renamed when its name is taken, selected.
+  void PlacePasted(int index);
   // The view's device context in the mapping mode of the units, the label rectangle and zoom.
   struct ViewDC {
     HDC hdc = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <new>
 #include <vector>
@@ -98,7 +99,10 @@ void DrawBevelBox(HDC hdc, RECT& rect, bool raised) {
 }
 
 // The ticks of the horizontal ruler (growing down from its top edge) or the vertical ruler
-// (growing right from its left edge), in logical units of the label's mapping mode.
+// (growing right from its left edge), in logical units of the label's mapping mode: full depth
+// every step, three quarters every half step, half depth every tenth (above zoom 25). A kind of
+// tick that would stand closer than kMinTickPixels to the next is left out, so that no zoom
+// fills the ruler with ink.
 void DrawRulerTicks(HDC hdc, const RECT& box, bool horizontal, int units, int zoom) {
   int step = 0;
   switch (units) {
@@ -107,9 +111,17 @@ void DrawRulerTicks(HDC hdc, const RECT& box, bool horizontal, int units, int zo
     case 2: step = 100; break;
     default: return;
   }
+  constexpr int kMinTickPixels = 3;
+  const int least = std::max(1, PixelsToLogical(hdc, kMinTickPixels));
   const int major = MulDiv(step, zoom, 100);
-  const int tenth = MulDiv(step / 10, zoom, 100);
   const int half = MulDiv(step / 2, zoom, 100);
+  const int tenth = MulDiv(step / 10, zoom, 100);
+  const bool majors = major >= least;
+  const bool halves = half >= least;
+  const bool tenths = zoom > 25 && tenth >= least;
+  // Tenths of a step between the ticks visited: the finest kind drawn.
+  const int every = tenths ? 1 : halves ? 5 : majors ? 10 : 0;
+  if (every == 0) return;
   const int length = horizontal ? box.right - box.left : box.top - box.bottom;
   const int depth = horizontal ? box.top - box.bottom : box.right - box.left;
   HPEN pen = CreatePen(PS_SOLID, 0, kButtonText);
@@ -123,15 +135,18 @@ void DrawRulerTicks(HDC hdc, const RECT& box, bool horizontal, int units, int zo
       LineTo(hdc, box.left + size, box.top - offset);
     }
   };
-  if (major > 0)
-    for (int offset = 0; offset < length; offset += major) tick(offset, depth);
-  if (tenth > 0) {
-    for (int offset = 0; offset < length; offset += tenth) {
-      if (half > 0 && offset % half == 0)
-        tick(offset, depth * 3 / 4);
-      else if (zoom > 25)
-        tick(offset, depth / 2);
-    }
+  // Each tick from its own position (no rounding carried from one to the next).
+  for (long long i = 0;; i += every) {
+    const long long units10 = i * (step / 10);
+    if (units10 > std::numeric_limits<int>::max()) break;
+    const int offset = MulDiv(static_cast<int>(units10), zoom, 100);
+    if (offset < 0 || offset >= length) break;
+    if (i % 10 == 0)
+      tick(offset, depth);
+    else if (i % 5 == 0)
+      tick(offset, depth * 3 / 4);
+    else
+      tick(offset, depth / 2);
   }
   SelectObject(hdc, oldPen);
   DeleteObject(pen);
@@ -917,6 +932,13 @@ HRESULT Pindrel::ResetDataSource() {
 HRESULT Pindrel::MoveToNextRecord() {
   Variant result;
   return CallDataSource(u"MoveNext", DISPATCH_METHOD, nullptr, 0, &result);
+}
+
+bool Pindrel::DataSourceHasFields() {
+  Variant result;
+  if (FAILED(CallDataSource(u"Count", DISPATCH_PROPERTYGET, nullptr, 0, &result))) return true;
+  if (FAILED(VariantChangeType(&result, &result, 0, VT_I4))) return true;
+  return result.lVal > 0;
 }
 
 bool Pindrel::DataSourceAtEnd() {

@@ -268,6 +268,7 @@ class Pindrel final
   void ReloadBindFlags() override;
   label_document::ObjectState GetObjectState() const override;
   bool HasDataSource() const override { return subObjects_[kVariables] != nullptr; }
+  bool DataSourceHasFields() override;
   HRESULT ResetDataSource() override;
   HRESULT MoveToNextRecord() override;
   bool DataSourceAtEnd() override;

@@ -114,6 +114,8 @@ class LabelHost {
   // The data source: whether there is one, Reset, MoveNext (S_OK when it reached a record),
   // EOF, and UpdateLabel(TRUE).
   virtual bool HasDataSource() const { return false; }
+  // Whether the data source holds fields (one without has nothing to fill in).
+  virtual bool DataSourceHasFields() { return true; }
   virtual HRESULT ResetDataSource() { return E_NOTIMPL; }
   virtual HRESULT MoveToNextRecord() { return E_NOTIMPL; }
   virtual bool DataSourceAtEnd() { return true; }

@@ -113,7 +113,9 @@ HRESULT PrintJob(LabelHost& host, LabelDocument& document, HDC printer, LONG num
   const int units = settings.misc.units;
 
   host.SetBindFlags(kPrintBindFlags);
-  const bool useData = settings.data.useDataSource != 0;
+  // A data source without fields has nothing to fill in: the label prints as it stands.
+  const bool useData = settings.data.useDataSource != 0 &&
+                       !(host.HasDataSource() && !host.DataSourceHasFields());
   const bool failOnTimeout = settings.misc.failPrintOnTimeout != 0;
   if (useData) {
     if (!host.HasDataSource()) {
@@ -283,7 +285,9 @@ int PrintLabelsOnPage(LabelHost& host, LabelDocument& document, HDC hdc, const R
   const long long pitchX = std::max<long long>(1, static_cast<long long>(layout.width) + page.labelSpacingHorz);
   const long long pitchY = std::max<long long>(1, static_cast<long long>(layout.height) + page.labelSpacingVert);
 
-  const bool useData = settings.data.useDataSource != 0;
+  // A data source without fields has nothing to fill in: the label prints as it stands.
+  const bool useData = settings.data.useDataSource != 0 &&
+                       !(host.HasDataSource() && !host.DataSourceHasFields());
   const bool failOnTimeout = settings.misc.failPrintOnTimeout != 0;
   if (useData && (!host.HasDataSource() || host.DataSourceAtEnd())) return 0;
 

@@ -2,6 +2,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -25,7 +26,29 @@ void ShowReadOnly(QWidget* widget, bool readOnly) {
                                             : QPalette().brush(QPalette::Base));
   widget->setPalette(palette);
   if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setReadOnly(readOnly);
-  if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) text->setReadOnly(readOnly);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+    text->setReadOnly(readOnly);
+    // As on Windows, the caret of a read-only edit still moves and selects by keys (Ctrl+End).
+    if (readOnly)
+      text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+}
+
+// Positions in a multiline edit count a line break as two units (CR LF), as Windows does;
+// Qt's count it as one.
+int QtPosition(const QString& text, int position) {
+  int units = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    units += text[i] == u'\n' ? 2 : 1;
+    if (units > position) return i;
+  }
+  return static_cast<int>(text.size());
+}
+
+int WindowsPosition(const QString& text, int position) {
+  int units = 0;
+  for (int i = 0; i < position && i < text.size(); ++i) units += text[i] == u'\n' ? 2 : 1;
+  return units;
 }
 
 }  // namespace
@@ -147,16 +170,25 @@ LRESULT EditControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) {
         QTextCursor cursor = plain->textCursor();
+        const QString shown = plain->toPlainText();
         if (from < 0) {
           cursor.clearSelection();
         } else {
-          cursor.setPosition(std::min(from, to));
-          cursor.setPosition(std::max(from, to), QTextCursor::KeepAnchor);
+          cursor.setPosition(QtPosition(shown, std::min(from, to)));
+          cursor.setPosition(QtPosition(shown, std::max(from, to)), QTextCursor::KeepAnchor);
         }
         plain->setTextCursor(cursor);
       }
       return 0;
     }
+    case EM_SCROLLCARET:
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) {
+        plain->ensureCursorVisible();
+        // A caret on the last line shows that line in full.
+        if (plain->textCursor().block() == plain->document()->lastBlock())
+          plain->verticalScrollBar()->setValue(plain->verticalScrollBar()->maximum());
+      }
+      return TRUE;
     case EM_GETSEL: {
       int from = 0;
       int to = 0;
@@ -168,8 +200,9 @@ LRESULT EditControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
           from = to = line->cursorPosition();
         }
       } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) {
-        from = plain->textCursor().selectionStart();
-        to = plain->textCursor().selectionEnd();
+        const QString shown = plain->toPlainText();
+        from = WindowsPosition(shown, plain->textCursor().selectionStart());
+        to = WindowsPosition(shown, plain->textCursor().selectionEnd());
       }
       if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(from);
       if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(to);

@@ -4,6 +4,7 @@
 #include "platform/ui/frame_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -285,6 +287,28 @@ void FrameWindow::Show(int command) {
   if (command == SW_SHOWMAXIMIZED) return impl_->window->showMaximized();
   if (command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) return impl_->window->showMinimized();
   impl_->window->show();
+}
+
+void FrameWindow::SetTitle(const std::u16string& title) {
+  if (impl_->window != nullptr) impl_->window->setWindowTitle(Q(title));
+}
+std::u16string FrameWindow::Title() const {
+  return impl_->window != nullptr ? U(impl_->window->windowTitle()) : std::u16string();
+}
+
+void FrameWindow::MoveTo(int x, int y) {
+  if (impl_->window != nullptr) impl_->window->move(x, y);
+}
+POINT FrameWindow::Position() const {
+  if (impl_->window == nullptr) return POINT{0, 0};
+  const QPoint at = impl_->window->pos();
+  return POINT{at.x(), at.y()};
+}
+POINT FrameWindow::WorkAreaOrigin() const {
+  QScreen* screen = impl_->window != nullptr ? impl_->window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return POINT{0, 0};
+  const QRect area = screen->availableGeometry();
+  return POINT{area.x(), area.y()};
 }
 
 void FrameWindow::Close() {

@@ -86,6 +86,14 @@ class FrameWindow {
   RECT ClientRect() const;
 
   void Show(int command);
+  // The window's title bar text.
+  void SetTitle(const std::u16string& title);
+  std::u16string Title() const;
+  // The frame's top-left corner in screen pixels, and the top-left corner of the screen area
+  // windows may take (without panels).
+  void MoveTo(int x, int y);
+  POINT Position() const;
+  POINT WorkAreaOrigin() const;
   // Sends WM_CLOSE now, or posts it to the event loop.
   void Close();
   void PostClose();

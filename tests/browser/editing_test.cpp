@@ -5,7 +5,11 @@
 #include <stdlib.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -221,6 +225,7 @@ TEST_F(Editing, SaveAfterAFailedLoadAsksForANameAndKeepsTheFile) {
   EXPECT_EQ(status.rfind(u"Label not loaded: ", 0), 0u) << std::string(status.begin(), status.end());
   EXPECT_NE(status.find(u"line:5"), std::u16string::npos) << std::string(status.begin(), status.end());
   EXPECT_TRUE(frame_->LabelPath().empty());
+  EXPECT_EQ(frame_->Window()->Title(), u"broken.tessary (not loaded) - " + browser::String(browser::str::kTitle));
   scripted::TakeAsked();
 
   // Save asks for a file; cancelled, nothing is written.
@@ -231,6 +236,146 @@ TEST_F(Editing, SaveAfterAFailedLoadAsksForANameAndKeepsTheFile) {
   EXPECT_EQ(asked[0].templateId, browser::dlgid::kSaveLabel);
   EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kSaveFile), u"");
   EXPECT_EQ(ReadFile(broken), text);
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// The event log window opens at the newest line and follows new lines while the user stays
+// there; Ctrl+Home and Ctrl+End move through it; Ctrl+L again shows the same window.
+TEST_F(Editing, TheEventLogOpensAtTheEndAndFollowsNewLines) {
+  Start();
+  for (int i = 0; i < 200; ++i) frame_->Log("line " + std::to_string(i));
+  frame_->OnCommand(cmd::kEventLog);
+  HWND window = frame_->EventLogWindow();
+  ASSERT_NE(window, nullptr);
+  HWND edit = GetDlgItem(window, browser::dlgid::kLogEdit);
+  auto* text = qobject_cast<QPlainTextEdit*>(platform::ui::WidgetOf(edit));
+  ASSERT_NE(text, nullptr);
+  scripted::ProcessPendingEvents();
+  auto caret = [&] {
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+  };
+  auto length = [&] { return GetWindowTextLengthW(edit); };
+  // The newest line stands in full inside the visible part of the text.
+  auto atBottom = [&] {
+    scripted::ProcessPendingEvents();
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    return text->verticalScrollBar()->maximum() > 0 &&
+           text->viewport()->rect().contains(text->cursorRect(end));
+  };
+
+  EXPECT_EQ(caret(), length());
+  EXPECT_TRUE(atBottom());
+
+  frame_->Log("the newest line");
+  EXPECT_EQ(caret(), length());
+  EXPECT_TRUE(atBottom());
+  char last[64] = {};
+  GetWindowTextA(edit, last, sizeof last);  // the start: the oldest line
+  EXPECT_EQ(std::string(last).rfind("line 0\r\n", 0), 0u);
+
+  // The keys move the caret in the read-only text; a reader away from the end stays there.
+  auto key = [&](int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::ControlModifier);
+    QCoreApplication::sendEvent(text, &press);
+  };
+  key(Qt::Key_Home);
+  EXPECT_EQ(caret(), 0);
+  frame_->Log("while reading");
+  EXPECT_EQ(caret(), 0);
+  EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+  key(Qt::Key_End);
+  EXPECT_EQ(caret(), length());
+  EXPECT_TRUE(atBottom());
+
+  frame_->OnCommand(cmd::kEventLog);
+  EXPECT_EQ(frame_->EventLogWindow(), window);
+  SendMessageW(window, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(frame_->EventLogWindow(), nullptr);
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// The title says what is open, marks a modified label, and follows saves and loads.
+TEST_F(Editing, TheTitleSaysWhatIsOpen) {
+  Start();
+  const std::u16string program = u" - " + browser::String(browser::str::kTitle);
+  auto title = [&] { return frame_->Window()->Title(); };
+  EXPECT_EQ(title(), u"New label" + program);
+  AddElement(3, u"Box");
+  frame_->Sink()->OnElementChanged(0);
+  EXPECT_EQ(title(), u"*New label" + program);
+  ASSERT_TRUE(frame_->SaveLabel(dir() + "/boxes.tessary"));
+  EXPECT_EQ(title(), u"boxes.tessary" + program);
+
+  nettest::TestHttpServer server;
+  nettest::Reply reply;
+  reply.pieces = {ReadFile(dir() + "/boxes.tessary")};
+  server.Route("/shared.tessary", reply);
+  const std::u16string url = server.Url("/shared.tessary");
+  scripted::QueueDialogAnswer(
+      DialogAnswer::ForTemplate(browser::dlgid::kOpenUrl).SetText(browser::dlgid::kUrlCombo, url).Click(IDOK));
+  frame_->OnCommand(cmd::kOpenUrl);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Label loaded successfully"); }));
+  EXPECT_EQ(title(), url + program);
+  frame_->OnCommand(cmd::kNew);
+  EXPECT_EQ(title(), u"New label" + program);
+}
+
+// Each new frame opens one step on from the one before, never on top of it.
+TEST_F(Editing, TwoFramesOpenAtDifferentPlaces) {
+  Start();
+  auto second = std::make_unique<MainFrame>();
+  ASSERT_TRUE(second->Create());
+  const POINT first = frame_->Window()->Position(), next = second->Window()->Position();
+  EXPECT_TRUE(first.x != next.x || first.y != next.y)
+      << first.x << "," << first.y << " and " << next.x << "," << next.y;
+  second.reset();
+}
+
+}  // namespace
+#endif
+
+#ifdef PINDRELCORE_PATH
+namespace {
+
+// Copy and Paste from the frame's commands: the copy shows beside the original, selected, under
+// a name of its own, and the element commands follow it.
+TEST_F(Editing, PasteShowsTheCopyBesideTheOriginalSelected) {
+  Start();
+  AddElement(3, u"Box");
+  auto element = [&](LONG index) {
+    control_.AddLongArg(index);
+    platform::com::Variant item = control_.InvokeByNameV("Element");
+    auto out = std::make_unique<DispatchDriver>();
+    if (item.vt == VT_DISPATCH) out->Attach(item.pdispVal);
+    return out;
+  };
+  element(0)->PutLong("X", 500);
+  element(0)->PutLong("Y", 700);
+  Sub("Edit")->PutLong("SelectedElement", 0);
+  frame_->OnCommand(cmd::kCopy);
+  frame_->OnCommand(cmd::kPaste);
+  ASSERT_EQ(control_.GetLong("ElementCount"), 2);
+  auto copy = element(1);
+  char* name = copy->GetAnsiString("Name", 65001);
+  EXPECT_STREQ(name, "Box 2");
+  std::free(name);
+  EXPECT_EQ(copy->GetLong("X"), 600);
+  EXPECT_EQ(copy->GetLong("Y"), 800);
+  EXPECT_EQ(Sub("Edit")->GetLong("SelectedElement"), 1);
+  EXPECT_TRUE(frame_->Window()->IsCommandEnabled(cmd::kElementProperties));
 }
 
 }  // namespace

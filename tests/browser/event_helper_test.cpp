@@ -29,6 +29,7 @@ struct RecordingFrame : browser::EventFrame {
   void UpdateUIState() override { calls.push_back("update"); }
   void ClearLabelPath() override { calls.push_back("clear path"); }
   void SetEditFlag(bool modified) override { editFlag = modified; }
+  void SetLoadFailed(bool failed) override { calls.push_back(failed ? "load failed" : "loaded"); }
   void Beep() override { calls.push_back("beep"); }
   void CloseDownloadProgress() override { calls.push_back("close progress"); }
   bool PromptSaveLabel() override {
@@ -160,6 +161,32 @@ TEST_F(EventSink, AFailedLabelLoadClearsThePathAndTheStatusGivesTheReason) {
   Fire(8, {Variant::I4(-1), Variant::Bool(true)});
   Fire(8, {Variant::I4(0), Variant::Bool(false)});
   EXPECT_EQ(std::count(frame_.calls.begin(), frame_.calls.end(), "clear path"), 0);
+}
+
+// Every failed transfer's status ends with the reason the control gives next, not with a
+// pointer to the log; a success in between forgets the failure.
+TEST_F(EventSink, FailedTransfersShowTheReasonThatFollows) {
+  struct Case {
+    DISPID event;
+    LONG element;
+    const char* status;
+  } cases[] = {
+      {8, 3, "Element 3 download failed: why"},
+      {9, 2, "Element 2 upload failed: why"},
+      {9, -1, "Label upload failed: why"},
+  };
+  for (const Case& c : cases) {
+    frame_.status.clear();
+    Fire(c.event, {Variant::I4(c.element), Variant::Bool(false)});
+    Fire(13, {Variant::Str(u"why\r\nthe server's reply")});
+    ASSERT_EQ(frame_.status.size(), 2u) << c.status;
+    EXPECT_EQ(frame_.status[1], c.status);
+  }
+  frame_.status.clear();
+  Fire(9, {Variant::I4(-1), Variant::Bool(false)});
+  Fire(9, {Variant::I4(-1), Variant::Bool(true)});
+  Fire(13, {Variant::Str(u"Post result=0")});
+  EXPECT_EQ(frame_.status.size(), 2u);
 }
 
 TEST_F(EventSink, ClickWithALinkNavigatesAfterTheQuestion) {

@@ -104,6 +104,8 @@ class Frame : public control_test::IsolatedRegistry {
     title.PutString("Text", "Hello from a file", 65001);
     const std::string path = dir() + "/sample.tessary";
     EXPECT_TRUE(frame_->SaveLabel(path));
+    // A saved label is at its file: the tests start from a label without a location.
+    control_.PutString("Src", "", 0);
     return path;
   }
   void SelectElement(LONG index) {
@@ -374,11 +376,42 @@ TEST_F(Frame, OpenUrlDialogLoadsTheLocation) {
 
 }
 
+// A new label's data source is on but holds no fields: the label prints as it stands, and the
+// dialog asks for copies, not for a record limit.
+TEST_F(Frame, ANewLabelPrints) {
+  Start();
+  ASSERT_NE(Sub("Variables")->GetBool("UseDataSource"), VARIANT_FALSE);
+  AddElement(1, u"Title");
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings)
+                                  .SetText(browser::dlgid::kNumber, u"2")
+                                  .Click(IDOK));
+  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
+  frame_->OnCommand(cmd::kPrint);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kNumber), u"1");
+  EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kQuestion),
+            u"How many copies of the label do you want to print?");
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Printing complete"); })) << frame_->EventLogText().Text();
+  EXPECT_TRUE(Logged("2 labels printed")) << frame_->EventLogText().Text();
+  EXPECT_TRUE(std::filesystem::exists(pdf_));
+}
+
 TEST_F(Frame, PrintDialogPrintsTheNumberEnteredAndLogsIt) {
   Start();
   MakeLabelFile();
-  // A data source without records prints nothing: the control's error text is shown.
+  // A data source with a field but without records prints nothing: the control's error text
+  // is shown.
   Sub("Variables")->PutBool("UseDataSource", VARIANT_TRUE);
+  {
+    auto variables = Sub("Variables");
+    variables->AddLongArg(40);
+    variables->AddLongArg(8);
+    BSTR name = SysAllocString(u"name");
+    variables->AddStringArg(name);
+    SysFreeString(name);
+    EXPECT_NE(variables->InvokeByNameV("AddField").vt, VT_ERROR);
+  }
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings).Click(IDOK));
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
   scripted::QueueMessageBoxAnswer(IDOK);
@@ -418,9 +451,6 @@ TEST_F(Frame, TextDialogsShowTheirTexts) {
   MakeLabelFile();
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kHtmlCode).Click(IDOK));
   frame_->OnCommand(cmd::kShowHtml);
-  frame_->Log("Element 7 created");
-  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kEventLog).Click(IDOK));
-  frame_->OnCommand(cmd::kEventLog);
   std::vector<std::string> opened;
   platform::shell::SetOpenerForTesting([&](const std::string& target) {
     opened.push_back(target);
@@ -433,7 +463,7 @@ TEST_F(Frame, TextDialogsShowTheirTexts) {
   frame_->OnCommand(cmd::kAbout);
   platform::shell::SetOpenerForTesting(nullptr);
   const auto asked = scripted::TakeAsked();
-  ASSERT_EQ(asked.size(), 3u);
+  ASSERT_EQ(asked.size(), 2u);
   for (const auto& q : asked) EXPECT_TRUE(q.answered) << q.failure;
   char* params = control_.GetAnsiString("ObjectParams", 65001);
   ASSERT_NE(params, nullptr);
@@ -441,9 +471,7 @@ TEST_F(Frame, TextDialogsShowTheirTexts) {
   EXPECT_FALSE(html.empty());
   EXPECT_EQ(html.size(), std::u16string(params, params + std::strlen(params)).size());
   std::free(params);
-  EXPECT_NE(asked[1].initialFields.Text(browser::dlgid::kLogEdit).find(u"Element 7 created"),
-            std::u16string::npos);
-  EXPECT_EQ(asked[2].initialFields.Items(browser::dlgid::kSites),
+  EXPECT_EQ(asked[1].initialFields.Items(browser::dlgid::kSites),
             (std::vector<std::u16string>{u"Tessary ActiveX WEB site", u"Tessview WEB site"}));
   EXPECT_EQ(opened, std::vector<std::string>{browser::kBrowserWebAddress});
 }

@@ -153,6 +153,8 @@ class Navigation : public control_test::IsolatedRegistry {
       const std::u16string url = server_.Url(std::string("/") + name + ".tessary");
       urls.emplace_back(url.begin(), url.end());
     }
+    // A saved label is at its file: the tests start from a label without a location.
+    control_.PutString("Src", "", 0);
     return urls;
   }
   void OpenUrl(const std::string& url) {
@@ -526,21 +528,68 @@ TEST_F(SaveContents, TextBlocksGoBesideTheLabelAndTheLabelReopensFromThere) {
   EXPECT_EQ(lines != nullptr ? std::string(lines) : "", before);
   std::free(lines);
 
-  // Saved again: an existing file is replaced only on Yes, and what was kept is reported.
+  // Saved again where it came from: the files are the elements' own sources, replaced
+  // without a question.
   ElementAt(0)->PutString("Text", "second note", 65001);
   ElementAt(1)->PutString("Text", "another memo", 65001);
+  ASSERT_TRUE(frame_->SaveLabel(label));
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+  EXPECT_EQ(ReadFile(folder + "/note.txt"), "second note");
+  EXPECT_EQ(ReadFile(folder + "/memo.txt"), "another memo");
+
+  // Saved into a folder holding other files of those names: each is replaced only on Yes, and
+  // what was kept is reported.
+  const std::string other = dir() + "/other";
+  std::filesystem::create_directories(other);
+  std::ofstream(other + "/note.txt") << "theirs";
+  std::ofstream(other + "/memo.txt") << "theirs too";
   scripted::QueueMessageBoxAnswer(IDYES);  // note.txt
   scripted::QueueMessageBoxAnswer(IDNO);   // memo.txt
   scripted::QueueMessageBoxAnswer(IDOK);   // the report
-  ASSERT_TRUE(frame_->SaveLabel(label));
+  ASSERT_TRUE(frame_->SaveLabel(other + "/label.tessary"));
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_NE(asked[0].text.find(u"note.txt already exists."), std::u16string::npos);
   EXPECT_NE(asked[2].text.find(u"memo.txt: kept the existing file"), std::u16string::npos);
-  EXPECT_EQ(ReadFile(folder + "/note.txt"), "second note");
-  EXPECT_EQ(ReadFile(folder + "/memo.txt"), "a memo");
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
+  EXPECT_EQ(ReadFile(other + "/note.txt"), "second note");
+  EXPECT_EQ(ReadFile(other + "/memo.txt"), "theirs too");
+  for (const std::string& each : {folder, other})
+    for (const auto& entry : std::filesystem::directory_iterator(each))
+      EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
+}
+
+// After a save with updated references the label is at its new file: its elements' bare
+// sources load from the folder it was saved into, and the next save asks nothing.
+TEST_F(SaveContents, SourcesAndTheLabelsLocationAgreeAfterSaveAs) {
+  Start();
+  AddElement(2, u"note");
+  ElementAt(0)->PutString("Text", "the note", 65001);
+  frame_->SetSaveOptions(MainFrame::kSaveTexts | MainFrame::kUpdateReferences, "");
+  const std::string first = dir() + "/first", second = dir() + "/second";
+  for (const std::string& folder : {first, second}) std::filesystem::create_directories(folder);
+  ASSERT_TRUE(frame_->SaveLabel(first + "/label.tessary"));
+  ASSERT_TRUE(frame_->SaveLabel(first + "/label.tessary"));
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+  ASSERT_TRUE(frame_->SaveLabel(second + "/label.tessary"));
+  EXPECT_TRUE(scripted::TakeAsked().empty());
+  EXPECT_EQ(Src(), browser::LocationForControl(second + "/label.tessary"));
+  EXPECT_FALSE(frame_->EditFlag());
+  // The copy in the second folder is the one the element now reads.
+  std::ofstream(second + "/note.txt", std::ios::trunc) << "read back";
+  ElementAt(0)->InvokeByNameV("Reload");
+  ASSERT_TRUE(PumpUntil([&] { return Text(ElementAt(0), "Text") == "read back"; }))
+      << Text(ElementAt(0), "Text") << "\n" << frame_->EventLogText().Text();
+}
+
+// A label from the network keeps its address after a save: it keeps the network's rules.
+TEST_F(SaveContents, ALabelFromTheNetworkKeepsItsAddressAfterASave) {
+  Start();
+  const auto urls = ServeLabels();
+  const int loads = Loads();
+  OpenUrl(urls[1]);
+  WaitLoad(loads, 2);
+  ASSERT_TRUE(frame_->SaveLabel(dir() + "/copy.tessary"));
+  EXPECT_EQ(Src(), urls[1]);
 }
 
 // A label file that cannot be written leaves the earlier one whole.

@@ -54,7 +54,8 @@ wait_gone() {  # no window whose name matches, within 20 s
 }
 "$TESSVIEW" "$WORK/label.tessary" >"$WORK/tessview.log" 2>&1 &
 pid=$!
-main=$(wait_for "^Quorvane Tessview$") || { echo "no main window"; kill "$pid"; exit 1; }
+# The title names the label file.
+main=$(wait_for "^label.tessary - Quorvane Tessview$") || { echo "no main window"; kill "$pid"; exit 1; }
 # The label is on screen once its navy text and bars are (nothing else there is blue).
 blue() {
   xwdtopnm "$WORK/fb/Xvfb_screen0" 2>/dev/null | ppmhist -noheader |
@@ -66,6 +67,18 @@ sleep 0.3
 shot main
 xdotool windowfocus --sync "$main" key F1 ctrl+shift+F1 ctrl+F1
 for _ in $(seq 1 50); do [ "$(wc -l <"$WORK/opened.txt" 2>/dev/null || echo 0)" -ge 3 ] && break; sleep 0.2; done
+# A second instance opens one step away from the first, not on top of it.
+"$TESSVIEW" "$WORK/label.tessary" >"$WORK/second.log" 2>&1 &
+second=$!
+for _ in $(seq 1 100); do
+  [ "$(xdotool search --name "^label.tessary - Quorvane Tessview$" 2>/dev/null | wc -l)" -ge 2 ] && break
+  sleep 0.2
+done
+place() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+places=$(for w in $(xdotool search --name "^label.tessary - Quorvane Tessview$"); do place "$w"; done | sort -u | wc -l)
+kill "$second"
+wait "$second" 2>/dev/null || true
+[ "$places" -ge 2 ] || { shot same-place; echo "two instances opened at the same place"; kill "$pid"; exit 1; }
 xdotool windowfocus --sync "$main" key alt+f
 sleep 0.5
 xdotool key p

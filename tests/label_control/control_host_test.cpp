@@ -208,6 +208,25 @@ TEST_F(ControlHostTest, PropertyBagsAndCommandTextCarryTheLabel) {
   EXPECT_NE(html.find("<PARAM NAME=\"CMD0\" VALUE=\"PINDREL:"), std::string::npos);
 }
 
+// A new control's data source is on but holds no fields: PrintTo prints the label as it stands.
+TEST_F(ControlHostTest, AFreshControlPrintsToANamedPrinter) {
+  ComPtr<IDispatch> control = CreateByClsid();
+  ComPtr<IDispatch> variables = GetObject(control.Get(), u"Variables");
+  ASSERT_EQ(GetLong(variables.Get(), u"Count"), 0);
+  ComPtr<ILabelSecurity> security = control.As<ILabelSecurity>();
+  ASSERT_TRUE(security);
+  ASSERT_EQ(security->SetLevel(static_cast<LONG>(SecurityLevel::kLow)), S_OK);
+  ASSERT_EQ(Method(control.Get(), u"CreateElement", {Variant::I4(1), Variant::Str(u"t")}).hr, S_OK);
+  const std::string named = dir() + "/fresh.pdf";
+  Call print = Method(control.Get(), u"PrintTo",
+                      {Variant::Str(platform::com::Utf8ToUtf16("pdf:" + named)), Variant::I4(2)});
+  ASSERT_EQ(print.hr, S_OK) << print.description;
+  std::ifstream file(named, std::ios::binary);
+  std::string head(4, '\0');
+  file.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+}
+
 TEST_F(ControlHostTest, PrintsToThePdfPrinterWithItsEvents) {
   ComPtr<IDispatch> control = CreateByClsid();
   BuildLabel(control.Get());

@@ -435,14 +435,26 @@ TEST_F(EditViewTest, CopyPutsExactlyTheElementsLineAndPasteAddsIt) {
   CloseClipboard();
   EXPECT_EQ(ansi.size(), line.size());
 
+  // The copy lands one arrow step right of and below the original, selected, with a name of
+  // its own.
   recorder->events.clear();
   Key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"copied", "copied"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"copied", "copied 2"}));
   EXPECT_EQ(Events("OnElementCreated"), std::vector<std::string>{"OnElementCreated 1"});
   ComPtr<IDispatch> pasted = GetObject(control.Get(), u"Element", {Variant::I4(1)});
   EXPECT_EQ(GetText(pasted.Get(), u"Text"), "H\xc3\xa9llo");
+  EXPECT_EQ(GetLong(pasted.Get(), u"X"), 1100);
+  EXPECT_EQ(GetLong(pasted.Get(), u"Y"), 1100);
+  EXPECT_EQ(GetLong(edit.Get(), u"SelectedElement"), 1);
   Key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(Names().size(), 3u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"copied", "copied 2", "copied 3"}));
+  EXPECT_EQ(GetLong(edit.Get(), u"SelectedElement"), 2);
+  // In units of 0.1 mm the step is 10.
+  ComPtr<IDispatch> misc = GetObject(control.Get(), u"Misc");
+  Put(misc.Get(), u"Units", Variant::I4(2));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  ComPtr<IDispatch> fine = GetObject(control.Get(), u"Element", {Variant::I4(3)});
+  EXPECT_EQ(GetLong(fine.Get(), u"X"), 1010);
 
   // Nothing selected: the clipboard is emptied.
   Put(edit.Get(), u"SelectedElement", Variant::I4(-1));
@@ -706,28 +718,48 @@ TEST_F(EditViewTest, TheWindowShowsTheLabelAsItDrawsIntoAnImage) {
   EXPECT_LE(differing, ink / 100);
 }
 
-// Ticks at half height come only above zoom 25.
-TEST_F(EditViewTest, RulerTicksAtTwoZooms) {
-  auto rows = [&](LONG zoom) {
-    Put(edit.Get(), u"Zoom", Variant::I4(zoom));
-    platform::gdi::ImageDC image(1200, 200, 600, 600);
-    ComPtr<IViewObject> view;
-    control->QueryInterface(IViewObject::kIid, view.PutVoid());
-    const RECTL bounds{0, 0, 1200, 200};
-    view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, &image, &bounds, nullptr, nullptr, 0);
-    // The inner ruler box runs 2..18 pixels down; half ticks reach 8 pixels, three-quarter 12.
-    auto dark = [&](int y) {
-      int n = 0;
-      for (int x = 25; x < 1200; ++x) n += (image.Pixel(x, y) & 0xFF) < 64 ? 1 : 0;
-      return n;
-    };
-    return std::pair<int, int>{dark(8), dark(12)};
-  };
-  const auto at25 = rows(25);
-  const auto at26 = rows(26);
-  EXPECT_GT(at25.second, 0);
-  EXPECT_EQ(at25.first, at25.second);
-  EXPECT_GT(at26.first, at26.second);
+// The ruler at a zoom and units: which columns of a row of the horizontal ruler are inked. The
+// inner ruler box runs 2..18 pixels down; every tick crosses row 3, tenth ticks end at 8 and
+// half-step ticks reach 12.
+std::vector<int> RulerInk(IDispatch* control, IDispatch* edit, LONG zoom, LONG units, int dpi,
+                          int row) {
+  ComPtr<IDispatch> misc = GetObject(control, u"Misc");
+  Put(misc.Get(), u"Units", Variant::I4(units));
+  Put(edit, u"Zoom", Variant::I4(zoom));
+  platform::gdi::ImageDC image(1200, 200, dpi, dpi);
+  ComPtr<IViewObject> view;
+  control->QueryInterface(IViewObject::kIid, view.PutVoid());
+  const RECTL bounds{0, 0, 1200, 200};
+  view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, &image, &bounds, nullptr, nullptr, 0);
+  std::vector<int> inked;
+  for (int x = 25; x < 1200; ++x)
+    if ((image.Pixel(x, row) & 0xFF) < 64) inked.push_back(x);
+  return inked;
+}
+
+// Ticks stand at least 3 pixels apart at every zoom, resolution and unit, so the ruler never
+// turns into a solid band (at 96 dpi a millimetre tick needs zoom 80); tenth ticks show where
+// they fit and only above zoom 25.
+TEST_F(EditViewTest, RulerTicksNeverStandCloserThanThreePixels) {
+  struct Case {
+    LONG zoom, units;
+    int dpi;
+    bool tenths;
+  } cases[] = {{10, 0, 96, false},  {26, 0, 96, false},  {50, 0, 96, false}, {100, 0, 96, true},
+               {200, 0, 96, true},  {400, 0, 96, true},  {26, 2, 96, false}, {100, 2, 96, true},
+               {10, 3, 96, false},  {50, 3, 96, true},   {50, 1, 96, true},  {25, 0, 600, false},
+               {26, 0, 600, true},  {5, 0, 600, false}};
+  for (const Case& c : cases) {
+    const std::vector<int> all = RulerInk(control.Get(), edit.Get(), c.zoom, c.units, c.dpi, 3);
+    ASSERT_GE(all.size(), 2u) << "zoom " << c.zoom << " units " << c.units << " dpi " << c.dpi;
+    for (std::size_t i = 1; i < all.size(); ++i)
+      ASSERT_GE(all[i] - all[i - 1], 3)
+          << "zoom " << c.zoom << " units " << c.units << " dpi " << c.dpi << " at x " << all[i];
+    const std::size_t tenthRow = RulerInk(control.Get(), edit.Get(), c.zoom, c.units, c.dpi, 8).size();
+    const std::size_t halfRow = RulerInk(control.Get(), edit.Get(), c.zoom, c.units, c.dpi, 12).size();
+    EXPECT_EQ(tenthRow > halfRow, c.tenths)
+        << "zoom " << c.zoom << " units " << c.units << " dpi " << c.dpi;
+  }
 }
 
 TEST_F(EditViewTest, ViewChangesReachTheContainer) {

@@ -86,6 +86,7 @@ class TestHost : public label_document::LabelHost {
     return static_cast<label_document::ObjectState>(objectState);
   }
   bool HasDataSource() const override { return hasDataSource; }
+  bool DataSourceHasFields() override { return hasFields; }
   HRESULT ResetDataSource() override;
   HRESULT MoveToNextRecord() override;
   bool DataSourceAtEnd() override;
@@ -108,6 +109,7 @@ class TestHost : public label_document::LabelHost {
   LONG objectState = 4;
   // The data source: records, the current position (-1 before the first), whether Reset fails.
   bool hasDataSource = false;
+  bool hasFields = true;
   bool resetFails = false;
   std::vector<std::string> records;
   int position = -1;

@@ -394,6 +394,21 @@ TEST_F(PrintingTest, DataSourceFailuresBeforeTheJob) {
   EXPECT_FALSE(fs::exists(pdf) && PdfInfo(pdf, "Pages") != "");
 }
 
+// A data source that holds no fields has nothing to fill in: the label prints as it stands,
+// as many times as asked, without a reset or a record.
+TEST_F(PrintingTest, ADataSourceWithoutFieldsPrintsTheLabelAsItStands) {
+  ThreeLabelsAPage();
+  host.Create(kElementLabel);
+  host.Mutable().data.useDataSource = TRUE;
+  host.hasDataSource = true;
+  host.hasFields = false;
+  host.records = {};
+  ASSERT_EQ(label_printing::Print(host, host.Document(), true, 4, nullptr), S_OK);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"started", "printed 3", "printed 4", "completed"}));
+  EXPECT_TRUE(host.filled.empty());
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
+}
+
 TEST_F(PrintingTest, ADataSourceWithoutRecordsPrintsNothingAndFails) {
   ThreeLabelsAPage();
   host.Create(kElementLabel);

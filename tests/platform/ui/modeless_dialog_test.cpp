@@ -200,3 +200,37 @@ TEST(ModelessDialog, EndDialogHidesAModelessDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a multiline edit a line break counts two positions (CR LF), in EM_SETSEL and EM_GETSEL
+// alike; a position past the end stands at the end.
+TEST(ModelessDialog, MultilineSelectionsCountALineBreakAsTwo) {
+  DialogTemplate dialog;
+  dialog.id = 106;
+  dialog.caption = u"Log";
+  dialog.cx = 200;
+  dialog.cy = 100;
+  dialog.items = {dlg::EditText(1006, 7, 7, 180, 80,
+                                ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL)};
+  HWND hwnd = CreateDialogIndirectParam(nullptr, &dialog, nullptr, DestroyOnButton, 0);
+  ASSERT_NE(hwnd, nullptr);
+  HWND edit = GetDlgItem(hwnd, 1006);
+  ASSERT_TRUE(SetWindowTextA(edit, "ab\r\ncd\r\nef"));
+  ASSERT_EQ(GetWindowTextLengthW(edit), 10);
+  struct Case {
+    int from, to;
+    DWORD start, end;
+  } cases[] = {{4, 6, 4, 6}, {8, 8, 8, 8}, {0, 10, 0, 10}, {0x7FFFFFFF, 0x7FFFFFFF, 10, 10}};
+  for (const Case& c : cases) {
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(c.from), c.to);
+    DWORD start = 99, end = 99;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.start) << c.from;
+    EXPECT_EQ(end, c.end) << c.from;
+  }
+  EXPECT_EQ(SendMessageW(edit, EM_SCROLLCARET, 0, 0), TRUE);
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
