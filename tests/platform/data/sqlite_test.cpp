@@ -1,12 +1,14 @@
 // "ADODB.Connection" over SQLite files, the embedded default: types, values and NULLs as the
 // data source reads them, navigation at both ends, failures with the driver's message, the
-// refused connect-string keys and read-only connections.
+// refused connect-string keys and read-only connections that load no code and write no file.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "tests/platform/data/ado_test_support.h"
+#include "tests/platform/data/marker_library.h"
 
 namespace ado_test {
 namespace {
@@ -352,6 +354,143 @@ TEST_F(SqliteTest, ConnectionStateRulesFollowAdo) {
   EXPECT_EQ(CurrentText(rs.Get()), "1");
   EXPECT_EQ(Method(rs.Get(), u"MoveNext").hr, S_OK);
   EXPECT_EQ(CurrentText(rs.Get()), "2");
+}
+
+// The files a test's directory holds, by name.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SqliteSafetyTest : public SqliteTest {
+ protected:
+  void SetUp() override {
+    SqliteTest::SetUp();
+    SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");
+    // A data source name of SQLite's ODBC driver for the same file.
+    const std::filesystem::path ini = config_.Path() / "odbc.ini";
+    std::ofstream(ini) << "[tessary_marker_test]\nDriver=SQLite3\nDatabase=" << file_.string() << "\n";
+    ::setenv("ODBCINI", ini.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("ODBCINI");
+    SqliteTest::TearDown();
+  }
+  std::u16string Library() const { return Utf8ToUtf16(data_marker::MarkerLibrary::Path()); }
+
+  TempDir config_;
+  data_marker::MarkerLibrary marker_{config_.Path()};
+};
+
+TEST_F(SqliteSafetyTest, NoConnectStringLoadsCodeWhateverItsValuesHold) {
+  const std::u16string load = u";LoadExt=" + Library() + u";";
+  struct Case {
+    std::u16string connect, user, password;
+    const char* refusal;  // part of the message; null: opens and reads the database
+  };
+  const Case cases[] = {
+      {ConnectString() + u";X={" + load + u"}", u"", u"", nullptr},
+      {ConnectString() + u";X='" + load + u"'", u"", u"", nullptr},
+      {ConnectString() + u";X=\"" + load + u"\"", u"", u"", nullptr},
+      {ConnectString(), u"", u"x" + load, nullptr},
+      {ConnectString(), u"x" + load, u"", nullptr},
+      {ConnectString() + u";Timeout={100" + load + u"}", u"", u"", "is not a number of milliseconds"},
+      {u"DSN=tessary_marker_test;X={" + load + u"}", u"", u"", "holds ';'"},
+      {u"DSN=tessary_marker_test", u"", u"x" + load, "holds ';'"},
+      {u"DSN=tessary_marker_test", u"x" + load, u"", "holds ';'"},
+      {u"DSN=tessary_marker_test;LoadExt=" + Library(), u"", u"", "LoadExt is not allowed"},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> connection = NewConnection();
+    Outcome opened = Open(connection.Get(), c.connect, c.user, c.password);
+    if (c.refusal == nullptr) {
+      ASSERT_EQ(opened.hr, S_OK) << Narrow(c.connect) << ": " << Narrow(opened.description);
+      ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t"));
+      EXPECT_EQ(CurrentText(rs.Get()), "2");
+    } else {
+      EXPECT_EQ(opened.hr, E_FAIL) << Narrow(c.connect);
+      EXPECT_NE(Narrow(opened.description).find(c.refusal), std::string::npos)
+          << Narrow(c.connect) << " gave: " << Narrow(opened.description);
+    }
+    EXPECT_FALSE(marker_.Loaded()) << Narrow(c.connect);
+  }
+}
+
+TEST_F(SqliteSafetyTest, NoQueryLoadsCodeOrWritesAFile) {
+  const std::string dir = dir_.Path().string();
+  const std::u16string library = Library();
+  struct Case {
+    std::u16string sql;
+    const char* message;  // part of the refusal
+  };
+  const Case cases[] = {
+      {u"SELECT load_extension('" + library + u"')", "load_extension is not allowed"},
+      {u"SELECT load_extension('" + library + u"', 'sqlite3_extension_init')", "load_extension is not allowed"},
+      {u"SELECT n FROM t WHERE load_extension('" + library + u"') IS NULL", "load_extension is not allowed"},
+      {u"ATTACH DATABASE '" + Utf8ToUtf16(dir) + u"/new.db' AS x", "ATTACH, DETACH and VACUUM INTO are not allowed"},
+      {u"VACUUM INTO '" + Utf8ToUtf16(dir) + u"/copy.db'", "readonly"},
+      {u"SELECT 1; ATTACH DATABASE '" + Utf8ToUtf16(dir) + u"/new.db' AS x", "only one SQL statement allowed"},
+      {u"CREATE TEMP TABLE scratch(x)", "readonly"},
+      {u"BEGIN IMMEDIATE", "Transaction control"},
+      {u"PRAGMA journal_mode = WAL", "PRAGMA journal_mode=WAL is not allowed"},
+      {u"PRAGMA query_only = 0", "PRAGMA query_only=0 is not allowed"},
+      {u"DELETE FROM t", "readonly"},
+  };
+  // Directly by path and through a data source name of SQLite's ODBC driver.
+  for (const std::u16string& connect : {ConnectString(), std::u16string(u"DSN=tessary_marker_test")}) {
+    ComPtr<IDispatch> connection = NewConnection();
+    ASSERT_EQ(Open(connection.Get(), connect).hr, S_OK) << Narrow(connect);
+    for (const Case& c : cases) {
+      Outcome executed = Execute(connection.Get(), c.sql);
+      EXPECT_EQ(executed.hr, E_FAIL) << Narrow(c.sql);
+      EXPECT_NE(Narrow(executed.description).find(c.message), std::string::npos)
+          << Narrow(c.sql) << " gave: " << Narrow(executed.description);
+    }
+    // Reading still works, in every form a query takes.
+    for (const char16_t* read : {u"SELECT COUNT(*) FROM t; -- counted", u"PRAGMA table_info(t)",
+                                 u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+                                 u"x < 2) SELECT COUNT(*) FROM c"}) {
+      Outcome executed = Execute(connection.Get(), read);
+      EXPECT_EQ(executed.hr, S_OK) << Narrow(read) << ": " << Narrow(executed.description);
+    }
+  }
+  // A connection allowed to write still loads nothing and creates no other file.
+  ComPtr<IDispatch> writer = NewConnection();
+  ASSERT_EQ(Open(writer.Get(), ConnectString(), u"", u"", platform::data::adModeReadWrite).hr, S_OK);
+  for (const Case& c : {cases[0], cases[3], cases[4]}) EXPECT_EQ(Execute(writer.Get(), c.sql).hr, E_FAIL);
+  EXPECT_FALSE(marker_.Loaded());
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
+  EXPECT_EQ(SqliteCount(file_, "t"), 2);
+}
+
+TEST_F(SqliteSafetyTest, FileUrisNeitherCreateNorWrite) {
+  const std::u16string fresh = Utf8ToUtf16((dir_.Path() / "new.db").string());
+  for (LONG mode : {0, static_cast<LONG>(platform::data::adModeReadWrite)}) {
+    for (const std::u16string& database : {u"file:" + fresh + u"?mode=rwc", u"file:" + fresh + u"?mode=rw",
+                                           u"file:" + fresh}) {
+      ComPtr<IDispatch> connection = NewConnection();
+      Outcome opened = Open(connection.Get(), u"Driver=SQLite3;Database=" + database, u"", u"", mode);
+      EXPECT_EQ(opened.hr, E_FAIL) << Narrow(database);
+      EXPECT_FALSE(opened.description.empty());
+      EXPECT_EQ(Get(connection.Get(), u"State").result.lVal, 0);
+    }
+  }
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
+  // A read-only URI of an existing file reads it; a writing mode is refused by the flags.
+  ComPtr<IDispatch> reader = NewConnection();
+  ASSERT_EQ(Open(reader.Get(), u"Driver=SQLite3;Database=file:" + file_.u16string() + u"?mode=ro").hr, S_OK);
+  EXPECT_EQ(CurrentText(Recordset(Execute(reader.Get(), u"SELECT COUNT(*) FROM t")).Get()), "2");
+  ComPtr<IDispatch> upgraded = NewConnection();
+  EXPECT_EQ(Open(upgraded.Get(), u"Driver=SQLite3;Database=file:" + file_.u16string() + u"?mode=rw").hr, E_FAIL);
+}
+
+TEST_F(SqliteTest, PathsWithTheCharactersUrisReserveOpenAsPaths) {
+  file_ = dir_.Path() / "50% off?#1.db";
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(5);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  EXPECT_EQ(CurrentText(Recordset(Execute(connection.Get(), u"SELECT n FROM t")).Get()), "5");
 }
 
 }  // namespace
