@@ -371,7 +371,9 @@ class SqliteSafetyTest : public SqliteTest {
     SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");
     // A data source name of SQLite's ODBC driver for the same file.
     const std::filesystem::path ini = config_.Path() / "odbc.ini";
-    std::ofstream(ini) << "[tessary_marker_test]\nDriver=SQLite3\nDatabase=" << file_.string() << "\n";
+    std::ofstream(ini) << "[tessary_marker_test]\nDriver=SQLite3\nDatabase=" << file_.string() << "\n"
+                       << "[tessary_marker_missing]\nDriver=SQLite3\nDatabase=" << (dir_.Path() / "missing.db").string()
+                       << "\n";
     ::setenv("ODBCINI", ini.c_str(), 1);
   }
   void TearDown() override {
@@ -476,6 +478,12 @@ TEST_F(SqliteSafetyTest, FileUrisNeitherCreateNorWrite) {
       EXPECT_FALSE(opened.description.empty());
       EXPECT_EQ(Get(connection.Get(), u"State").result.lVal, 0);
     }
+  }
+  // Nor does a data source name whose database is missing, or a Database given with it.
+  for (const std::u16string& connect : {std::u16string(u"DSN=tessary_marker_missing"),
+                                        u"DSN=tessary_marker_test;Database=" + fresh}) {
+    ComPtr<IDispatch> connection = NewConnection();
+    EXPECT_EQ(Open(connection.Get(), connect).hr, E_FAIL) << Narrow(connect);
   }
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
   // A read-only URI of an existing file reads it; a writing mode is refused by the flags.
