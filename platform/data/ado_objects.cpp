@@ -563,8 +563,14 @@ class Connection
       return OpenSqliteSession(sqlite, error);
     }
     std::u16string configured;
-    if (!target.dsn.empty() && FindSqliteDataSource(target.dsn, &configured)) {
+    const bool sqliteDriver = target.dsn.empty() ? IsSqliteOdbcDriver(target.driverName)
+                                                 : FindSqliteDataSource(target.dsn, &configured);
+    if (sqliteDriver) {
       sqlite.database = target.database.empty() ? configured : target.database;
+      if (sqlite.database.empty()) {
+        if (error) *error = {kDataFailed, target.driverName, u"The connect string names no SQLite Database file."};
+        return nullptr;
+      }
       return OpenSqliteSession(sqlite, error);
     }
     auto odbc = std::make_shared<OdbcConnection>();

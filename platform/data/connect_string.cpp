@@ -182,9 +182,8 @@ bool ParseTimeout(std::u16string_view text, std::int32_t* out) {
 }  // namespace
 
 bool TranslateConnectString(std::u16string_view text, std::u16string_view userId,
-                            std::u16string_view password, bool readOnly, OdbcTarget* target,
+                            std::u16string_view password, bool /*readOnly*/, OdbcTarget* target,
                             std::u16string* error) {
-  (void)readOnly;
   std::vector<ConnectKey> keys;
   if (!ParseConnectString(text, &keys, error)) return false;
   if (keys.empty()) return Refuse(error, u"The connect string is empty.");

@@ -28,7 +28,7 @@ struct OdbcTarget {
   DriverKind kind = DriverKind::Other;
   std::u16string driverName;     // the Driver value, or "DSN " and the data source's name
   std::u16string dsn;            // the data source's name, when one is given
-  std::u16string database;       // the Database key given with a data source's name
+  std::u16string database;       // the Database key (for a data source or driver served as SQLite)
   std::u16string sqliteDatabase; // Sqlite: the database path or URI the caller gave
   std::int32_t sqliteBusyTimeoutMs = 100000;  // Sqlite: the driver's Timeout key
 };
@@ -37,7 +37,8 @@ struct OdbcTarget {
 inline constexpr const char16_t* kAccessDriverName = u"MDBTools";
 
 // Builds the target of ADO's Open. userId and password, when not empty, replace any UID and PWD
-// of the text. A refused or malformed string gives false and a message.
+// of the text. readOnly is the connection's mode; the sessions apply it, the translation is the
+// same for both. A refused or malformed string gives false and a message.
 //  - "Driver=SQLite3" (or "SQLite3 ODBC Driver") with "Database=path" is served by the SQLite
 //    library, not by an ODBC driver: the target names the database and the busy time-out (the
 //    driver's Timeout key, in milliseconds); the driver's other keys have no effect;

@@ -252,20 +252,37 @@ bool OdbcConnection::Run(const char* sql, DataError* error) {
   return ok;
 }
 
+namespace {
+
+// A driver's library: the value itself when it is a path, else the installed driver's.
+bool IsSqliteLibrary(std::string driver) {
+  if (driver.find('/') == std::string::npos && !driver.empty()) {
+    char path[1024] = {};
+    SQLGetPrivateProfileString(driver.c_str(), "Driver", "", path, sizeof path, "odbcinst.ini");
+    driver = path;
+  }
+  const std::size_t slash = driver.rfind('/');
+  const std::string file = slash == std::string::npos ? driver : driver.substr(slash + 1);
+  return file.rfind("libsqlite3odbc", 0) == 0;
+}
+
+bool PlainSectionName(const std::string& name) {
+  return !name.empty() && name.find_first_of("[]=;") == std::string::npos;
+}
+
+}  // namespace
+
+bool IsSqliteOdbcDriver(std::u16string_view driver) {
+  const std::string name = NarrowUtf16(driver);
+  return PlainSectionName(name) && IsSqliteLibrary(name);
+}
+
 bool FindSqliteDataSource(std::u16string_view dsn, std::u16string* database) {
   const std::string name = NarrowUtf16(dsn);
-  if (name.empty() || name.find_first_of("[]=;") != std::string::npos) return false;
+  if (!PlainSectionName(name)) return false;
   char driver[1024] = {};
   SQLGetPrivateProfileString(name.c_str(), "Driver", "", driver, sizeof driver, "odbc.ini");
-  std::string library = driver;
-  if (library.find('/') == std::string::npos && !library.empty()) {
-    char path[1024] = {};
-    SQLGetPrivateProfileString(library.c_str(), "Driver", "", path, sizeof path, "odbcinst.ini");
-    library = path;
-  }
-  const std::size_t slash = library.rfind('/');
-  const std::string file = slash == std::string::npos ? library : library.substr(slash + 1);
-  if (file.rfind("libsqlite3odbc", 0) != 0) return false;
+  if (!IsSqliteLibrary(driver)) return false;
   char path[4096] = {};
   SQLGetPrivateProfileString(name.c_str(), "Database", "", path, sizeof path, "odbc.ini");
   *database = WidenUtf8(path);

@@ -52,6 +52,9 @@ class OdbcConnection final : public DataSession {
   std::u16string source_;
 };
 
+// Whether an installed driver of that name is SQLite's ODBC driver (its library), by the ODBC
+// settings.
+bool IsSqliteOdbcDriver(std::u16string_view driver);
 // Whether the data source of that name is served by SQLite's ODBC driver, by the ODBC settings
 // (its Driver names the driver or its library); *database: the data source's Database.
 bool FindSqliteDataSource(std::u16string_view dsn, std::u16string* database);

@@ -494,6 +494,36 @@ TEST_F(SqliteSafetyTest, FileUrisNeitherCreateNorWrite) {
   EXPECT_EQ(Open(upgraded.Get(), u"Driver=SQLite3;Database=file:" + file_.u16string() + u"?mode=rw").hr, E_FAIL);
 }
 
+TEST_F(SqliteSafetyTest, AnyDriverNameOfSqlitesDriverIsServedSafely) {
+  // Another name for SQLite's ODBC driver, installed in settings of the test's own. The ODBC
+  // settings are read once per process, so the check runs in a child of its own.
+  const std::filesystem::path system = config_.Path() / "system";
+  std::filesystem::create_directories(system);
+  std::ofstream(system / "odbcinst.ini") << "[Tessary SQLite Alias]\nDriver=libsqlite3odbc.so\n";
+  std::ofstream(system / "odbc.ini") << "";
+  const std::u16string alias = u"Driver=Tessary SQLite Alias;Database=";
+  const std::u16string missing = Utf8ToUtf16((dir_.Path() / "missing.db").string());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("ODBCSYSINI", system.c_str(), 1);
+        ComPtr<IDispatch> absent = NewConnection();
+        const bool refused = Open(absent.Get(), alias + missing).hr == E_FAIL;
+        ComPtr<IDispatch> connection = NewConnection();
+        const bool opened = Open(connection.Get(), alias + file_.u16string()).hr == S_OK;
+        Outcome loaded = Execute(connection.Get(), u"SELECT load_extension('" + Library() + u"')");
+        const bool loadRefused = Narrow(loaded.description).find("load_extension is not allowed") != std::string::npos;
+        const bool reads = CurrentText(Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t")).Get()) == "2";
+        std::_Exit(refused && opened && loadRefused && reads && !marker_.Loaded() &&
+                           !std::filesystem::exists(dir_.Path() / "missing.db")
+                       ? 0
+                       : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(marker_.Loaded());
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
+}
+
 TEST_F(SqliteTest, PathsWithTheCharactersUrisReserveOpenAsPaths) {
   file_ = dir_.Path() / "50% off?#1.db";
   SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(5);");
