@@ -439,16 +439,31 @@ bool SqliteResult::ReadCell(int column, Cell* cell, DataError* error) {
     }
     return false;
   };
+  // As SQLite's ODBC driver reads numbers: text by its leading number; text without one and
+  // blobs are no value (NULL).
+  auto number = [&]() {
+    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return true;
+    if (storage != SQLITE_TEXT) return false;
+    const std::string t = text();
+    std::size_t i = t.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos) return false;
+    if (t[i] == '+' || t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '.') ++i;
+    return i < t.size() && t[i] >= '0' && t[i] <= '9';
+  };
   switch (info.decode) {
     case kInteger:
+      if (!number()) return true;
       cell->kind = Cell::Signed;
       cell->integer = sqlite3_column_int64(stmt_, column);
       return true;
     case kUnsignedBig:
+      if (!number()) return true;
       cell->kind = Cell::Unsigned;
       cell->unsignedValue = static_cast<std::uint64_t>(sqlite3_column_int64(stmt_, column));
       return true;
     case kDouble:
+      if (!number()) return true;
       cell->kind = Cell::Double;
       cell->real = sqlite3_column_double(stmt_, column);
       return true;
@@ -472,19 +487,17 @@ bool SqliteResult::ReadCell(int column, Cell* cell, DataError* error) {
     case kDateOnly:
     case kTimeOnly:
     case kTimestamp: {
-      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-        // A Julian day number, as SQLite's date functions read numbers.
-        cell->kind = Cell::Date;
-        cell->real = sqlite3_column_double(stmt_, column) - 2415018.5;
-        return true;
-      }
+      // As SQLite's ODBC driver reads dates: texts in the forms below; numbers, blobs and
+      // other texts are no value (NULL).
       DateParts d;
-      if (storage == SQLITE_BLOB || !ParseDateText(text(), &d)) return unreadable();
-      if (info.decode == kTimeOnly) {
-        if (!d.hasTime) return unreadable();
-        cell->real = MakeAutomationDate(1899, 12, 30, d.hour, d.minute, d.second, 0);
+      if (storage != SQLITE_TEXT || !ParseDateText(text(), &d)) return true;
+      if (info.decode == kTimeOnly || (info.decode == kTimestamp && !d.hasDate)) {
+        // A time alone is that time of day on automation date 0.
+        if (!d.hasTime) return true;
+        cell->real = MakeAutomationDate(1899, 12, 30, d.hour, d.minute, d.second,
+                                        info.decode == kTimeOnly ? 0 : d.nanoseconds);
       } else if (!d.hasDate) {
-        return unreadable();
+        return true;
       } else if (info.decode == kDateOnly) {
         cell->real = MakeAutomationDate(d.year, d.month, d.day, 0, 0, 0, 0);
       } else {

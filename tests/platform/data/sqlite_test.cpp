@@ -356,6 +356,43 @@ TEST_F(SqliteTest, ConnectionStateRulesFollowAdo) {
   EXPECT_EQ(CurrentText(rs.Get()), "2");
 }
 
+TEST_F(SqliteTest, ValuesNotOfTheirColumnsTypeReadAsTheOdbcDriverReadThem) {
+  // SQLite keeps any value in any column: a number is read from a text's leading number, a
+  // date from the text forms; other values are NULL, never a made-up number or date.
+  struct Case {
+    const char* declared;
+    const char* literal;
+    VARTYPE vt;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"INTEGER", "'12abc'", VT_I4, "12"},      {"INTEGER", "''", VT_NULL, ""},
+      {"INTEGER", "'x'", VT_NULL, ""},          {"INTEGER", "x'01'", VT_NULL, ""},
+      {"INTEGER", "2.7", VT_I4, "2"},           {"DOUBLE", "' -1.5e1 kg'", VT_R8, "-15"},
+      {"DOUBLE", "'true'", VT_NULL, ""},        {"DATETIME", "'2024-01-02T03:04:05.5'", VT_DATE, "2024-01-02 03:04:05"},
+      {"DATETIME", "'2024-1-2'", VT_DATE, "2024-01-02"}, {"DATETIME", "'13:14:15'", VT_DATE, "13:14:15"},
+      {"DATETIME", "'2024-13-40'", VT_NULL, ""}, {"DATETIME", "2460000.5", VT_NULL, ""},
+      {"DATE", "'2024-01-02 13:14:15'", VT_DATE, "2024-01-02"}, {"TIME", "'2024-01-02 13:14:15'", VT_DATE, "13:14:15"},
+      {"TIME", "'2024-01-02'", VT_NULL, ""},    {"TIME", "1", VT_NULL, ""},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string table = "t" + std::to_string(i++);
+    SqliteRun(file_, "CREATE TABLE " + table + "(v " + c.declared + "); INSERT INTO " + table + " VALUES(" +
+                         c.literal + ");");
+  }
+  ComPtr<IDispatch> connection = OpenDefault();
+  i = 0;
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT v FROM t" + Utf8ToUtf16(std::to_string(i++))));
+    FieldView f = ReadField(rs.Get(), Variant::I4(0));
+    EXPECT_EQ(f.value.vt, c.vt) << c.declared << " " << c.literal;
+    if (c.vt != VT_NULL) {
+      EXPECT_EQ(Narrow(TextOf(f.value)), c.text) << c.declared << " " << c.literal;
+    }
+  }
+}
+
 // The files a test's directory holds, by name.
 std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
