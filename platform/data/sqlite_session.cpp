@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -183,8 +184,8 @@ class SqliteSession;
 
 class SqliteResult final : public DataResult {
  public:
-  SqliteResult(std::shared_ptr<SqliteSession> session, std::u16string sql)
-      : session_(std::move(session)), sql_(std::move(sql)) {}
+  SqliteResult(std::shared_ptr<SqliteSession> session, std::u16string sql, std::int32_t timeoutSeconds)
+      : session_(std::move(session)), sql_(std::move(sql)), timeout_(timeoutSeconds) {}
   ~SqliteResult() override { Finalize(); }
 
   bool Execute(DataError* error, std::int64_t* rowsAffected) override;
@@ -199,8 +200,11 @@ class SqliteResult final : public DataResult {
   }
   bool ReadCell(int column, Cell* cell, DataError* error);
 
+  int Step();
+
   std::shared_ptr<SqliteSession> session_;
   std::u16string sql_;
+  std::int32_t timeout_;
   sqlite3_stmt* stmt_ = nullptr;
   bool done_ = false;
   std::vector<ColumnInfo> columns_;
@@ -212,14 +216,23 @@ class SqliteSession final : public DataSession {
       : db_(db), readOnly_(readOnly), source_(std::move(source)) {}
   ~SqliteSession() override { sqlite3_close_v2(db_); }
 
-  std::unique_ptr<DataResult> NewResult(std::u16string sql, std::int32_t) override {
+  std::unique_ptr<DataResult> NewResult(std::u16string sql, std::int32_t timeoutSeconds) override {
     return std::make_unique<SqliteResult>(
-        std::static_pointer_cast<SqliteSession>(shared_from_this()), std::move(sql));
+        std::static_pointer_cast<SqliteSession>(shared_from_this()), std::move(sql), timeoutSeconds);
   }
   const std::u16string& Source() const override { return source_; }
 
   sqlite3* Db() const { return db_; }
   bool ReadOnly() const { return readOnly_; }
+
+  // A statement step longer than the command time-out (seconds, 0: none) is interrupted.
+  void StartClock(std::int32_t timeoutSeconds) {
+    deadline_ = timeoutSeconds > 0 ? std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds)
+                                   : std::chrono::steady_clock::time_point::max();
+  }
+  static int Progress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<SqliteSession*>(self)->deadline_ ? 1 : 0;
+  }
   void ClearRefusal() { refusal_.clear(); }
   const std::u16string& Refusal() const { return refusal_; }
 
@@ -312,6 +325,7 @@ class SqliteSession final : public DataSession {
   bool readOnly_;
   std::u16string source_;
   std::u16string refusal_;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 // The text after a statement: spaces, ';' and comments only, or more statements.
@@ -365,7 +379,7 @@ bool SqliteResult::Execute(DataError* error, std::int64_t* rowsAffected) {
   }
   const int count = sqlite3_column_count(stmt_);
   if (count == 0) {
-    rc = sqlite3_step(stmt_);
+    rc = Step();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       session_->Fail(error, rc);
       Finalize();
@@ -386,6 +400,13 @@ bool SqliteResult::Execute(DataError* error, std::int64_t* rowsAffected) {
   return true;
 }
 
+int SqliteResult::Step() {
+  session_->StartClock(timeout_);
+  const int rc = sqlite3_step(stmt_);
+  session_->StartClock(0);
+  return rc;
+}
+
 bool SqliteResult::Rewind(DataError* error) {
   if (stmt_ == nullptr) return Execute(error, nullptr);
   sqlite3_reset(stmt_);
@@ -399,7 +420,7 @@ bool SqliteResult::Fetch(std::vector<Cell>* row, bool* end, DataError* error) {
     *end = true;
     return false;
   }
-  const int rc = sqlite3_step(stmt_);
+  const int rc = Step();
   if (rc == SQLITE_DONE) {
     done_ = true;
     *end = true;
@@ -568,6 +589,7 @@ std::shared_ptr<DataSession> OpenSqliteSession(const SqliteTarget& target, DataE
   sqlite3_busy_timeout(db, target.busyTimeoutMs);
   auto session = std::make_shared<SqliteSession>(db, target.readOnly, target.source);
   sqlite3_set_authorizer(db, &SqliteSession::Authorize, session.get());
+  sqlite3_progress_handler(db, 1000, &SqliteSession::Progress, session.get());
   return session;
 }
 

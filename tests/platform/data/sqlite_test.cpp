@@ -393,6 +393,21 @@ TEST_F(SqliteTest, ValuesNotOfTheirColumnsTypeReadAsTheOdbcDriverReadThem) {
   }
 }
 
+TEST_F(SqliteTest, AQueryOverItsTimeOutIsStopped) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ASSERT_EQ(Put(connection.Get(), u"CommandTimeout", Variant::I4(1)).hr, S_OK);
+  const auto start = std::chrono::steady_clock::now();
+  Outcome executed = Execute(connection.Get(), u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               u"SELECT COUNT(*) FROM c");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(executed.hr, E_FAIL);
+  EXPECT_NE(Narrow(executed.description).find("interrupted"), std::string::npos) << Narrow(executed.description);
+  EXPECT_LT(seconds, 10.0);
+  // The connection still answers.
+  EXPECT_EQ(CurrentText(Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t")).Get()), "0");
+}
+
 // The files a test's directory holds, by name.
 std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
