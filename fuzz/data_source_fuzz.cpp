@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::data::DataError error;
     auto session = platform::data::OpenSqliteSession(sqlite, &error);
     if (!session) std::abort();
-    auto result = session->NewResult(query, 0);
+    auto result = session->NewResult(query, 1);  // a query without end stops after a second
     if (result->Execute(&error, nullptr)) {
       std::vector<platform::data::Cell> row;
       bool end = false;
