@@ -566,10 +566,16 @@ TEST_F(SqliteSafetyTest, AnyDriverNameOfSqlitesDriverIsServedSafely) {
         Outcome loaded = Execute(connection.Get(), u"SELECT load_extension('" + Library() + u"')");
         const bool loadRefused = Narrow(loaded.description).find("load_extension is not allowed") != std::string::npos;
         const bool reads = CurrentText(Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t")).Get()) == "2";
-        std::_Exit(refused && opened && loadRefused && reads && !marker_.Loaded() &&
-                           !std::filesystem::exists(dir_.Path() / "missing.db")
-                       ? 0
-                       : 1);
+        const bool safe = refused && opened && loadRefused && reads && !marker_.Loaded() &&
+                          !std::filesystem::exists(dir_.Path() / "missing.db");
+        // The child ran the test from its start in directories of its own, which no destructor
+        // removes after _Exit.
+        connection.Reset();
+        absent.Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_.Path(), ec);
+        std::filesystem::remove_all(config_.Path(), ec);
+        std::_Exit(safe ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(marker_.Loaded());
