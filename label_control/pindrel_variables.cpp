@@ -997,9 +997,12 @@ class PindrelVariables final
       ClearExcepInfo(&excep);
       if (static_cast<std::size_t>(i) >= fields_.size())
         return ReportError(kClsidPindrelVariables, kErrNotEnoughFields);
-      // SQL NULL reaches the field as an empty value (empty text, 0).
-      if (value.vt == VT_NULL) value.vt = VT_EMPTY;
-      hr = fields_[static_cast<std::size_t>(i)]->put_Value(value);
+      // SQL NULL reaches the field as an empty value whatever its type, so it prints as
+      // nothing (never 0 or 00:00:00).
+      if (value.vt == VT_NULL)
+        hr = fields_[static_cast<std::size_t>(i)]->Reset();
+      else
+        hr = fields_[static_cast<std::size_t>(i)]->put_Value(value);
       if (FAILED(hr)) return hr;
     }
     return S_OK;

@@ -1,15 +1,16 @@
 #pragma once
 // The "ADODB.Connection" automation object and the recordsets and fields it returns, over
-// unixODBC. Callers reach them late bound by member name; the interfaces below are the dual
-// interfaces behind IDispatch.
+// unixODBC, and over the SQLite library for SQLite databases. Callers reach them late bound by
+// member name; the interfaces below are the dual interfaces behind IDispatch.
 //
 // Connection:
 //   Open([ConnectionString], [UserID], [Password], [Options])    connects; Options is ignored
 //   Execute(CommandText, [RecordsAffected], [Options]) -> Recordset
 //   Close(); State (0 closed, 1 open)
 //   ConnectionString, ConnectionTimeout (s, default 15), CommandTimeout (s, default 30),
-//   Mode (adModeRead 1, the default: the connection cannot write where the driver allows;
-//         adModeWrite 2 or adModeReadWrite 3 allow writing), all set before Open
+//   Mode (adModeRead 1, the default: the connection only reads where the database allows it:
+//         SQLite read-only and reading only, PostgreSQL one statement per query in a read-only
+//         transaction; adModeWrite 2 or adModeReadWrite 3 allow writing), all set before Open
 // Recordset (positioned on the first record after Execute; a statement without rows gives an
 // empty one):
 //   MoveFirst, MoveNext, MovePrevious, MoveLast; EOF, BOF; Fields (also the default member)

@@ -12,6 +12,7 @@
 #include "platform/data/ado.h"
 #include "platform/data/connect_string.h"
 #include "platform/data/odbc_session.h"
+#include "platform/data/sqlite_session.h"
 
 namespace platform::data {
 
@@ -152,7 +153,7 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 // statement gives.
 class RowSet {
  public:
-  explicit RowSet(std::unique_ptr<OdbcResult> result) : result_(std::move(result)) {
+  explicit RowSet(std::unique_ptr<DataResult> result) : result_(std::move(result)) {
     columns_ = result_->Columns();
     if (columns_.empty()) atEnd_ = true;
   }
@@ -215,7 +216,7 @@ class RowSet {
  private:
   std::int64_t Fetched() const { return windowStart_ + static_cast<std::int64_t>(window_.size()); }
 
-  std::unique_ptr<OdbcResult> result_;
+  std::unique_ptr<DataResult> result_;
   std::vector<ColumnInfo> columns_;
   std::deque<std::vector<Cell>> window_;
   std::int64_t windowStart_ = 0;
@@ -457,10 +458,9 @@ class Connection
     const bool readOnly = (mode_ & adModeWrite) == 0;
     if (!TranslateConnectString(text, user, secret, readOnly, &target, &problem))
       return Fail(E_FAIL, problem);
-    auto session = std::make_shared<OdbcConnection>();
     DataError error;
-    if (!session->Connect(target, connectionTimeout_, readOnly, &error))
-      return Report(IAdoConnection::kIid, error);
+    std::shared_ptr<DataSession> session = OpenSession(target, readOnly, &error);
+    if (!session) return Report(IAdoConnection::kIid, error);
     session_ = std::move(session);
     connectionString_ = std::move(text);
     return S_OK;
@@ -471,7 +471,7 @@ class Connection
     *out = nullptr;
     if (!session_) return Fail(kAdoErrObjectClosed, u"Operation is not allowed when the object is closed.");
     std::u16string sql(commandText ? commandText : u"", SysStringLen(commandText));
-    auto result = std::make_unique<OdbcResult>(session_, sql, commandTimeout_);
+    std::unique_ptr<DataResult> result = session_->NewResult(sql, commandTimeout_);
     DataError error;
     std::int64_t affected = -1;
     if (!result->Execute(&error, &affected)) return Report(IAdoConnection::kIid, error);
@@ -551,7 +551,40 @@ class Connection
     return Report(IAdoConnection::kIid, code, kSource, text);
   }
 
-  std::shared_ptr<OdbcConnection> session_;
+  // SQLite databases, named directly or by a data source of SQLite's ODBC driver, are opened by
+  // the SQLite library itself; everything else through its ODBC driver.
+  std::shared_ptr<DataSession> OpenSession(const OdbcTarget& target, bool readOnly, DataError* error) {
+    SqliteTarget sqlite;
+    sqlite.readOnly = readOnly;
+    sqlite.source = target.driverName;
+    if (target.kind == DriverKind::Sqlite) {
+      sqlite.database = target.sqliteDatabase;
+      sqlite.busyTimeoutMs = target.sqliteBusyTimeoutMs;
+      return OpenSqliteSession(sqlite, error);
+    }
+    std::u16string configured;
+    const bool sqliteDriver = target.dsn.empty() ? IsSqliteOdbcDriver(target.driverName)
+                                                 : FindSqliteDataSource(target.dsn, &configured);
+    if (sqliteDriver) {
+      sqlite.database = target.database.empty() ? configured : target.database;
+      if (sqlite.database.empty()) {
+        if (error) *error = {kDataFailed, target.driverName, u"The connect string names no SQLite Database file."};
+        return nullptr;
+      }
+      return OpenSqliteSession(sqlite, error);
+    }
+    auto odbc = std::make_shared<OdbcConnection>();
+    if (!odbc->Connect(target, connectionTimeout_, readOnly, error)) return nullptr;
+    if (odbc->DbmsName() == "SQLite" && odbc->DbmsVersion().rfind("3.", 0) == 0) {
+      // Another name for SQLite's driver: its database is opened again, safely.
+      sqlite.database = com::Utf8ToUtf16(odbc->DatabaseName());
+      odbc.reset();
+      return OpenSqliteSession(sqlite, error);
+    }
+    return odbc;
+  }
+
+  std::shared_ptr<DataSession> session_;
   std::u16string connectionString_;
   LONG connectionTimeout_ = kDefaultConnectionTimeout;
   LONG commandTimeout_ = kDefaultCommandTimeout;

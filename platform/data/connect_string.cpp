@@ -50,23 +50,6 @@ bool IsSqliteDriverName(std::u16string_view driver) {
 
 bool IsPostgresDriverName(std::u16string_view driver) { return StartsWith(driver, u"PostgreSQL"); }
 
-// A SQLite path as a read-only URI: "file:" and the path with the URI's special characters
-// escaped, then "?mode=ro".
-std::u16string ReadOnlySqliteUri(std::u16string_view path) {
-  std::u16string uri = u"file:";
-  for (char16_t c : path) {
-    if (c == u'%' || c == u'?' || c == u'#') {
-      static const char16_t kHex[] = u"0123456789ABCDEF";
-      uri += u'%';
-      uri += kHex[(c >> 4) & 0xF];
-      uri += kHex[c & 0xF];
-    } else {
-      uri += c;
-    }
-  }
-  return uri + u"?mode=ro";
-}
-
 bool Refuse(std::u16string* error, std::u16string text) {
   if (error) *error = std::move(text);
   return false;
@@ -133,38 +116,87 @@ bool ParseConnectString(std::u16string_view text, std::vector<ConnectKey>* keys,
   return true;
 }
 
-std::u16string FormatConnectKey(std::u16string_view name, std::u16string_view value) {
-  bool braces = !value.empty() && (value.front() == u' ' || value.back() == u' ');
-  for (char16_t c : value)
-    if (c == u';' || c == u'{' || c == u'}') braces = true;
-  std::u16string out(name);
-  out += u'=';
-  if (!braces) {
-    out += value;
-  } else {
-    out += u'{';
-    for (char16_t c : value) {
-      out += c;
-      if (c == u'}') out += u'}';
-    }
-    out += u'}';
-  }
-  out += u';';
-  return out;
+bool IsRefusedConnectKey(std::u16string_view name) {
+  static constexpr std::u16string_view kRefused[] = {
+      // SQLite's driver: loads extension libraries.
+      u"LoadExt",
+      // The driver manager: reads or writes a data source file.
+      u"FILEDSN", u"SAVEFILE",
+      // PostgreSQL's driver: statements run at connect, libpq options (key files through
+      // engines, service files), log files, translation libraries, and the abbreviated forms.
+      u"ConnSettings", u"A6", u"pqopt", u"D5", u"CommLog", u"B3", u"Debug", u"B2", u"Logdir",
+      u"Dtclog", u"TranslationDLL", u"TranslationName", u"TranslationOption", u"CX"};
+  name = Trim(name);
+  for (std::u16string_view refused : kRefused)
+    if (Same(name, refused)) return true;
+  return false;
 }
 
+bool FormatConnectKey(std::u16string_view name, std::u16string_view value, bool braces,
+                      std::u16string* out) {
+  bool needsBraces = !value.empty() && (value.front() == u' ' || value.back() == u' ' ||
+                                        value.front() == u'\t' || value.back() == u'\t');
+  for (char16_t c : value) {
+    if (c < 0x20 || c == 0x7F || c == u'{' || c == u'}') return false;
+    if (c == u';') needsBraces = true;
+  }
+  if (needsBraces && !braces) {
+    // Spaces at the ends are dropped by such drivers; a ';' would end the value.
+    for (char16_t c : value)
+      if (c == u';') return false;
+    needsBraces = false;
+  }
+  *out += name;
+  *out += u'=';
+  if (needsBraces) *out += u'{';
+  *out += value;
+  if (needsBraces) *out += u'}';
+  *out += u';';
+  return true;
+}
+
+namespace {
+
+bool ValidKeyName(std::u16string_view name) {
+  if (name.empty()) return false;
+  for (char16_t c : name)
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+          c == u' ' || c == u'_' || c == u'-' || c == u'.'))
+      return false;
+  return true;
+}
+
+// SQLite's driver reads its busy time-out in milliseconds.
+bool ParseTimeout(std::u16string_view text, std::int32_t* out) {
+  text = Trim(text);
+  if (text.empty() || text.size() > 9) return false;
+  std::int32_t value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c - u'0');
+  }
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
 bool TranslateConnectString(std::u16string_view text, std::u16string_view userId,
-                            std::u16string_view password, bool readOnly, OdbcTarget* target,
+                            std::u16string_view password, bool /*readOnly*/, OdbcTarget* target,
                             std::u16string* error) {
   std::vector<ConnectKey> keys;
   if (!ParseConnectString(text, &keys, error)) return false;
   if (keys.empty()) return Refuse(error, u"The connect string is empty.");
 
   for (const ConnectKey& k : keys) {
-    if (Same(k.name, u"LoadExt") || Same(k.name, u"FILEDSN") || Same(k.name, u"SAVEFILE"))
+    if (!ValidKeyName(k.name))
+      return Refuse(error, u"The connect string key \"" + k.name +
+                               u"\" is not a key name: names hold letters, digits, spaces, '_', "
+                               u"'-' and '.' only.");
+    if (IsRefusedConnectKey(k.name))
       return Refuse(error, u"The connect string key " + k.name +
-                               u" is not allowed: it makes the database driver load or write "
-                               u"files named by the connect string.");
+                               u" is not allowed: it makes the database driver load code, run "
+                               u"statements or write files named by the connect string.");
     if (Same(k.name, u"Driver") &&
         (k.value.find(u'/') != std::u16string::npos || k.value.find(u'\\') != std::u16string::npos))
       return Refuse(error, u"The driver \"" + k.value +
@@ -201,9 +233,10 @@ bool TranslateConnectString(std::u16string_view text, std::u16string_view userId
                              u"data source (DSN=...).");
   }
 
+  std::u16string dsn;
   if (kind == DriverKind::Other) {
     std::u16string driver = ValueOf(odbc, u"Driver");
-    std::u16string dsn = ValueOf(odbc, u"DSN");
+    dsn = ValueOf(odbc, u"DSN");
     if (!driver.empty()) {
       driverName = driver;
       if (IsAccessDriverName(driver)) {
@@ -214,8 +247,6 @@ bool TranslateConnectString(std::u16string_view text, std::u16string_view userId
       } else if (IsSqliteDriverName(driver)) {
         kind = DriverKind::Sqlite;
         driverName = u"SQLite3";
-        for (ConnectKey& k : odbc)
-          if (Same(k.name, u"Driver")) k.value = u"SQLite3";
       } else if (IsPostgresDriverName(driver)) {
         kind = DriverKind::Postgres;
       }
@@ -236,42 +267,54 @@ bool TranslateConnectString(std::u16string_view text, std::u16string_view userId
     if (missingFile(file)) return Refuse(error, u"The database file \"" + file + u"\" does not exist.");
   }
 
-  std::u16string database;
   if (kind == DriverKind::Sqlite) {
-    database = ValueOf(odbc, u"Database");
+    // Served by the SQLite library: nothing reaches a driver.
+    std::u16string database = ValueOf(odbc, u"Database");
     if (database.empty()) return Refuse(error, u"The connect string names no SQLite Database file.");
     const bool uri = StartsWith(database, u"file:");
     if (database != u":memory:" && !uri && missingFile(database))
       return Refuse(error, u"The database file \"" + database + u"\" does not exist.");
-    if (readOnly && !uri && database != u":memory:") {
-      // A read-only URI never creates the file; the driver's NoCreat check would take the URI
-      // for a path, so it is left out.
-      for (ConnectKey& k : odbc)
-        if (Same(k.name, u"Database")) k.value = ReadOnlySqliteUri(database);
-    } else if (!uri && FindKey(odbc, u"NoCreat") == nullptr) {
-      odbc.push_back({u"NoCreat", u"1"});
-    }
-    // Rows stepped one by one instead of the whole result read at once.
-    if (FindKey(odbc, u"StepAPI") == nullptr) odbc.push_back({u"StepAPI", u"1"});
+    std::int32_t timeout = 100000;
+    if (const ConnectKey* t = FindKey(odbc, u"Timeout"); t != nullptr && !ParseTimeout(t->value, &timeout))
+      return Refuse(error, u"The SQLite Timeout \"" + t->value +
+                               u"\" is not a number of milliseconds.");
+    target->connectString.clear();
+    target->kind = kind;
+    target->driverName = std::move(driverName);
+    target->dsn.clear();
+    target->database.clear();
+    target->sqliteDatabase = std::move(database);
+    target->sqliteBusyTimeoutMs = timeout;
+    return true;
   }
   if (kind == DriverKind::Postgres) {
     // Rows fetched through a cursor in blocks instead of the whole result read at once.
     if (FindKey(odbc, u"UseDeclareFetch") == nullptr) odbc.push_back({u"UseDeclareFetch", u"1"});
   }
 
+  const bool braces = kind == DriverKind::Postgres;
   std::u16string out;
+  auto add = [&](std::u16string_view name, std::u16string_view value) {
+    if (FormatConnectKey(name, value, braces, &out)) return true;
+    return Refuse(error, u"The value of the connect string key " + std::u16string(name) +
+                             (braces ? u" holds '{', '}' or a control character"
+                                     : u" holds ';', '{', '}' or a control character") +
+                             u", which the driver cannot read back safely.");
+  };
   for (const ConnectKey& k : odbc) {
     if ((!userId.empty() && Same(k.name, u"UID")) || (!password.empty() && Same(k.name, u"PWD")))
       continue;
-    out += FormatConnectKey(k.name, k.value);
+    if (!add(k.name, k.value)) return false;
   }
-  if (!userId.empty()) out += FormatConnectKey(u"UID", userId);
-  if (!password.empty()) out += FormatConnectKey(u"PWD", password);
+  if (!userId.empty() && !add(u"UID", userId)) return false;
+  if (!password.empty() && !add(u"PWD", password)) return false;
 
   target->connectString = std::move(out);
   target->kind = kind;
   target->driverName = std::move(driverName);
-  target->sqliteDatabase = std::move(database);
+  target->dsn = std::move(dsn);
+  target->database = ValueOf(odbc, u"Database");
+  target->sqliteDatabase.clear();
   return true;
 }
 

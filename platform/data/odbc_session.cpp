@@ -1,5 +1,6 @@
 #include "platform/data/odbc_session.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -8,10 +9,14 @@
 #include <cstring>
 
 #include "platform/data/ado_types.h"
+#include "platform/data/cell_text.h"
+#include "platform/data/sql_statement.h"
 
 namespace platform::data {
 
 namespace {
+
+std::u16string Widen(const char* utf8) { return WidenUtf8(utf8 ? utf8 : ""); }
 
 enum Decode {
   kInteger,
@@ -27,67 +32,6 @@ enum Decode {
   kText,
   kBinary,
 };
-
-// UTF-8 to UTF-16; bytes that are not UTF-8 count as Latin-1.
-std::u16string Widen(const char* utf8) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
-  while (*p) {
-    unsigned c = *p;
-    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (c >= 0xF8 || (c >= 0x80 && c < 0xC0)) extra = -1;
-    bool valid = extra >= 0;
-    char32_t code = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
-    for (int i = 1; valid && i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) valid = false;
-      else code = (code << 6) | (p[i] & 0x3F);
-    }
-    if (!valid) {
-      out += static_cast<char16_t>(c);
-      ++p;
-      continue;
-    }
-    p += extra + 1;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (code >> 10));
-      out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-  }
-  return out;
-}
-
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // The diagnostic messages of a handle, one a line.
 std::u16string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
@@ -195,98 +139,23 @@ void MapColumn(SQLSMALLINT sqlType, bool isUnsigned, const std::u16string& typeN
   }
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-// An automation date: days since 1899-12-30, the time of day as the fraction (added to the
-// magnitude before that day, as automation dates count).
-double MakeDate(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-              unsigned second, unsigned long fraction) {
-  const double days = static_cast<double>(DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30));
-  const double time = (hour * 3600.0 + minute * 60.0 + second + fraction / 1e9) / 86400.0;
-  return days >= 0 ? days + time : days - time;
-}
-
-bool ParseDouble(std::string_view text, double* out) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-// A money text as currency: digits with one decimal point; a minus sign or parentheses make it
-// negative; currency signs, spaces and digit-group commas are skipped. More than four decimals
-// round half away from zero.
-bool ParseCurrency(std::string_view text, std::int64_t* out) {
-  bool negative = false, point = false, digits = false;
-  std::int64_t units = 0;
-  int decimals = 0;
-  bool roundUp = false;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      digits = true;
-      if (point && decimals >= 4) {
-        // The fifth decimal rounds; later ones are dropped.
-        if (decimals == 4) roundUp = c >= '5';
-        decimals = 5;
-        continue;
-      }
-      if (units > (INT64_MAX - 9) / 10) return false;
-      units = units * 10 + (c - '0');
-      if (point) ++decimals;
-    } else if (c == '.') {
-      if (point) return false;
-      point = true;
-    } else if (c == '-' || c == '(') {
-      negative = true;
-    } else if (c == 'e' || c == 'E') {
-      return false;
-    }
-  }
-  if (!digits) return false;
-  for (int d = decimals > 4 ? 4 : decimals; d < 4; ++d) {
-    if (units > INT64_MAX / 10) return false;
-    units *= 10;
-  }
-  if (roundUp) ++units;
-  *out = negative ? -units : units;
-  return true;
-}
-
-bool ParseBoolean(std::string_view text, bool* out) {
-  std::string t(text);
-  for (char& c : t) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (t == "1" || t == "t" || t == "true" || t == "y" || t == "yes" || t == "on" || t == "-1") {
-    *out = true;
-    return true;
-  }
-  if (t == "0" || t == "f" || t == "false" || t == "n" || t == "no" || t == "off") {
-    *out = false;
-    return true;
-  }
-  double number = 0;
-  if (ParseDouble(t, &number)) {
-    *out = number != 0;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 OdbcConnection::~OdbcConnection() {
-  if (connected_) SQLDisconnect(dbc_);
+  if (connected_) {
+    if (readOnlyTransactions_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+  }
   if (dbc_) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
   if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+}
+
+std::string OdbcConnection::Info(unsigned short type) const {
+  if (!connected_) return std::string();
+  char text[1024] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(dbc_, type, text, sizeof text, &length))) return std::string();
+  return text;
 }
 
 bool OdbcConnection::Connect(const OdbcTarget& target, std::int32_t loginTimeoutSeconds, bool readOnly,
@@ -303,7 +172,7 @@ bool OdbcConnection::Connect(const OdbcTarget& target, std::int32_t loginTimeout
   if (readOnly)
     SQLSetConnectAttr(dbc_, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
-  std::string text = Narrow(target.connectString);
+  std::string text = NarrowUtf16(target.connectString);
   SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                                   static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
                                   SQL_DRIVER_NOPROMPT);
@@ -314,17 +183,62 @@ bool OdbcConnection::Connect(const OdbcTarget& target, std::int32_t loginTimeout
   connected_ = true;
 
   if (readOnly) {
-    char dbms[128] = {};
-    SQLSMALLINT length = 0;
-    SQLGetInfo(dbc_, SQL_DBMS_NAME, dbms, sizeof dbms, &length);
-    std::string_view name(dbms);
+    const std::string name = DbmsName();
     if (name == "SQLite") {
       if (!Run("PRAGMA query_only = 1", error)) return false;
     } else if (name == "PostgreSQL") {
+      // The default for every transaction, then each query in a read-only transaction of its
+      // own that is never committed.
       if (!Run("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", error)) return false;
+      SQLHSTMT stmt = nullptr;
+      if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
+        char value[32] = {};
+        SQLLEN indicator = 0;
+        if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(
+                                                  "SHOW standard_conforming_strings")),
+                                        SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLFetch(stmt)) &&
+            SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, value, sizeof value, &indicator)))
+          standardStrings_ = std::string_view(value) != "off";
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+      }
+      if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        return Fail(error, source_, SQL_HANDLE_DBC, dbc_, u"The session could not be made read-only.");
+      readOnlyTransactions_ = true;
     }
   }
   return true;
+}
+
+std::unique_ptr<DataResult> OdbcConnection::NewResult(std::u16string sql, std::int32_t timeoutSeconds) {
+  return std::make_unique<OdbcResult>(std::static_pointer_cast<OdbcConnection>(shared_from_this()),
+                                      std::move(sql), timeoutSeconds);
+}
+
+bool OdbcConnection::StartStatement(std::u16string_view sql, DataError* error) {
+  if (!readOnlyTransactions_) return true;
+  std::u16string problem;
+  if (!CheckPostgresQuery(sql, standardStrings_, &problem)) {
+    if (error) {
+      error->code = kDataFailed;
+      error->source = source_;
+      error->description = std::move(problem);
+    }
+    return false;
+  }
+  if (openStatements_ == 0) {
+    // A new transaction: whatever an earlier one left is rolled back first.
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    if (!Run("SET TRANSACTION READ ONLY", error)) return false;
+  }
+  ++openStatements_;
+  return true;
+}
+
+void OdbcConnection::EndStatement() {
+  if (!readOnlyTransactions_ || openStatements_ == 0) return;
+  if (--openStatements_ == 0) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
 }
 
 bool OdbcConnection::Run(const char* sql, DataError* error) {
@@ -338,12 +252,53 @@ bool OdbcConnection::Run(const char* sql, DataError* error) {
   return ok;
 }
 
+namespace {
+
+// A driver's library: the value itself when it is a path, else the installed driver's.
+bool IsSqliteLibrary(std::string driver) {
+  if (driver.find('/') == std::string::npos && !driver.empty()) {
+    char path[1024] = {};
+    SQLGetPrivateProfileString(driver.c_str(), "Driver", "", path, sizeof path, "odbcinst.ini");
+    driver = path;
+  }
+  const std::size_t slash = driver.rfind('/');
+  const std::string file = slash == std::string::npos ? driver : driver.substr(slash + 1);
+  return file.rfind("libsqlite3odbc", 0) == 0;
+}
+
+bool PlainSectionName(const std::string& name) {
+  return !name.empty() && name.find_first_of("[]=;") == std::string::npos;
+}
+
+}  // namespace
+
+bool IsSqliteOdbcDriver(std::u16string_view driver) {
+  const std::string name = NarrowUtf16(driver);
+  return PlainSectionName(name) && IsSqliteLibrary(name);
+}
+
+bool FindSqliteDataSource(std::u16string_view dsn, std::u16string* database) {
+  const std::string name = NarrowUtf16(dsn);
+  if (!PlainSectionName(name)) return false;
+  char driver[1024] = {};
+  SQLGetPrivateProfileString(name.c_str(), "Driver", "", driver, sizeof driver, "odbc.ini");
+  if (!IsSqliteLibrary(driver)) return false;
+  char path[4096] = {};
+  SQLGetPrivateProfileString(name.c_str(), "Database", "", path, sizeof path, "odbc.ini");
+  *database = WidenUtf8(path);
+  return true;
+}
+
 OdbcResult::~OdbcResult() { FreeStatement(); }
 
 void OdbcResult::FreeStatement() {
   if (stmt_) {
     SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
     stmt_ = nullptr;
+  }
+  if (started_) {
+    started_ = false;
+    connection_->EndStatement();
   }
 }
 
@@ -357,10 +312,15 @@ bool OdbcResult::Execute(DataError* error, std::int64_t* rowsAffected) {
     stmt_ = nullptr;
     return Fail(error, source, SQL_HANDLE_DBC, dbc, u"The statement could not be set up.");
   }
+  if (!connection_->StartStatement(sql_, error)) {
+    FreeStatement();
+    return false;
+  }
+  started_ = true;
   if (timeout_ > 0)
     SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout_)), 0);
-  std::string text = Narrow(sql_);
+  std::string text = NarrowUtf16(sql_);
   SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(text.data()),
                                static_cast<SQLINTEGER>(text.size()));
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
@@ -529,7 +489,7 @@ bool OdbcResult::ReadCell(unsigned column, Cell* cell, DataError* error) {
         return failed();
       if (indicator == SQL_NULL_DATA) return true;
       cell->kind = Cell::Date;
-      cell->real = MakeDate(d.year, d.month, d.day, 0, 0, 0, 0);
+      cell->real = MakeAutomationDate(d.year, d.month, d.day, 0, 0, 0, 0);
       return true;
     }
     case kTimeOnly: {
@@ -538,7 +498,7 @@ bool OdbcResult::ReadCell(unsigned column, Cell* cell, DataError* error) {
         return failed();
       if (indicator == SQL_NULL_DATA) return true;
       cell->kind = Cell::Date;
-      cell->real = MakeDate(1899, 12, 30, t.hour, t.minute, t.second, 0);
+      cell->real = MakeAutomationDate(1899, 12, 30, t.hour, t.minute, t.second, 0);
       return true;
     }
     case kTimestamp: {
@@ -547,7 +507,7 @@ bool OdbcResult::ReadCell(unsigned column, Cell* cell, DataError* error) {
         return failed();
       if (indicator == SQL_NULL_DATA) return true;
       cell->kind = Cell::Date;
-      cell->real = MakeDate(t.year, t.month, t.day, t.hour, t.minute, t.second, t.fraction);
+      cell->real = MakeAutomationDate(t.year, t.month, t.day, t.hour, t.minute, t.second, t.fraction);
       return true;
     }
     case kBinary: {

@@ -8,75 +8,69 @@
 #include <vector>
 
 #include "platform/data/connect_string.h"
+#include "platform/data/data_session.h"
 
 namespace platform::data {
 
-inline constexpr std::int32_t kDataFailed = static_cast<std::int32_t>(0x80004005);        // E_FAIL
-inline constexpr std::int32_t kDataTypeMismatch = static_cast<std::int32_t>(0x80020005);  // DISP_E_TYPEMISMATCH
-
-struct DataError {
-  std::int32_t code = kDataFailed;
-  std::u16string source;
-  std::u16string description;
-};
-
-struct ColumnInfo {
-  std::u16string name;
-  std::int32_t adoType = 0;
-  std::int32_t definedSize = 0;
-  int decode = 0;  // how a cell is read (implementation detail)
-};
-
-// One value of a record.
-struct Cell {
-  enum Kind : std::uint8_t { Null, Signed, Unsigned, Single, Double, Currency, Boolean, Date, Text, Bytes };
-  Kind kind = Null;
-  std::int64_t integer = 0;     // Signed, Currency (scaled by 10000), Boolean (0 or 1)
-  std::uint64_t unsignedValue = 0;
-  double real = 0;              // Single, Double, Date (automation date)
-  std::u16string text;
-  std::vector<std::uint8_t> bytes;
-};
-
-class OdbcConnection {
+class OdbcConnection final : public DataSession {
  public:
   OdbcConnection() = default;
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;
-  ~OdbcConnection();
+  ~OdbcConnection() override;
 
   // Connects with SQLDriverConnect (no prompt). readOnly: asks the driver for a read-only
-  // connection and, for SQLite and PostgreSQL sessions, makes the session itself read-only.
+  // connection; a PostgreSQL session is read-only by default and runs each query, one statement
+  // without transaction control, in a transaction it opens READ ONLY and ends with ROLLBACK.
   bool Connect(const OdbcTarget& target, std::int32_t loginTimeoutSeconds, bool readOnly, DataError* error);
 
+  std::unique_ptr<DataResult> NewResult(std::u16string sql, std::int32_t timeoutSeconds) override;
+  const std::u16string& Source() const override { return source_; }
   void* Handle() const { return dbc_; }
-  const std::u16string& Source() const { return source_; }
+
+  // What the driver reports: the DBMS name ("SQLite", "PostgreSQL", ...), its version and the
+  // database it opened.
+  std::string DbmsName() const { return Info(17 /* SQL_DBMS_NAME */); }
+  std::string DbmsVersion() const { return Info(18 /* SQL_DBMS_VER */); }
+  std::string DatabaseName() const { return Info(16 /* SQL_DATABASE_NAME */); }
+
+  // For a result about to run sql: refuses what a read-only PostgreSQL session does not run
+  // and opens its transaction. Every successful StartStatement is matched by EndStatement.
+  bool StartStatement(std::u16string_view sql, DataError* error);
+  void EndStatement();
 
  private:
   bool Run(const char* sql, DataError* error);
+  std::string Info(unsigned short type) const;
 
   void* env_ = nullptr;
   void* dbc_ = nullptr;
   bool connected_ = false;
+  bool readOnlyTransactions_ = false;
+  bool standardStrings_ = true;
+  int openStatements_ = 0;
   std::u16string source_;
 };
 
+// Whether an installed driver of that name is SQLite's ODBC driver (its library), by the ODBC
+// settings.
+bool IsSqliteOdbcDriver(std::u16string_view driver);
+// Whether the data source of that name is served by SQLite's ODBC driver, by the ODBC settings
+// (its Driver names the driver or its library); *database: the data source's Database.
+bool FindSqliteDataSource(std::u16string_view dsn, std::u16string* database);
+
 // One executed statement and its rows, read forward. Rewind runs it again.
-class OdbcResult {
+class OdbcResult final : public DataResult {
  public:
   OdbcResult(std::shared_ptr<OdbcConnection> connection, std::u16string sql, std::int32_t timeoutSeconds)
       : connection_(std::move(connection)), sql_(std::move(sql)), timeout_(timeoutSeconds) {}
   OdbcResult(const OdbcResult&) = delete;
   OdbcResult& operator=(const OdbcResult&) = delete;
-  ~OdbcResult();
+  ~OdbcResult() override;
 
-  // Runs the statement and describes its columns (none for a statement without rows).
-  // rowsAffected: the driver's count for a statement without rows, else -1.
-  bool Execute(DataError* error, std::int64_t* rowsAffected = nullptr);
-  bool Rewind(DataError* error) { return Execute(error); }
-  const std::vector<ColumnInfo>& Columns() const { return columns_; }
-  // The next row into *row; false with *end set at the end, false without it on an error.
-  bool Fetch(std::vector<Cell>* row, bool* end, DataError* error);
+  bool Execute(DataError* error, std::int64_t* rowsAffected = nullptr) override;
+  const std::vector<ColumnInfo>& Columns() const override { return columns_; }
+  bool Fetch(std::vector<Cell>* row, bool* end, DataError* error) override;
 
  private:
   void FreeStatement();
@@ -86,6 +80,7 @@ class OdbcResult {
   std::u16string sql_;
   std::int32_t timeout_;
   void* stmt_ = nullptr;
+  bool started_ = false;
   std::vector<ColumnInfo> columns_;
 };
 

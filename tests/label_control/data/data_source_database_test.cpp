@@ -1,14 +1,15 @@
 // The data source in database mode against real databases: SQLite files the test writes and
 // the PostgreSQL server of the test fixture. Every ADO type the field table maps, NULL
 // columns, navigation at both ends, failing queries and connections (a clear text, nothing
-// half-changed), the security level for labels from the network, and printing one label per
-// record to the PDF printer.
+// half-changed), the security level for labels from the network, printing one label per
+// record to the PDF printer (NULL as nothing), and data source lines that never load code.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "label_control/pindrel_variables.h"
 #include "tests/label_control/data/data_test_support.h"
+#include "tests/platform/data/marker_library.h"
 #include "tests/platform/net/test_http_server.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct TypeRow {
   const char* column;
   LONG fieldType;
   const char* value;  // the first record's value as text
+  bool null = false;  // the value is SQL NULL: the field is empty
 };
 
 void CheckTypes(DatabaseTest& t, const std::vector<TypeRow>& rows) {
@@ -46,7 +48,7 @@ void CheckTypes(DatabaseTest& t, const std::vector<TypeRow>& rows) {
     EXPECT_EQ(GetText(f.Get(), u"Name"), rows[i].column);
     EXPECT_EQ(GetLong(f.Get(), u"Type"), rows[i].fieldType) << rows[i].column;
     Variant v = Get(f.Get(), u"Value").result;
-    EXPECT_EQ(v.vt, static_cast<VARTYPE>(rows[i].fieldType)) << rows[i].column;
+    EXPECT_EQ(v.vt, rows[i].null ? VARTYPE{VT_EMPTY} : static_cast<VARTYPE>(rows[i].fieldType)) << rows[i].column;
     EXPECT_EQ(TextOf(v), rows[i].value) << rows[i].column;
   }
 }
@@ -81,16 +83,14 @@ TEST_F(DatabaseTest, SqliteColumnsOfEveryMappedTypeBecomeFieldsWithTheirValues) 
                      {"tx", VT_BSTR, "a long text"},
                      {"n", VT_R8, "12.5"}});
   EXPECT_EQ(GetLong(Field(Variant::Str(u"v")).Get(), u"Size"), 12);
-  // The NULL record: empty values of each type.
+  // The NULL record: an empty value in every field, whatever its type.
   Call moved = Method(variables.Get(), u"MoveNext");
   ASSERT_EQ(moved.hr, S_OK) << moved.description;
   for (LONG i = 0; i < 14; ++i) {
     Variant v = FieldValue(Variant::I4(i));
-    const std::string text = TextOf(v);
-    EXPECT_TRUE(text == "" || text == "0" || text == "False" || text == "00:00:00") << i << " " << text;
+    EXPECT_EQ(v.vt, VT_EMPTY) << i;
+    EXPECT_EQ(TextOf(v), "") << i;
   }
-  EXPECT_EQ(TextOf(FieldValue(Variant::Str(u"v"))), "");
-  EXPECT_EQ(TextOf(FieldValue(Variant::Str(u"i"))), "0");
 }
 
 TEST_F(DatabaseTest, NavigationAtBothEndsOfARecordset) {
@@ -381,6 +381,98 @@ TEST_F(DatabaseTest, PrintsOneLabelPerRecordToThePdfPrinter) {
   EXPECT_NE(failed.description.find("no such column"), std::string::npos) << failed.description;
 }
 
+TEST_F(DatabaseTest, NullValuesPrintAsNothingWhateverTheFieldType) {
+  const std::string file = Sqlite();
+  SqliteRun(file, "CREATE TABLE tags(name TEXT, made DATETIME, day DATE, at TIME, n INTEGER, "
+                  "price DOUBLE, cost CURRENCY, ok BOOLEAN);"
+                  "INSERT INTO tags VALUES ('Alpha','2024-03-01 14:05:09','2024-03-01','14:05:09',7,"
+                  "1.5,2.5,1),('Bravo',NULL,NULL,NULL,NULL,NULL,NULL,NULL);");
+  ComPtr<IDispatch> layout = GetObject(control.Get(), u"Label");
+  Put(layout.Get(), u"Width", Variant::I4(16000));
+  Put(layout.Get(), u"Height", Variant::I4(2000));
+  const char16_t* columns[] = {u"name", u"made", u"day", u"at", u"n", u"price", u"cost", u"ok"};
+  std::vector<ComPtr<IDispatch>> elements;
+  for (LONG i = 0; i < 8; ++i) {
+    const std::u16string element = u"E" + Wide(std::to_string(i));
+    elements.push_back(Create(1, element.c_str()));
+    Put(elements.back().Get(), u"X", Variant::I4(200 + 1900 * i));
+    Put(elements.back().Get(), u"Y", Variant::I4(200));
+  }
+  UseDatabase(SqliteConnect(file), u"SELECT * FROM tags ORDER BY name");
+  { Call f = Fetch(); ASSERT_EQ(f.hr, S_OK) << f.description; }
+  for (LONG i = 0; i < 8; ++i) {
+    ComPtr<IDispatch> f = Field(Variant::Str(columns[i]));
+    Put(f.Get(), u"Element", Variant::Str(u"E" + Wide(std::to_string(i))));
+    Put(f.Get(), u"Property", Variant::Str(u"Text"));
+  }
+  Put(variables.Get(), u"UseDataSource", Variant::Bool(true));
+  control.As<ILabelSecurity>()->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+  Call print = Method(control.Get(), u"Print", {Variant::Bool(true), Variant::I4(10)});
+  ASSERT_EQ(print.hr, S_OK) << print.description;
+  const std::string text = PdfText();
+  const std::size_t alpha = text.find("Alpha");
+  ASSERT_NE(alpha, std::string::npos) << text;
+  const std::size_t bravo = text.find("Bravo");
+  ASSERT_NE(bravo, std::string::npos) << text;
+  EXPECT_NE(text.substr(alpha, bravo - alpha).find("14:05:09   7   1.5   2.5   -1"), std::string::npos) << text;
+  // The NULL record's label holds its name and nothing else.
+  EXPECT_EQ(text.find_first_not_of(" \n\f", bravo + 5), std::string::npos) << text.substr(bravo);
+}
+
+TEST_F(DatabaseTest, DataSourceLinesAndPropertiesNeverLoadCode) {
+  data_marker::MarkerLibrary marker(dir());
+  const std::string file = Sqlite();
+  People(file);
+  const std::string load = ";LoadExt=" + data_marker::MarkerLibrary::Path() + ";";
+  ComPtr<IDispatch> element = Create(1, u"Name");
+  Put(element.Get(), u"X", Variant::I4(200));
+  Put(element.Get(), u"Y", Variant::I4(200));
+  UseDatabase(SqliteConnect(file), u"SELECT name FROM people ORDER BY id");
+  ComPtr<IDispatch> field = AddField(u"name", VT_BSTR, 40);
+  Put(field.Get(), u"Element", Variant::Str(u"Name"));
+  Put(field.Get(), u"Property", Variant::Str(u"Text"));
+  Put(variables.Get(), u"UseDataSource", Variant::Bool(true));
+  struct Case {
+    std::string connectSuffix, username, password;
+    const char* failure;  // part of the printing error; null: prints the records
+  };
+  const Case cases[] = {
+      {";Timeout={100" + load + "}", "", "", "is not a number of milliseconds"},
+      {";X={" + load + "}", "", "", nullptr},
+      {";X='" + load + "'", "", "", nullptr},
+      {"", "x" + load, "", nullptr},
+      {"", "", "x" + load, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.connectSuffix + "|" + c.username + "|" + c.password;
+    Put(variables.Get(), u"ConnectString", Variant::Str(Wide("Driver=SQLite3;Database=" + file + c.connectSuffix)));
+    Put(variables.Get(), u"Username", Variant::Str(Wide(c.username)));
+    // The label as text, its DATASOURCE line holding the connect string, loaded by another
+    // control and printed there.
+    const Call saved = Get(control.Get(), u"TextCommands");
+    ASSERT_EQ(saved.result.vt, VT_BSTR) << saved.description;
+    ComPtr<IDispatch> loaded;
+    ASSERT_EQ(label_control::CreatePindrelInstance(nullptr, IDispatch::kIid, loaded.PutVoid()), S_OK);
+    ASSERT_EQ(Put(loaded.Get(), u"TextCommands", saved.result).hr, S_OK);
+    ComPtr<IDispatch> source = GetObject(loaded.Get(), u"Variables");
+    // The password is never saved: it is set again, as a script would.
+    Put(source.Get(), u"Password", Variant::Str(Wide(c.password)));
+    Put(source.Get(), u"UseDataSource", Variant::Bool(true));
+    loaded.As<ILabelSecurity>()->SetLevel(static_cast<LONG>(label_document::SecurityLevel::kLow));
+    Call print = Method(loaded.Get(), u"Print", {Variant::Bool(true), Variant::I4(10)});
+    if (c.failure == nullptr) {
+      EXPECT_EQ(print.hr, S_OK) << what << ": " << print.description;
+      EXPECT_NE(PdfText().find("Grace"), std::string::npos) << what;
+    } else {
+      EXPECT_TRUE(FAILED(print.hr)) << what;
+      EXPECT_NE(print.description.find(c.failure), std::string::npos) << print.description;
+    }
+    EXPECT_FALSE(marker.Loaded()) << what;
+    source = nullptr;
+    loaded = nullptr;
+  }
+}
+
 class PostgresDataTest : public DatabaseTest {
  protected:
   void SetUp() override {
@@ -420,8 +512,8 @@ TEST_F(PostgresDataTest, ColumnsOfEveryMappedTypeBecomeFieldsWithTheirValues) {
                      {"v", VT_BSTR, "short"},
                      {"tx", VT_BSTR, "long text"},
                      {"c", VT_BSTR, "ab  "},
-                     {"ni", VT_I4, "0"},
-                     {"nt", VT_BSTR, ""}});
+                     {"ni", VT_I4, "", true},
+                     {"nt", VT_BSTR, "", true}});
 }
 
 TEST_F(PostgresDataTest, NavigationAndFailuresOnTheServer) {

@@ -1,6 +1,6 @@
 // "ADODB.Connection" over a real PostgreSQL server (started by the test fixture): types and
 // values, NULLs, navigation, failures (wrong password, refused port, bad queries, time-out)
-// and read-only sessions.
+// and read-only sessions: one statement per query, in a read-only transaction of the system's.
 #include <chrono>
 
 #include "tests/platform/data/ado_test_support.h"
@@ -192,6 +192,47 @@ TEST_F(PostgresTest, ReadOnlySessionsRefuseWrites) {
   }
   ComPtr<IDispatch> rs = Recordset(Execute(reader.Get(), u"SELECT COUNT(*) FROM " + table_));
   EXPECT_EQ(CurrentText(rs.Get()), "1");
+}
+
+TEST_F(PostgresTest, EachQueryIsOneStatementInAReadOnlyTransactionOfItsOwn) {
+  Write(u"CREATE TABLE " + table_ + u"(id integer)");
+  Write(u"INSERT INTO " + table_ + u" VALUES (998), (999)");
+  ComPtr<IDispatch> reader = Connect();
+  struct Case {
+    std::u16string sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u"BEGIN READ WRITE; DELETE FROM " + table_ + u" WHERE id=998; COMMIT; SELECT 1 AS one", "(BEGIN)"},
+      {u"COMMIT; DELETE FROM " + table_ + u"; SELECT 1", "(COMMIT)"},
+      {u"SELECT 1; DELETE FROM " + table_, "more than one statement"},
+      {u"SELECT 'x'; /* ; */ DELETE FROM " + table_, "more than one statement"},
+      {u"START TRANSACTION READ WRITE", "(START)"},
+      {u"SET TRANSACTION READ WRITE", "(SET)"},
+      {u"SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE", "(SET)"},
+      {u"rollback", "(ROLLBACK)"},
+      // Turning the transaction writable in the query comes too late.
+      {u"SELECT set_config('transaction_read_only', 'off', true)", "read-write mode"},
+  };
+  for (const Case& c : cases) {
+    Outcome executed = Execute(reader.Get(), c.sql);
+    EXPECT_EQ(executed.hr, E_FAIL) << Narrow(c.sql);
+    EXPECT_NE(Narrow(executed.description).find(c.message), std::string::npos)
+        << Narrow(c.sql) << " gave: " << Narrow(executed.description);
+  }
+  // A session setting changed by a query does not make the next query's transaction writable.
+  EXPECT_EQ(Execute(reader.Get(), u"SELECT set_config('default_transaction_read_only', 'off', false)").hr, S_OK);
+  Outcome deleted = Execute(reader.Get(), u"DELETE FROM " + table_);
+  EXPECT_EQ(deleted.hr, E_FAIL);
+  EXPECT_NE(Narrow(deleted.description).find("read-only transaction"), std::string::npos)
+      << Narrow(deleted.description);
+  ComPtr<IDispatch> mode = Recordset(Execute(reader.Get(), u"SELECT current_setting('transaction_read_only');"));
+  EXPECT_EQ(CurrentText(mode.Get()), "on");
+  // Quotes and dollar quotes holding ';' are one statement.
+  ComPtr<IDispatch> quoted = Recordset(Execute(reader.Get(), u"SELECT 'a;b' || $$;COMMIT$$ AS x"));
+  EXPECT_EQ(CurrentText(quoted.Get()), "a;b;COMMIT");
+  ComPtr<IDispatch> rs = Recordset(Execute(writer_.Get(), u"SELECT COUNT(*) FROM " + table_));
+  EXPECT_EQ(CurrentText(rs.Get()), "2");
 }
 
 }  // namespace

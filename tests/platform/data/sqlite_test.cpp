@@ -1,12 +1,14 @@
 // "ADODB.Connection" over SQLite files, the embedded default: types, values and NULLs as the
 // data source reads them, navigation at both ends, failures with the driver's message, the
-// refused connect-string keys and read-only connections.
+// refused connect-string keys and read-only connections that load no code and write no file.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "tests/platform/data/ado_test_support.h"
+#include "tests/platform/data/marker_library.h"
 
 namespace ado_test {
 namespace {
@@ -352,6 +354,239 @@ TEST_F(SqliteTest, ConnectionStateRulesFollowAdo) {
   EXPECT_EQ(CurrentText(rs.Get()), "1");
   EXPECT_EQ(Method(rs.Get(), u"MoveNext").hr, S_OK);
   EXPECT_EQ(CurrentText(rs.Get()), "2");
+}
+
+TEST_F(SqliteTest, ValuesNotOfTheirColumnsTypeReadAsTheOdbcDriverReadThem) {
+  // SQLite keeps any value in any column: a number is read from a text's leading number, a
+  // date from the text forms; other values are NULL, never a made-up number or date.
+  struct Case {
+    const char* declared;
+    const char* literal;
+    VARTYPE vt;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"INTEGER", "'12abc'", VT_I4, "12"},      {"INTEGER", "''", VT_NULL, ""},
+      {"INTEGER", "'x'", VT_NULL, ""},          {"INTEGER", "x'01'", VT_NULL, ""},
+      {"INTEGER", "2.7", VT_I4, "2"},           {"DOUBLE", "' -1.5e1 kg'", VT_R8, "-15"},
+      {"DOUBLE", "'true'", VT_NULL, ""},        {"DATETIME", "'2024-01-02T03:04:05.5'", VT_DATE, "2024-01-02 03:04:05"},
+      {"DATETIME", "'2024-1-2'", VT_DATE, "2024-01-02"}, {"DATETIME", "'13:14:15'", VT_DATE, "13:14:15"},
+      {"DATETIME", "'2024-13-40'", VT_NULL, ""}, {"DATETIME", "2460000.5", VT_NULL, ""},
+      {"DATE", "'2024-01-02 13:14:15'", VT_DATE, "2024-01-02"}, {"TIME", "'2024-01-02 13:14:15'", VT_DATE, "13:14:15"},
+      {"TIME", "'2024-01-02'", VT_NULL, ""},    {"TIME", "1", VT_NULL, ""},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string table = "t" + std::to_string(i++);
+    SqliteRun(file_, "CREATE TABLE " + table + "(v " + c.declared + "); INSERT INTO " + table + " VALUES(" +
+                         c.literal + ");");
+  }
+  ComPtr<IDispatch> connection = OpenDefault();
+  i = 0;
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT v FROM t" + Utf8ToUtf16(std::to_string(i++))));
+    FieldView f = ReadField(rs.Get(), Variant::I4(0));
+    EXPECT_EQ(f.value.vt, c.vt) << c.declared << " " << c.literal;
+    if (c.vt != VT_NULL) {
+      EXPECT_EQ(Narrow(TextOf(f.value)), c.text) << c.declared << " " << c.literal;
+    }
+  }
+}
+
+TEST_F(SqliteTest, AQueryOverItsTimeOutIsStopped) {
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  ASSERT_EQ(Put(connection.Get(), u"CommandTimeout", Variant::I4(1)).hr, S_OK);
+  const auto start = std::chrono::steady_clock::now();
+  Outcome executed = Execute(connection.Get(), u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               u"SELECT COUNT(*) FROM c");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(executed.hr, E_FAIL);
+  EXPECT_NE(Narrow(executed.description).find("interrupted"), std::string::npos) << Narrow(executed.description);
+  EXPECT_LT(seconds, 10.0);
+  // The connection still answers.
+  EXPECT_EQ(CurrentText(Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t")).Get()), "0");
+}
+
+// The files a test's directory holds, by name.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SqliteSafetyTest : public SqliteTest {
+ protected:
+  void SetUp() override {
+    SqliteTest::SetUp();
+    SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");
+    // A data source name of SQLite's ODBC driver for the same file.
+    const std::filesystem::path ini = config_.Path() / "odbc.ini";
+    std::ofstream(ini) << "[tessary_marker_test]\nDriver=SQLite3\nDatabase=" << file_.string() << "\n"
+                       << "[tessary_marker_missing]\nDriver=SQLite3\nDatabase=" << (dir_.Path() / "missing.db").string()
+                       << "\n";
+    ::setenv("ODBCINI", ini.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("ODBCINI");
+    SqliteTest::TearDown();
+  }
+  std::u16string Library() const { return Utf8ToUtf16(data_marker::MarkerLibrary::Path()); }
+
+  TempDir config_;
+  data_marker::MarkerLibrary marker_{config_.Path()};
+};
+
+TEST_F(SqliteSafetyTest, NoConnectStringLoadsCodeWhateverItsValuesHold) {
+  const std::u16string load = u";LoadExt=" + Library() + u";";
+  struct Case {
+    std::u16string connect, user, password;
+    const char* refusal;  // part of the message; null: opens and reads the database
+  };
+  const Case cases[] = {
+      {ConnectString() + u";X={" + load + u"}", u"", u"", nullptr},
+      {ConnectString() + u";X='" + load + u"'", u"", u"", nullptr},
+      {ConnectString() + u";X=\"" + load + u"\"", u"", u"", nullptr},
+      {ConnectString(), u"", u"x" + load, nullptr},
+      {ConnectString(), u"x" + load, u"", nullptr},
+      {ConnectString() + u";Timeout={100" + load + u"}", u"", u"", "is not a number of milliseconds"},
+      {u"DSN=tessary_marker_test;X={" + load + u"}", u"", u"", "holds ';'"},
+      {u"DSN=tessary_marker_test", u"", u"x" + load, "holds ';'"},
+      {u"DSN=tessary_marker_test", u"x" + load, u"", "holds ';'"},
+      {u"DSN=tessary_marker_test;LoadExt=" + Library(), u"", u"", "LoadExt is not allowed"},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> connection = NewConnection();
+    Outcome opened = Open(connection.Get(), c.connect, c.user, c.password);
+    if (c.refusal == nullptr) {
+      ASSERT_EQ(opened.hr, S_OK) << Narrow(c.connect) << ": " << Narrow(opened.description);
+      ComPtr<IDispatch> rs = Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t"));
+      EXPECT_EQ(CurrentText(rs.Get()), "2");
+    } else {
+      EXPECT_EQ(opened.hr, E_FAIL) << Narrow(c.connect);
+      EXPECT_NE(Narrow(opened.description).find(c.refusal), std::string::npos)
+          << Narrow(c.connect) << " gave: " << Narrow(opened.description);
+    }
+    EXPECT_FALSE(marker_.Loaded()) << Narrow(c.connect);
+  }
+}
+
+TEST_F(SqliteSafetyTest, NoQueryLoadsCodeOrWritesAFile) {
+  const std::string dir = dir_.Path().string();
+  const std::u16string library = Library();
+  struct Case {
+    std::u16string sql;
+    const char* message;  // part of the refusal
+  };
+  const Case cases[] = {
+      {u"SELECT load_extension('" + library + u"')", "load_extension is not allowed"},
+      {u"SELECT load_extension('" + library + u"', 'sqlite3_extension_init')", "load_extension is not allowed"},
+      {u"SELECT n FROM t WHERE load_extension('" + library + u"') IS NULL", "load_extension is not allowed"},
+      {u"ATTACH DATABASE '" + Utf8ToUtf16(dir) + u"/new.db' AS x", "ATTACH, DETACH and VACUUM INTO are not allowed"},
+      {u"VACUUM INTO '" + Utf8ToUtf16(dir) + u"/copy.db'", "readonly"},
+      {u"SELECT 1; ATTACH DATABASE '" + Utf8ToUtf16(dir) + u"/new.db' AS x", "only one SQL statement allowed"},
+      {u"CREATE TEMP TABLE scratch(x)", "readonly"},
+      {u"BEGIN IMMEDIATE", "Transaction control"},
+      {u"PRAGMA journal_mode = WAL", "PRAGMA journal_mode=WAL is not allowed"},
+      {u"PRAGMA query_only = 0", "PRAGMA query_only=0 is not allowed"},
+      {u"DELETE FROM t", "readonly"},
+  };
+  // Directly by path and through a data source name of SQLite's ODBC driver.
+  for (const std::u16string& connect : {ConnectString(), std::u16string(u"DSN=tessary_marker_test")}) {
+    ComPtr<IDispatch> connection = NewConnection();
+    ASSERT_EQ(Open(connection.Get(), connect).hr, S_OK) << Narrow(connect);
+    for (const Case& c : cases) {
+      Outcome executed = Execute(connection.Get(), c.sql);
+      EXPECT_EQ(executed.hr, E_FAIL) << Narrow(c.sql);
+      EXPECT_NE(Narrow(executed.description).find(c.message), std::string::npos)
+          << Narrow(c.sql) << " gave: " << Narrow(executed.description);
+    }
+    // Reading still works, in every form a query takes.
+    for (const char16_t* read : {u"SELECT COUNT(*) FROM t; -- counted", u"PRAGMA table_info(t)",
+                                 u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+                                 u"x < 2) SELECT COUNT(*) FROM c"}) {
+      Outcome executed = Execute(connection.Get(), read);
+      EXPECT_EQ(executed.hr, S_OK) << Narrow(read) << ": " << Narrow(executed.description);
+    }
+  }
+  // A connection allowed to write still loads nothing and creates no other file.
+  ComPtr<IDispatch> writer = NewConnection();
+  ASSERT_EQ(Open(writer.Get(), ConnectString(), u"", u"", platform::data::adModeReadWrite).hr, S_OK);
+  for (const Case& c : {cases[0], cases[3], cases[4]}) EXPECT_EQ(Execute(writer.Get(), c.sql).hr, E_FAIL);
+  EXPECT_FALSE(marker_.Loaded());
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
+  EXPECT_EQ(SqliteCount(file_, "t"), 2);
+}
+
+TEST_F(SqliteSafetyTest, FileUrisNeitherCreateNorWrite) {
+  const std::u16string fresh = Utf8ToUtf16((dir_.Path() / "new.db").string());
+  for (LONG mode : {0, static_cast<LONG>(platform::data::adModeReadWrite)}) {
+    for (const std::u16string& database : {u"file:" + fresh + u"?mode=rwc", u"file:" + fresh + u"?mode=rw",
+                                           u"file:" + fresh}) {
+      ComPtr<IDispatch> connection = NewConnection();
+      Outcome opened = Open(connection.Get(), u"Driver=SQLite3;Database=" + database, u"", u"", mode);
+      EXPECT_EQ(opened.hr, E_FAIL) << Narrow(database);
+      EXPECT_FALSE(opened.description.empty());
+      EXPECT_EQ(Get(connection.Get(), u"State").result.lVal, 0);
+    }
+  }
+  // Nor does a data source name whose database is missing, or a Database given with it.
+  for (const std::u16string& connect : {std::u16string(u"DSN=tessary_marker_missing"),
+                                        u"DSN=tessary_marker_test;Database=" + fresh}) {
+    ComPtr<IDispatch> connection = NewConnection();
+    EXPECT_EQ(Open(connection.Get(), connect).hr, E_FAIL) << Narrow(connect);
+  }
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
+  // A read-only URI of an existing file reads it; a writing mode is refused by the flags.
+  ComPtr<IDispatch> reader = NewConnection();
+  ASSERT_EQ(Open(reader.Get(), u"Driver=SQLite3;Database=file:" + file_.u16string() + u"?mode=ro").hr, S_OK);
+  EXPECT_EQ(CurrentText(Recordset(Execute(reader.Get(), u"SELECT COUNT(*) FROM t")).Get()), "2");
+  ComPtr<IDispatch> upgraded = NewConnection();
+  EXPECT_EQ(Open(upgraded.Get(), u"Driver=SQLite3;Database=file:" + file_.u16string() + u"?mode=rw").hr, E_FAIL);
+}
+
+TEST_F(SqliteSafetyTest, AnyDriverNameOfSqlitesDriverIsServedSafely) {
+  // Another name for SQLite's ODBC driver, installed in settings of the test's own. The ODBC
+  // settings are read once per process, so the check runs in a child of its own.
+  const std::filesystem::path system = config_.Path() / "system";
+  std::filesystem::create_directories(system);
+  std::ofstream(system / "odbcinst.ini") << "[Tessary SQLite Alias]\nDriver=libsqlite3odbc.so\n";
+  std::ofstream(system / "odbc.ini") << "";
+  const std::u16string alias = u"Driver=Tessary SQLite Alias;Database=";
+  const std::u16string missing = Utf8ToUtf16((dir_.Path() / "missing.db").string());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("ODBCSYSINI", system.c_str(), 1);
+        ComPtr<IDispatch> absent = NewConnection();
+        const bool refused = Open(absent.Get(), alias + missing).hr == E_FAIL;
+        ComPtr<IDispatch> connection = NewConnection();
+        const bool opened = Open(connection.Get(), alias + file_.u16string()).hr == S_OK;
+        Outcome loaded = Execute(connection.Get(), u"SELECT load_extension('" + Library() + u"')");
+        const bool loadRefused = Narrow(loaded.description).find("load_extension is not allowed") != std::string::npos;
+        const bool reads = CurrentText(Recordset(Execute(connection.Get(), u"SELECT COUNT(*) FROM t")).Get()) == "2";
+        const bool safe = refused && opened && loadRefused && reads && !marker_.Loaded() &&
+                          !std::filesystem::exists(dir_.Path() / "missing.db");
+        // The child ran the test from its start in directories of its own, which no destructor
+        // removes after _Exit.
+        connection.Reset();
+        absent.Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_.Path(), ec);
+        std::filesystem::remove_all(config_.Path(), ec);
+        std::_Exit(safe ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(marker_.Loaded());
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"labels.db"});
+}
+
+TEST_F(SqliteTest, PathsWithTheCharactersUrisReserveOpenAsPaths) {
+  file_ = dir_.Path() / "50% off?#1.db";
+  SqliteRun(file_, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES(5);");
+  ComPtr<IDispatch> connection = OpenDefault();
+  EXPECT_EQ(CurrentText(Recordset(Execute(connection.Get(), u"SELECT n FROM t")).Get()), "5");
 }
 
 }  // namespace
