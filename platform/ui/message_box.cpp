@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -88,9 +89,16 @@ int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::
   return escape != nullptr ? (buttons.size() == 1 ? IDOK : IDCANCEL) : buttons.front().id;
 }
 
-int RunMessageBox(HWND ownerHandle, const std::u16string& text, const std::u16string& caption,
+// The program's own name (its file's name), the title of a box without a caption.
+std::u16string ProgramName() {
+  const char* name = program_invocation_short_name;
+  return platform::text::ToWide(name != nullptr ? name : "", platform::text::CP_UTF8);
+}
+
+int RunMessageBox(HWND ownerHandle, const std::u16string& text, const std::u16string& given,
                   UINT type) {
   platform::ui::Window* owner = platform::ui::detail::Live(ownerHandle);
+  const std::u16string caption = given.empty() ? ProgramName() : given;
   scripted::AskedQuestion asked;
   asked.kind = scripted::AskedQuestion::Kind::MessageBox;
   asked.caption = caption;

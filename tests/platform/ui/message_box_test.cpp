@@ -70,7 +70,7 @@ TEST_F(MessageBoxes, CaptionAndTextAreRecordedAsShown) {
       IDOK);
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[0].caption, u"");
+  EXPECT_EQ(asked[0].caption, u"test_platform_ui");  // an empty caption gives the program's name
   EXPECT_EQ(asked[0].text, u"Cannot access the system registry.");
   EXPECT_EQ(asked[1].caption, u"Quorvane Installer");
   EXPECT_EQ(asked[1].text, u"Grüße");
