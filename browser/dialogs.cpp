@@ -134,7 +134,9 @@ INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     SetDlgItemInt(dialog, dlgid::kNumber, state->useDataSource ? 1000 : 1, FALSE);
     // Lower end 1000, upper end 0: the up arrow decreases the number.
     SendDlgItemMessageW(dialog, dlgid::kSpin, UDM_SETRANGE, 0, MAKELPARAM(0, 1000));
-    return TRUE;
+    // Enter prints: the focus starts on Proceed, not on Page settings.
+    SetFocus(GetDlgItem(dialog, IDOK));
+    return FALSE;
   }
   if (message == WM_COMMAND) {
     auto* state = reinterpret_cast<PrintState*>(GetWindowLongPtr(dialog, DWLP_USER));

@@ -117,6 +117,19 @@ bool FieldSnapshot::Visible(int id) const {
   return control != nullptr && control->visible;
 }
 
+std::vector<std::u16string> FieldSnapshot::CutTexts() const {
+  std::vector<std::u16string> cut;
+  for (const ControlState& control : controls)
+    if (control.cut) cut.push_back(control.text);
+  return cut;
+}
+
+int FieldSnapshot::Focused() const {
+  for (const ControlState& control : controls)
+    if (control.focused) return control.id;
+  return 0;
+}
+
 void QueueDialogAnswer(DialogAnswer answer) {
   const std::lock_guard lock(Book().mutex);
   Book().answers.emplace_back(std::move(answer));

@@ -62,6 +62,8 @@ struct ControlState {
   std::vector<std::u16string> items;  // list and combo boxes: the entries in list order
   bool enabled = true;
   bool visible = true;
+  bool focused = false;  // the control that has, or gets when the dialog shows, the focus
+  bool cut = false;  // a shown text, check box, button or group box title its control cuts
 };
 
 // The controls of a dialog at one moment, in template order.
@@ -77,6 +79,10 @@ struct FieldSnapshot {
   std::vector<std::u16string> Items(int id) const;
   bool Enabled(int id) const;
   bool Visible(int id) const;
+  // The id of the focused control; 0 when none.
+  int Focused() const;
+  // The texts of the controls that cut what they show.
+  std::vector<std::u16string> CutTexts() const;
 };
 
 struct AskedQuestion {

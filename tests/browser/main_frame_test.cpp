@@ -403,6 +403,7 @@ TEST_F(Frame, PrintDialogPrintsTheNumberEnteredAndLogsIt) {
   auto failed = scripted::TakeAsked();
   ASSERT_EQ(failed.size(), 3u);
   EXPECT_EQ(failed[0].initialFields.Text(browser::dlgid::kNumber), u"1000");
+  EXPECT_EQ(failed[0].initialFields.Focused(), IDOK);  // Enter prints
   EXPECT_NE(failed[2].text.find(u"No label was printed"), std::u16string::npos);
   Sub("Variables")->PutBool("UseDataSource", VARIANT_FALSE);
   Sub("Label")->PutLong("Width", 5000);
