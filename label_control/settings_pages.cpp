@@ -28,8 +28,10 @@ struct Length {
 
 void AddLength(std::vector<DialogItem>& items, const Length& length, int units) {
   const int editX = length.x + length.labelWidth;
-  AddSpinEdit(items, {length.x, length.labelWidth, editX, 34, editX + 46, 40}, length.caption,
-              length.y, length.edit, length.edit + 1, units);
+  // Wide enough for the largest value allowed: six digits or five.
+  const int editWidth = length.upper > 99999 ? 42 : 34;
+  AddSpinEdit(items, {length.x, length.labelWidth, editX, editWidth, editX + editWidth + 12, 40},
+              length.caption, length.y, length.edit, length.edit + 1, units);
 }
 
 // The pages that edit lengths only (plus, on Label format, the control's caption).
@@ -122,24 +124,25 @@ class LabelFormatPage final : public LengthsPage {
 class PageSetupPage final : public LengthsPage {
  public:
   explicit PageSetupPage(const PropertyPageClass& info)
-      : LengthsPage(info, {{"Height", u"Height:", 263, kLargeSize, 13, 19, 36},
-                           {"Width", u"Width:", 265, kLargeSize, 13, 35, 36},
+      : LengthsPage(info, {{"Height", u"Height:", 263, kLargeSize, 13, 19, 28},
+                           {"Width", u"Width:", 265, kLargeSize, 13, 35, 28},
                            {"LeftMargin", u"Left:", 267, kLargeLength, 145, 19, 28},
                            {"TopMargin", u"Top:", 269, kLargeLength, 145, 35, 28},
                            {"RightMargin", u"Right:", 271, kLargeLength, 145, 51, 28},
                            {"BottomMargin", u"Bottom:", 273, kLargeLength, 145, 67, 28},
-                           {"LabelSpacingHorz", u"Horizontal:", 275, kLargeLength, 13, 69, 36},
-                           {"LabelSpacingVert", u"Vertical:", 277, kLargeLength, 13, 85, 36}}) {}
+                           {"LabelSpacingHorz", u"Horizontal:", 275, kLargeLength, 13, 95, 36},
+                           {"LabelSpacingVert", u"Vertical:", 277, kLargeLength, 13, 111, 36}}) {}
 
  protected:
   std::vector<DialogItem> Controls() const override {
-    std::vector<DialogItem> items = {dlg::GroupBox(u"Page size", IDC_STATIC, 7, 7, 128, 46),
+    // The note speaks of the page size: it stands in that group.
+    std::vector<DialogItem> items = {dlg::GroupBox(u"Page size", IDC_STATIC, 7, 7, 128, 72),
                                      dlg::GroupBox(u"Margins", IDC_STATIC, 139, 7, 125, 78),
-                                     dlg::GroupBox(u"Label spacing", IDC_STATIC, 7, 57, 128, 46)};
+                                     dlg::GroupBox(u"Label spacing", IDC_STATIC, 7, 83, 128, 46)};
     AddLengths(items);
     items.push_back(dlg::LText(u"Set both to 0 in order to use automatically the paper size from "
                                u"the printer.",
-                               IDC_STATIC, 139, 89, 125, 26));
+                               IDC_STATIC, 13, 51, 116, 26));
     return items;
   }
 };

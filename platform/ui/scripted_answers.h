@@ -81,7 +81,7 @@ struct FieldSnapshot {
   bool Visible(int id) const;
   // The id of the focused control; 0 when none.
   int Focused() const;
-  // The texts of the controls that cut what they show.
+  // The controls that cut what they show, as "#<id> <text>".
   std::vector<std::u16string> CutTexts() const;
 };
 
@@ -121,6 +121,8 @@ struct WindowImage {
   COLORREF Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 WindowImage RenderWindow(HWND hwnd);
+// What a live dialog (a modeless one, a property page) shows now; empty for any other handle.
+FieldSnapshot SnapshotOf(HWND dialog);
 
 // Runs the UI thread's pending events (repaints, queued calls of other threads) once.
 void ProcessPendingEvents();

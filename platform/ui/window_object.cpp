@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QObject>
 #include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
 #include <QWidget>
 #include <climits>
 #include <algorithm>
@@ -120,9 +122,22 @@ bool CutsItsText(const QWidget& widget) {
     return metrics.horizontalAdvance(box->title()) + 2 * metrics.averageCharWidth() > box->width();
   if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
     if (button->text().isEmpty()) return false;
-    if (qobject_cast<const QCheckBox*>(button) != nullptr ||
-        qobject_cast<const QRadioButton*>(button) != nullptr)
-      return button->sizeHint().width() > button->width();
+    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+    if (radio || qobject_cast<const QCheckBox*>(button) != nullptr) {
+      // The box, the gap, and the text's longest line; its lines one under the other.
+      const QStyle* style = button->style();
+      const int box =
+          style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                             nullptr, button) +
+          style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                   : QStyle::PM_CheckBoxLabelSpacing,
+                             nullptr, button);
+      const QStringList lines = button->text().split(QLatin1Char('\n'));
+      int longest = 0;
+      for (const QString& line : lines) longest = std::max(longest, metrics.horizontalAdvance(line));
+      return box + longest > button->width() ||
+             metrics.height() * static_cast<int>(lines.size()) > button->height();
+    }
     return metrics.horizontalAdvance(button->text()) + 4 > button->width();
   }
   return false;
