@@ -61,6 +61,7 @@ std::map<int, DialogTemplate> MakeTemplates() {
       DefPushButton(u"Continue in the background", IDCANCEL, 76, 65, 110, 14),
   };
   make(dlgid::kAbout, u"About", 272, 230).items = {
+      Icon(dlgid::kProgramIcon, IDC_STATIC, 10, 10, 20, 20),
       LText(u"Quorvane Tessview v1.0", IDC_STATIC, 40, 10, 220, 10),
       LText(u"https://tessary.example/catalogue/tessview", IDC_STATIC, 40, 24, 220, 10),
       LText(u"Web sites:", IDC_STATIC, 7, 180, 50, 10),

@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "platform/text/code_page.h"
 #include "platform/ui/answer_queue.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/theme_icons.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_object.h"
 
@@ -44,6 +46,17 @@ std::vector<BoxButton> ButtonsOf(UINT type) {
   }
 }
 
+// The standard image of a box type's icon; 0 for none.
+int MessageBoxImage(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return platform::ui::kIconError;
+    case MB_ICONQUESTION: return platform::ui::kIconQuestion;
+    case MB_ICONEXCLAMATION: return platform::ui::kIconWarning;
+    case MB_ICONASTERISK: return platform::ui::kIconInformation;
+    default: return 0;
+  }
+}
+
 int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::u16string& caption,
             UINT type, const std::vector<BoxButton>& buttons) {
   QWidget* parent =
@@ -51,21 +64,19 @@ int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::
   QMessageBox box(parent);
   box.setWindowTitle(platform::ui::detail::ToQString(caption));
   box.setText(platform::ui::detail::ToQString(text));
-  switch (type & MB_ICONMASK) {
-    case MB_ICONHAND:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
-      break;
-    case MB_ICONEXCLAMATION:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case MB_ICONASTERISK:
-      box.setIcon(QMessageBox::Information);
-      break;
-    default:
-      break;
+  // The icon from the desktop's theme; the style's own where the theme has none.
+  const int image = MessageBoxImage(type);
+  const QIcon themed = platform::ui::detail::ThemeIcon(platform::ui::ImageIcon(image));
+  if (!themed.isNull()) {
+    box.setIconPixmap(themed.pixmap(QSize(48, 48)));
+  } else {
+    switch (type & MB_ICONMASK) {
+      case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+      case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+      case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+      case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
   }
   QMessageBox::StandardButtons set;
   for (const BoxButton& button : buttons) set |= button.qt;
@@ -104,6 +115,8 @@ int RunMessageBox(HWND ownerHandle, const std::u16string& text, const std::u16st
   asked.caption = caption;
   asked.text = text;
   asked.type = type;
+  const std::string icon = platform::ui::ImageIcon(MessageBoxImage(type));
+  if (!icon.empty() && !platform::ui::detail::ThemeIcon(icon).isNull()) asked.icon = icon;
   const std::vector<BoxButton> buttons = ButtonsOf(type);
   if (buttons.empty()) {
     asked.failure = "unknown message box type " + std::to_string(type & MB_TYPEMASK);

@@ -93,6 +93,9 @@ struct AskedQuestion {
                                  // when it never ran); a box's caption
   std::u16string text;           // message boxes
   UINT type = 0;                 // message boxes: the MB_ flags
+  // Message boxes: the theme icon the box shows (its freedesktop name); "" for none, or where
+  // the theme has no such icon.
+  std::string icon;
   FieldSnapshot initialFields;   // dialogs: right after WM_INITDIALOG
   FieldSnapshot answeredFields;  // dialogs: just before the click that ended the dialog
   bool answered = false;         // false: the call failed (see failure)

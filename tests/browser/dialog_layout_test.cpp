@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "browser/dialogs.h"
+#include "browser/registration.h"
 #include "browser/save_label_dialog.h"
 #include "browser/upload.h"
 #include "platform/com/variant.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_answers.h"
+#include "platform/ui/theme_icons.h"
 
 namespace {
 
@@ -57,6 +59,25 @@ TEST(DialogLayout, EveryDialogShowsItsTextsWhole) {
     }
   }
   scripted::Reset();
+}
+
+// The About box draws the program's icon, which the build ships beside the program.
+TEST(DialogLayout, AboutDrawsTheProgramsIcon) {
+  platform::ui::SetImageIcon(browser::dlgid::kProgramIcon, browser::ProgramIconPath(TESSVIEW_PATH));
+  platform::ui::DialogTemplate about = browser::DialogTemplateById(browser::dlgid::kAbout);
+  about.style |= WS_VISIBLE;
+  HWND dialog = CreateDialogIndirectParam(nullptr, &about, nullptr, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  scripted::ProcessPendingEvents();
+  const scripted::WindowImage image = scripted::RenderWindow(dialog);
+  const COLORREF face = image.Pixel(1, 1);
+  RECT place{10, 10, 30, 30};
+  MapDialogRect(dialog, &place);
+  int ink = 0;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x) ink += image.Pixel(x, y) != face;
+  EXPECT_GT(ink, 100);
+  DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -183,6 +183,20 @@ TEST_F(PropertyPagesTest, EveryFrameShowsItsTabsTextsAndLargestValuesWhole) {
   }
 }
 
+TEST_F(PropertyPagesTest, SecurityPageDrawsTheThemesShield) {
+  HWND p = Open(&label_control::CreateSecurityPage, {control.Get()});
+  ASSERT_NE(p, nullptr);
+  scripted::ProcessPendingEvents();
+  const scripted::WindowImage image = scripted::RenderWindow(p);
+  const COLORREF face = image.Pixel(2, image.height - 2);
+  RECT place{14, 16, 34, 36};
+  MapDialogRect(p, &place);
+  int ink = 0;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x) ink += image.Pixel(x, y) != face;
+  EXPECT_GT(ink, 100);
+}
+
 TEST_F(PropertyPagesTest, PageInfoGivesTitleSizeAndHelpFile) {
   ComPtr<IPropertyPage> made;
   ASSERT_EQ(label_control::CreatePositionPage(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);

@@ -78,6 +78,26 @@ TEST_F(MessageBoxes, CaptionAndTextAreRecordedAsShown) {
   EXPECT_EQ(asked[2].type, MB_OK | MB_ICONERROR);
 }
 
+TEST_F(MessageBoxes, BoxesShowTheStandardIconsOfTheDesktopTheme) {
+  const struct {
+    UINT type;
+    const char* icon;
+  } cases[] = {
+      {MB_OK | MB_ICONERROR, "dialog-error"},       {MB_YESNO | MB_ICONQUESTION, "dialog-question"},
+      {MB_OK | MB_ICONWARNING, "dialog-warning"},   {MB_OK | MB_ICONINFORMATION, "dialog-information"},
+      {MB_OK, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.icon);
+    scripted::QueueMessageBoxAnswer((c.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK);
+    MessageBoxW(nullptr, u"Text", u"Caption", c.type);
+    const auto asked = scripted::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    // Recorded only when the theme has the picture: the box is never left with an empty space.
+    EXPECT_EQ(asked[0].icon, c.icon);
+  }
+}
+
 TEST_F(MessageBoxes, AnUnansweredBoxFailsAndADialogAnswerIsNotTaken) {
   EXPECT_EQ(MessageBoxW(nullptr, u"Proceed?", u"Question", MB_YESNO), 0);
   scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(101).Press(IDOK));
