@@ -170,16 +170,16 @@ class MiscPage final : public PropertyPageBase {
         dlg::LText(u"Last load error command number:", IDC_STATIC, 7, 77, 120, 8),
         dlg::EditText(kLastLoadError, 130, 75, 60, 12, ES_READONLY | ES_NUMBER),
     };
-    // The print timeout is kept but not shown.
+    // The print timeout is kept but not shown; what follows closes up over its place.
     std::vector<DialogItem> timeout;
     AddSpinEdit(timeout, {7, 80, 90, 50}, u"Print timeout:", 93, kPrintTimeout, kPrintTimeoutSpin);
     timeout.push_back(dlg::LText(u"Milliseconds", IDC_STATIC, 152, 95, 60, 8));
     for (const DialogItem& item : timeout) items.push_back(Hidden(item));
-    items.push_back(dlg::CheckBox(u"Cancel printing if load fails", kFailPrint, 7, 111, 200, 10));
+    items.push_back(dlg::CheckBox(u"Cancel printing if load fails", kFailPrint, 7, 95, 200, 10));
     items.push_back(dlg::LText(u"These settings affect the printing of elements that load their "
                                u"data from external sources (images for instance). See the "
                                u"documentation for more information",
-                               IDC_STATIC, 7, 127, 257, 32));
+                               IDC_STATIC, 7, 111, 257, 32));
     return items;
   }
   std::vector<int> PropertyControls() const override {

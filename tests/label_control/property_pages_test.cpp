@@ -531,13 +531,21 @@ TEST_F(PropertyPagesTest, FontPageFillsPreviewsAndAppliesTheChosenFace) {
   EXPECT_EQ(GetLong(e.Get(), u"Charset"), 0);
 }
 
-TEST_F(PropertyPagesTest, FontPageLeavesAFaceThatIsNotInstalledAlone) {
+TEST_F(PropertyPagesTest, FontPageShowsAFaceThatIsNotInstalledAndLeavesItAlone) {
   ComPtr<IDispatch> e = Create(1, u"Odd");
   Put(e.Get(), u"FontFace", Variant::Str(u"No Such Face"));
   Put(e.Get(), u"Charset", Variant::I4(77));  // no row has it
   HWND p = Open(&label_control::CreateFontPage, {e.Get()});
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(ComboText(p, 208), u"<none>");
+  // The face the label names, marked, with the installed face it is drawn in; the preview
+  // uses that face.
+  const std::u16string drawn = platform::gdi::DrawnFontFamily(u"No Such Face");
+  const auto installed = platform::gdi::ScalableFontFamilies();
+  EXPECT_NE(std::find(installed.begin(), installed.end(), drawn), installed.end()) << Utf8(drawn);
+  EXPECT_EQ(ComboText(p, 208), u"No Such Face (not installed, drawn as " + drawn + u")");
+  auto* preview = reinterpret_cast<HFONT>(SendDlgItemMessageW(p, 215, WM_GETFONT, 0, 0));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(std::u16string(preview->Info().lfFaceName), drawn);
   EXPECT_EQ(ComboText(p, 214), u"<none>");
   EXPECT_EQ(page->Apply(), S_OK);
   EXPECT_EQ(GetText(e.Get(), u"FontFace"), "No Such Face");
