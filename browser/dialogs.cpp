@@ -61,6 +61,7 @@ std::map<int, DialogTemplate> MakeTemplates() {
       DefPushButton(u"Continue in the background", IDCANCEL, 76, 65, 110, 14),
   };
   make(dlgid::kAbout, u"About", 272, 230).items = {
+      Icon(dlgid::kProgramIcon, IDC_STATIC, 10, 10, 20, 20),
       LText(u"Quorvane Tessview v1.0", IDC_STATIC, 40, 10, 220, 10),
       LText(u"https://tessary.example/catalogue/tessview", IDC_STATIC, 40, 24, 220, 10),
       LText(u"Web sites:", IDC_STATIC, 7, 180, 50, 10),
@@ -134,7 +135,9 @@ INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     SetDlgItemInt(dialog, dlgid::kNumber, state->useDataSource ? 1000 : 1, FALSE);
     // Lower end 1000, upper end 0: the up arrow decreases the number.
     SendDlgItemMessageW(dialog, dlgid::kSpin, UDM_SETRANGE, 0, MAKELPARAM(0, 1000));
-    return TRUE;
+    // Enter prints: the focus starts on Proceed, not on Page settings.
+    SetFocus(GetDlgItem(dialog, IDOK));
+    return FALSE;
   }
   if (message == WM_COMMAND) {
     auto* state = reinterpret_cast<PrintState*>(GetWindowLongPtr(dialog, DWLP_USER));

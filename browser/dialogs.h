@@ -15,6 +15,8 @@ inline constexpr int kAbout = 100, kOpenUrl = 101, kPrintSettings = 103, kHtmlCo
 inline constexpr int kUrlCombo = 1005, kQuestion = 1001, kNumber = 1002, kSpin = 1003,
                      kHtmlEdit = 1004, kLogEdit = 1006, kProgressText = 1018,
                      kPageSettings = 1021, kSites = 1023, kGo = 1024;
+// The program's icon (image 128), shown by the About box.
+inline constexpr int kProgramIcon = 128;
 }  // namespace dlgid
 
 const platform::ui::DialogTemplate& DialogTemplateById(int id);

@@ -7,6 +7,7 @@
 
 #include "browser/app_module.h"
 #include "browser/dialogs.h"
+#include "browser/registration.h"
 #include "browser/resources.h"
 #include "browser/save_label_dialog.h"
 #include "browser/upload.h"
@@ -23,6 +24,7 @@
 #include "platform/text/code_page.h"
 #include "platform/ui/help_page.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/theme_icons.h"
 
 namespace browser {
 namespace {
@@ -124,6 +126,9 @@ bool MainFrame::Create() {
   description.menu = Menu128();
   description.toolbars = Toolbars();
   description.texts = CommandTexts();
+  description.icons = CommandIcons();
+  description.windowIcon = ProgramIconPath(ModulePath());
+  platform::ui::SetImageIcon(dlgid::kProgramIcon, description.windowIcon);
   description.idleText = String(str::kReady);
   frame_ = platform::ui::FrameWindow::Create(description, this);
   if (frame_ == nullptr) return false;

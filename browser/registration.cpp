@@ -92,6 +92,18 @@ std::u16string Utf16(const std::string& text) {
   return out;
 }
 
+// A desktop entry's string value: '\\' and line breaks escaped.
+std::string DesktopValue(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -128,7 +140,12 @@ std::string DesktopExecLine(const std::string& modulePath) {
     }
     quoted += c;
   }
-  return quoted + "\" %f";
+  // %u: a file or an address (a web location can be handed over).
+  return quoted + "\" %u";
+}
+
+std::string ProgramIconPath(const std::string& modulePath) {
+  return (std::filesystem::path(modulePath).parent_path() / "tessview.png").string();
 }
 
 HRESULT RegisterBrowser(const std::string& modulePath) {
@@ -136,7 +153,8 @@ HRESULT RegisterBrowser(const std::string& modulePath) {
   if (FAILED(hr)) return hr;
   const std::string desktop =
       "[Desktop Entry]\nType=Application\nName=Tessview\nComment=Quorvane Tessview\n"
-      "Exec=" + DesktopExecLine(modulePath) + "\nMimeType=application/qv-tessary;\n"
+      "Exec=" + DesktopExecLine(modulePath) + "\nIcon=" + DesktopValue(ProgramIconPath(modulePath)) +
+      "\nMimeType=application/qv-tessary;\n"
       "Terminal=false\nCategories=Office;\n";
   const std::string mime =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -18,7 +18,10 @@ std::string UserDataDir();
 std::string DesktopFilePath();
 std::string MimePackagePath();
 
-// The Exec= value of the desktop entry: the program path quoted by the entry's rules, then %f.
+// The Exec= value of the desktop entry: the program path quoted by the entry's rules, then %u
+// (a file or an address).
 std::string DesktopExecLine(const std::string& modulePath);
+// The program's icon, shipped beside the program.
+std::string ProgramIconPath(const std::string& modulePath);
 
 }  // namespace browser

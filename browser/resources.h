@@ -47,6 +47,9 @@ const std::vector<platform::ui::MenuEntry>& Menu128();
 // main (128), Edit (204), Navigation (202), Data (208), Help (210).
 const std::vector<platform::ui::ToolbarDescription>& Toolbars();
 const std::vector<platform::ui::CommandText>& CommandTexts();
+// The pictures of the commands on the toolbars and in the menus, by freedesktop icon names;
+// a command without one (Barcode) shows its words.
+const std::vector<platform::ui::CommandIcon>& CommandIcons();
 // Accelerator table 128.
 const std::vector<ACCEL>& Accelerators128();
 // Strings by id ("" for an unknown id).

@@ -30,12 +30,12 @@ const DialogTemplate& UploadTemplate() {
     d.cx = 307;
     d.cy = 146;
     d.items = {
-        LText(u"URL:", IDC_STATIC, 7, 9, 50, 8),
-        EditText(dlgid::kUploadUrl, 60, 7, 240, 14, ES_AUTOHSCROLL | WS_TABSTOP),
-        LText(u"Post parameters:", IDC_STATIC, 7, 27, 52, 8),
-        EditText(dlgid::kUploadParams, 60, 25, 240, 14, ES_AUTOHSCROLL | WS_TABSTOP),
-        LText(u"Post verb:", IDC_STATIC, 7, 45, 50, 8),
-        EditText(dlgid::kUploadVerb, 60, 43, 80, 14, ES_AUTOHSCROLL | WS_TABSTOP),
+        LText(u"URL:", IDC_STATIC, 7, 9, 62, 8),
+        EditText(dlgid::kUploadUrl, 72, 7, 228, 14, ES_AUTOHSCROLL | WS_TABSTOP),
+        LText(u"Post parameters:", IDC_STATIC, 7, 27, 62, 8),
+        EditText(dlgid::kUploadParams, 72, 25, 228, 14, ES_AUTOHSCROLL | WS_TABSTOP),
+        LText(u"Post verb:", IDC_STATIC, 7, 45, 62, 8),
+        EditText(dlgid::kUploadVerb, 72, 43, 80, 14, ES_AUTOHSCROLL | WS_TABSTOP),
         GroupBox(u"Upload also the", IDC_STATIC, 7, 60, 293, 26),
         CheckBox(u"Images", dlgid::kUploadImages, 14, 71, 40, 10, WS_TABSTOP),
         LText(u"and", IDC_STATIC, 56, 72, 16, 8),

@@ -10,6 +10,7 @@
 #include "installer/text_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/theme_icons.h"
 
 namespace installer {
 
@@ -83,7 +84,7 @@ const DialogTemplate& QueryDialogTemplate() {
         dlg::PushButton(u"No", kQueryNo, 71, 68, 50, 14),
         dlg::PushButton(u"Yes to All", kQueryYesToAll, 132, 68, 50, 14),
         dlg::PushButton(u"No to All", kQueryNoToAll, 195, 68, 50, 14),
-        dlg::Icon(0, 11009, 18, 19, 20, 20),
+        dlg::Icon(platform::ui::kIconQuestion, 11009, 18, 19, 20, 20),
         dlg::EditText(11011, 57, 7, 188, 53, ES_MULTILINE | ES_READONLY),
     };
     return d;

@@ -62,8 +62,22 @@ class FontPage final : public PropertyPageBase {
       const LRESULT row = SendDlgItemMessageW(page, kFace, CB_FINDSTRINGEXACT,
                                               static_cast<WPARAM>(-1),
                                               reinterpret_cast<LPARAM>(face != nullptr ? face : u""));
-      if (face != nullptr && face[0] != u'\0' && row >= 0)
+      if (face != nullptr && face[0] != u'\0' && row >= 0) {
         SendDlgItemMessageW(page, kFace, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      } else if (face != nullptr && face[0] != u'\0') {
+        // The label's face is not installed: shown by its name, marked, with the face it is
+        // drawn in.
+        missingFace_ = face;
+        drawnFace_ = platform::gdi::DrawnFontFamily(missingFace_);
+        const std::u16string shown =
+            missingFace_ + u" (not installed, drawn as " + drawnFace_ + u")";
+        const LRESULT added = SendDlgItemMessageW(page, kFace, CB_ADDSTRING, 0,
+                                                  reinterpret_cast<LPARAM>(shown.c_str()));
+        if (added >= 0) {
+          SendDlgItemMessageW(page, kFace, CB_SETITEMDATA, static_cast<WPARAM>(added), kMissing);
+          SendDlgItemMessageW(page, kFace, CB_SETCURSEL, static_cast<WPARAM>(added), 0);
+        }
+      }
     }
     SysFreeString(face);
     FillInt(object, "FontSize", kSize);
@@ -134,10 +148,18 @@ class FontPage final : public PropertyPageBase {
     if (row >= 0)
       SendDlgItemMessageW(page, kCharset, CB_SETITEMDATA, static_cast<WPARAM>(row), charSet);
   }
+  bool MissingFaceChosen() const {
+    HWND page = Window();
+    const LRESULT row = SendDlgItemMessageW(page, kFace, CB_GETCURSEL, 0, 0);
+    return row >= 0 && SendDlgItemMessageW(page, kFace, CB_GETITEMDATA, static_cast<WPARAM>(row),
+                                           0) == kMissing;
+  }
+  // The chosen face by its name (a face that is not installed without its mark).
   std::u16string SelectedFace() const {
     HWND page = Window();
     const LRESULT row = SendDlgItemMessageW(page, kFace, CB_GETCURSEL, 0, 0);
     if (row < 0) return {};
+    if (MissingFaceChosen()) return missingFace_;
     const LRESULT length =
         SendDlgItemMessageW(page, kFace, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
     if (length < 0) return {};
@@ -149,7 +171,8 @@ class FontPage final : public PropertyPageBase {
   }
   void RebuildPreview() {
     HWND page = Window();
-    const std::u16string face = SelectedFace();
+    // A face that is not installed previews in the face the label is drawn in.
+    const std::u16string face = MissingFaceChosen() ? drawnFace_ : SelectedFace();
     if (face.empty()) return;
     const LRESULT row = SendDlgItemMessageW(page, kCharset, CB_GETCURSEL, 0, 0);
     const DWORD charset =
@@ -174,7 +197,10 @@ class FontPage final : public PropertyPageBase {
     SetDlgItemTextW(page, kPreview, shown.c_str());
   }
 
+  static constexpr LRESULT kMissing = 1;  // item data of the face that is not installed
   HFONT preview_ = nullptr;
+  std::u16string missingFace_;
+  std::u16string drawnFace_;
 };
 
 }  // namespace

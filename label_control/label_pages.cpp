@@ -184,6 +184,8 @@ class ElementsPage final : public PropertyPageBase {
   void FillFrom(DispatchDriver& control, std::size_t) override {
     AddRows(kNewType, {u"Text label", u"Text", u"Shape", u"Symbol", u"Image", u"Barcode",
                        u"Polygon"});
+    // New makes a text label unless another type is chosen.
+    SendDlgItemMessageW(Window(), kNewType, CB_SETCURSEL, 0, 0);
     FillList(control);
     DispatchDriver edit;
     AttachProperty(control, "Edit", edit);

@@ -116,7 +116,7 @@ bool AnyLong(LONG) { return true; }
 // ---- PindrelLayout
 
 PindrelLayout::PindrelLayout(Pindrel* control)
-    : SettingsObject(control, kClsidPindrelLayout, nullptr, kLayoutPages) {}
+    : SettingsObject(control, kClsidPindrelLayout, "Label layout", kLayoutPages) {}
 
 TESSARY_CHECKED_FIELD(PindrelLayout, Width, layout, width, LabelSettings::IsValidLabelSize)
 TESSARY_CHECKED_FIELD(PindrelLayout, Height, layout, height, LabelSettings::IsValidLabelSize)

@@ -28,8 +28,10 @@ struct Length {
 
 void AddLength(std::vector<DialogItem>& items, const Length& length, int units) {
   const int editX = length.x + length.labelWidth;
-  AddSpinEdit(items, {length.x, length.labelWidth, editX, 34, editX + 46, 40}, length.caption,
-              length.y, length.edit, length.edit + 1, units);
+  // Wide enough for the largest value allowed: six digits or five.
+  const int editWidth = length.upper > 99999 ? 42 : 34;
+  AddSpinEdit(items, {length.x, length.labelWidth, editX, editWidth, editX + editWidth + 12, 40},
+              length.caption, length.y, length.edit, length.edit + 1, units);
 }
 
 // The pages that edit lengths only (plus, on Label format, the control's caption).
@@ -122,24 +124,25 @@ class LabelFormatPage final : public LengthsPage {
 class PageSetupPage final : public LengthsPage {
  public:
   explicit PageSetupPage(const PropertyPageClass& info)
-      : LengthsPage(info, {{"Height", u"Height:", 263, kLargeSize, 13, 19, 36},
-                           {"Width", u"Width:", 265, kLargeSize, 13, 35, 36},
+      : LengthsPage(info, {{"Height", u"Height:", 263, kLargeSize, 13, 19, 28},
+                           {"Width", u"Width:", 265, kLargeSize, 13, 35, 28},
                            {"LeftMargin", u"Left:", 267, kLargeLength, 145, 19, 28},
                            {"TopMargin", u"Top:", 269, kLargeLength, 145, 35, 28},
                            {"RightMargin", u"Right:", 271, kLargeLength, 145, 51, 28},
                            {"BottomMargin", u"Bottom:", 273, kLargeLength, 145, 67, 28},
-                           {"LabelSpacingHorz", u"Horizontal:", 275, kLargeLength, 13, 69, 36},
-                           {"LabelSpacingVert", u"Vertical:", 277, kLargeLength, 13, 85, 36}}) {}
+                           {"LabelSpacingHorz", u"Horizontal:", 275, kLargeLength, 13, 95, 36},
+                           {"LabelSpacingVert", u"Vertical:", 277, kLargeLength, 13, 111, 36}}) {}
 
  protected:
   std::vector<DialogItem> Controls() const override {
-    std::vector<DialogItem> items = {dlg::GroupBox(u"Page size", IDC_STATIC, 7, 7, 128, 46),
+    // The note speaks of the page size: it stands in that group.
+    std::vector<DialogItem> items = {dlg::GroupBox(u"Page size", IDC_STATIC, 7, 7, 128, 72),
                                      dlg::GroupBox(u"Margins", IDC_STATIC, 139, 7, 125, 78),
-                                     dlg::GroupBox(u"Label spacing", IDC_STATIC, 7, 57, 128, 46)};
+                                     dlg::GroupBox(u"Label spacing", IDC_STATIC, 7, 83, 128, 46)};
     AddLengths(items);
     items.push_back(dlg::LText(u"Set both to 0 in order to use automatically the paper size from "
                                u"the printer.",
-                               IDC_STATIC, 139, 89, 125, 26));
+                               IDC_STATIC, 13, 51, 116, 26));
     return items;
   }
 };
@@ -167,16 +170,16 @@ class MiscPage final : public PropertyPageBase {
         dlg::LText(u"Last load error command number:", IDC_STATIC, 7, 77, 120, 8),
         dlg::EditText(kLastLoadError, 130, 75, 60, 12, ES_READONLY | ES_NUMBER),
     };
-    // The print timeout is kept but not shown.
+    // The print timeout is kept but not shown; what follows closes up over its place.
     std::vector<DialogItem> timeout;
     AddSpinEdit(timeout, {7, 80, 90, 50}, u"Print timeout:", 93, kPrintTimeout, kPrintTimeoutSpin);
     timeout.push_back(dlg::LText(u"Milliseconds", IDC_STATIC, 152, 95, 60, 8));
     for (const DialogItem& item : timeout) items.push_back(Hidden(item));
-    items.push_back(dlg::CheckBox(u"Cancel printing if load fails", kFailPrint, 7, 111, 200, 10));
+    items.push_back(dlg::CheckBox(u"Cancel printing if load fails", kFailPrint, 7, 95, 200, 10));
     items.push_back(dlg::LText(u"These settings affect the printing of elements that load their "
                                u"data from external sources (images for instance). See the "
                                u"documentation for more information",
-                               IDC_STATIC, 7, 127, 257, 32));
+                               IDC_STATIC, 7, 111, 257, 32));
     return items;
   }
   std::vector<int> PropertyControls() const override {

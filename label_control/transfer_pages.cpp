@@ -18,6 +18,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/theme_icons.h"
 #include "platform/ui/window.h"
 
 namespace label_control {
@@ -330,7 +331,10 @@ ComPtr<ILabelSecurity> SecurityOf(IUnknown* object) {
 
 class SecurityPage final : public PropertyPageBase {
  public:
-  explicit SecurityPage(const PropertyPageClass& info) : PropertyPageBase(info) {}
+  explicit SecurityPage(const PropertyPageClass& info) : PropertyPageBase(info) {
+    // The module's security icon is the theme's shield.
+    platform::ui::SetImageIcon(kSecurityIcon, "security-high");
+  }
 
  protected:
   std::vector<platform::ui::DialogItem> Controls() const override {

@@ -1,12 +1,16 @@
 #include "platform/gdi/font_families.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QList>
 #include <QStringList>
 #include <QString>
 
 #include <algorithm>
 #include <set>
+
+#include "platform/gdi/qt_application.h"
 
 namespace platform::gdi {
 namespace {
@@ -52,6 +56,14 @@ std::vector<std::u16string> ScalableFontFamilies() {
     if (QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family))
       families.insert(FromQ(WithoutFoundry(family)));
   return {families.begin(), families.end()};
+}
+
+std::u16string DrawnFontFamily(const std::u16string& face) {
+  EnsureGuiApplication();
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);
+  font.setFamilies({QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size()))});
+  return FromQ(WithoutFoundry(QFontInfo(font).family()));
 }
 
 std::vector<FontScript> InstalledFontScripts() {

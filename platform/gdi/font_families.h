@@ -10,6 +10,9 @@ namespace platform::gdi {
 
 // Scalable families, sorted, each once.
 std::vector<std::u16string> ScalableFontFamilies();
+// The installed family that text in the face is drawn with (the face itself when installed, else
+// the family the font lookup substitutes for a sans-serif face of that name).
+std::u16string DrawnFontFamily(const std::u16string& face);
 
 struct FontScript {
   std::u16string name;  // "Western", "Greek", "Cyrillic", ...

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -13,6 +14,35 @@
 #include "platform/ui/qt_text.h"
 
 namespace platform::ui {
+namespace {
+
+// A group box as Windows draws it: the frame's top line runs through the middle of the title,
+// so controls placed a line below the box's top lie inside the frame.
+class FrameGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() / 2;
+    const QRect frame = rect().adjusted(0, line, -1, -1);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, 1, 1));
+    if (title().isEmpty()) return;
+    const int left = metrics.averageCharWidth() * 3 / 2;
+    const QRect titleRect(left, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(titleRect, palette().color(backgroundRole()));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText));
+    painter.drawText(titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, title());
+  }
+};
+
+}  // namespace
 
 ButtonControl::ButtonControl(const DialogItem& item, QWidget* parent, const QFont& font)
     : Window(item.id, item.style), text_(item.text) {
@@ -37,7 +67,7 @@ ButtonControl::ButtonControl(const DialogItem& item, QWidget* parent, const QFon
       break;
     }
     case BS_GROUPBOX:
-      widget = new QGroupBox(text, parent);
+      widget = new FrameGroupBox(text, parent);
       break;
     default: {
       auto* push = new QPushButton(text, parent);

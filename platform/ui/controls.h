@@ -158,6 +158,10 @@ class UpDownControl : public Window {
   int Clamp(int pos) const;
   void SetPos(int pos);
   void ReadBuddy();
+  // The value as the buddy shows it (thousands separators unless UDS_NOTHOUSANDS).
+  std::u16string Digits(int value) const;
+  // Whether the buddy edit is wide enough to show the value whole.
+  bool BuddyHolds(int value) const;
 
   int lower_ = 100;
   int upper_ = 0;

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
@@ -105,7 +107,10 @@ DialogWindow* DialogWindow::Create(const DialogTemplate& dialog, Window* owner, 
   } else {
     widget->setFixedSize(client.right, client.bottom);
   }
-  if (!child && (dialog.style & DS_CENTER) == 0) {
+  // A dialog its template does not place (DS_CENTER, or at 0, 0) opens centred on its owner
+  // once WM_INITDIALOG has given it its size.
+  window->centre_ = !child && ((dialog.style & DS_CENTER) != 0 || (dialog.x == 0 && dialog.y == 0));
+  if (!child && !window->centre_) {
     const RECT at = window->ToPixels({dialog.x, dialog.y, dialog.x, dialog.y});
     QPoint origin(at.left, at.top);
     if (parent != nullptr) origin += owner->Widget()->mapToGlobal(QPoint(0, 0));
@@ -156,6 +161,26 @@ void DialogWindow::Initialize() {
   if (setFocus != 0 && detail::IsLiveWindow(this) && detail::IsLiveWindow(first)) {
     first->Widget()->setFocus();
   }
+  // Unless the procedure placed the dialog itself.
+  if (centre_ && detail::IsLiveWindow(this) && !Widget()->testAttribute(Qt::WA_Moved))
+    CentreOnOwner();
+}
+
+void DialogWindow::CentreOnOwner() {
+  QWidget* widget = Widget();
+  QWidget* over = owner_ != nullptr && owner_->Widget() != nullptr ? owner_->Widget()->window()
+                                                                   : nullptr;
+  QScreen* screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+  const QRect around = over != nullptr && over->isVisible() ? over->frameGeometry() : area;
+  const QSize size = widget->frameGeometry().size();
+  QPoint at = around.center() - QPoint(size.width() / 2, size.height() / 2);
+  // Whole on the screen where it fits.
+  if (area.isValid()) {
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+  }
+  widget->move(at);
 }
 
 LRESULT DialogWindow::Proc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -37,8 +37,12 @@ class DialogWindow : public Window {
   void ApplyVisible() override;
   void ApplyEnabled() override;
 
-  // Sends WM_INITDIALOG and sets the focus the procedure asked for.
+  // Sends WM_INITDIALOG and sets the focus the procedure asked for; then a dialog its template
+  // does not place, and that the procedure did not move, is centred on its owner.
   void Initialize();
+  // Centres the dialog on its owner's window (on the screen without a shown owner), kept on
+  // the screen.
+  void CentreOnOwner();
 
   Window* Owner() const { return owner_; }
   Window* Item(int id) const;
@@ -83,6 +87,7 @@ class DialogWindow : public Window {
   DialogWidget* dialogWidget_ = nullptr;
   ModalRun* run_ = nullptr;
   bool showOnScreen_ = true;
+  bool centre_ = false;
   LONG_PTR dialogUser_ = 0;
   LONG_PTR messageResult_ = 0;
 };

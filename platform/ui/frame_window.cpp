@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +26,7 @@
 
 #include "platform/ui/qt_text.h"
 #include "platform/ui/qt_windows.h"
+#include "platform/ui/theme_icons.h"
 #include "platform/ui/ui_thread.h"
 
 namespace platform::ui {
@@ -187,13 +189,21 @@ std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameDescription& descrip
   auto* window = new FrameMainWindow(impl.get());
   impl->window = window;
   window->setWindowTitle(Q(description.title));
+  if (const QIcon icon = detail::ThemeIcon(description.windowIcon); !icon.isNull())
+    window->setWindowIcon(icon);
   window->resize(1280, 800);
 
   std::map<UINT, const CommandText*> texts;
   for (const CommandText& text : description.texts) texts[text.id] = &text;
+  std::map<UINT, QIcon> icons;
+  for (const CommandIcon& icon : description.icons) {
+    const QIcon themed = detail::ThemeIcon(icon.name);
+    if (!themed.isNull()) icons[icon.id] = themed;
+  }
   Impl* raw = impl.get();
   auto makeAction = [&](QObject* parent, UINT id, const QString& label) {
     auto* action = new QAction(label, parent);
+    if (auto it = icons.find(id); it != icons.end()) action->setIcon(it->second);
     if (auto it = texts.find(id); it != texts.end()) {
       action->setStatusTip(Q(it->second->help));
       if (!it->second->tooltip.empty()) action->setToolTip(Q(it->second->tooltip));
@@ -229,7 +239,9 @@ std::unique_ptr<FrameWindow> FrameWindow::Create(const FrameDescription& descrip
     auto* toolbar = new QToolBar(Q(bar.title), window);
     toolbar->setObjectName(QString::number(bar.windowId));
     toolbar->setMovable(false);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Pictures; a button whose command has none shows its words.
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setIconSize(QSize(16, 16));
     for (UINT id : bar.buttons) {
       if (id == 0) {
         toolbar->addSeparator();
@@ -413,6 +425,34 @@ std::vector<std::u16string> FrameWindow::ToolbarTooltips(int index) const {
   for (QAction* action : impl_->toolbars[static_cast<std::size_t>(index)]->actions())
     if (!action->isSeparator()) tips.push_back(U(action->toolTip()));
   return tips;
+}
+
+std::vector<std::u16string> FrameWindow::ToolbarButtonsWithoutIcon(int index) const {
+  std::vector<std::u16string> words;
+  if (index < 0 || index >= static_cast<int>(impl_->toolbars.size())) return words;
+  for (QAction* action : impl_->toolbars[static_cast<std::size_t>(index)]->actions())
+    if (!action->isSeparator() && action->icon().isNull()) words.push_back(U(action->toolTip()));
+  return words;
+}
+
+std::vector<std::u16string> FrameWindow::ToolbarButtonsOutOfSight(int index) const {
+  std::vector<std::u16string> hidden;
+  if (index < 0 || index >= static_cast<int>(impl_->toolbars.size())) return hidden;
+  QToolBar* toolbar = impl_->toolbars[static_cast<std::size_t>(index)];
+  for (QAction* action : toolbar->actions()) {
+    if (action->isSeparator()) continue;
+    QWidget* button = toolbar->widgetForAction(action);
+    if (button == nullptr || !button->isVisible() ||
+        !toolbar->rect().contains(button->geometry()))
+      hidden.push_back(U(action->toolTip()));
+  }
+  return hidden;
+}
+
+bool FrameWindow::MenuItemHasIcon(int popup, int item) const {
+  if (popup < 0 || popup >= static_cast<int>(impl_->popups.size())) return false;
+  const QList<QAction*> actions = impl_->popups[static_cast<std::size_t>(popup)]->actions();
+  return item >= 0 && item < actions.size() && !actions[item]->icon().isNull();
 }
 
 bool FrameWindow::SaveScreenshot(const std::string& path) const {

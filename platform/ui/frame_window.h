@@ -38,11 +38,20 @@ struct CommandText {
   std::u16string tooltip;
 };
 
+// The picture of a command on its toolbar buttons and menu items: a freedesktop icon name of
+// the desktop's theme. A command without one, or whose icon the theme lacks, shows its text.
+struct CommandIcon {
+  UINT id = 0;
+  std::string name;
+};
+
 struct FrameDescription {
   std::u16string title;
   std::vector<MenuEntry> menu;
   std::vector<ToolbarDescription> toolbars;
   std::vector<CommandText> texts;
+  std::vector<CommandIcon> icons;
+  std::string windowIcon;  // the window's icon: a picture file's absolute path or a theme name
   std::u16string idleText;  // the status bar's text when no menu help is shown
 };
 
@@ -129,6 +138,12 @@ class FrameWindow {
   std::vector<std::u16string> MenuItems(int popup) const;
   // The tooltips of a toolbar's buttons, in order (separators left out).
   std::vector<std::u16string> ToolbarTooltips(int index) const;
+  // The tooltips of a toolbar's buttons that show words, not a picture.
+  std::vector<std::u16string> ToolbarButtonsWithoutIcon(int index) const;
+  // The tooltips of the buttons a toolbar hides behind its overflow arrow.
+  std::vector<std::u16string> ToolbarButtonsOutOfSight(int index) const;
+  // Whether a menu item (of popup, at its place among the items) shows a picture.
+  bool MenuItemHasIcon(int popup, int item) const;
 
   // Saves what the window shows as a PNG file.
   bool SaveScreenshot(const std::string& path) const;

@@ -1,14 +1,17 @@
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "platform/text/code_page.h"
 #include "platform/ui/answer_queue.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/theme_icons.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_object.h"
 
@@ -43,6 +46,17 @@ std::vector<BoxButton> ButtonsOf(UINT type) {
   }
 }
 
+// The standard image of a box type's icon; 0 for none.
+int MessageBoxImage(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return platform::ui::kIconError;
+    case MB_ICONQUESTION: return platform::ui::kIconQuestion;
+    case MB_ICONEXCLAMATION: return platform::ui::kIconWarning;
+    case MB_ICONASTERISK: return platform::ui::kIconInformation;
+    default: return 0;
+  }
+}
+
 int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::u16string& caption,
             UINT type, const std::vector<BoxButton>& buttons) {
   QWidget* parent =
@@ -50,21 +64,19 @@ int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::
   QMessageBox box(parent);
   box.setWindowTitle(platform::ui::detail::ToQString(caption));
   box.setText(platform::ui::detail::ToQString(text));
-  switch (type & MB_ICONMASK) {
-    case MB_ICONHAND:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
-      break;
-    case MB_ICONEXCLAMATION:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case MB_ICONASTERISK:
-      box.setIcon(QMessageBox::Information);
-      break;
-    default:
-      break;
+  // The icon from the desktop's theme; the style's own where the theme has none.
+  const int image = MessageBoxImage(type);
+  const QIcon themed = platform::ui::detail::ThemeIcon(platform::ui::ImageIcon(image));
+  if (!themed.isNull()) {
+    box.setIconPixmap(themed.pixmap(QSize(48, 48)));
+  } else {
+    switch (type & MB_ICONMASK) {
+      case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+      case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+      case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+      case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
   }
   QMessageBox::StandardButtons set;
   for (const BoxButton& button : buttons) set |= button.qt;
@@ -88,14 +100,23 @@ int ShowBox(platform::ui::Window* owner, const std::u16string& text, const std::
   return escape != nullptr ? (buttons.size() == 1 ? IDOK : IDCANCEL) : buttons.front().id;
 }
 
-int RunMessageBox(HWND ownerHandle, const std::u16string& text, const std::u16string& caption,
+// The program's own name (its file's name), the title of a box without a caption.
+std::u16string ProgramName() {
+  const char* name = program_invocation_short_name;
+  return platform::text::ToWide(name != nullptr ? name : "", platform::text::CP_UTF8);
+}
+
+int RunMessageBox(HWND ownerHandle, const std::u16string& text, const std::u16string& given,
                   UINT type) {
   platform::ui::Window* owner = platform::ui::detail::Live(ownerHandle);
+  const std::u16string caption = given.empty() ? ProgramName() : given;
   scripted::AskedQuestion asked;
   asked.kind = scripted::AskedQuestion::Kind::MessageBox;
   asked.caption = caption;
   asked.text = text;
   asked.type = type;
+  const std::string icon = platform::ui::ImageIcon(MessageBoxImage(type));
+  if (!icon.empty() && !platform::ui::detail::ThemeIcon(icon).isNull()) asked.icon = icon;
   const std::vector<BoxButton> buttons = ButtonsOf(type);
   if (buttons.empty()) {
     asked.failure = "unknown message box type " + std::to_string(type & MB_TYPEMASK);

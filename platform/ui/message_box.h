@@ -30,7 +30,7 @@ constexpr UINT MB_SETFOREGROUND = 0x00010000;
 constexpr UINT MB_TOPMOST = 0x00040000;
 
 // Returns the pressed button's id (IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE), or
-// 0 on failure. A null caption reads "Error". Esc answers IDCANCEL where the box has a Cancel
+// 0 on failure. A null caption reads "Error"; an empty one gives the program's name. Esc answers IDCANCEL where the box has a Cancel
 // button and IDOK on an MB_OK box.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type);

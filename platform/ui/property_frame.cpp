@@ -167,7 +167,11 @@ void Layout(FrameState& frame) {
   if (widget != nullptr) {
     frame.tabs = new QTabBar(widget);
     frame.tabs->setExpanding(false);
+    // Every title whole and every tab in sight: the frame grows to its tabs.
+    frame.tabs->setElideMode(Qt::ElideNone);
+    frame.tabs->setUsesScrollButtons(false);
     for (const FramePage& page : frame.pages) frame.tabs->addTab(detail::ToQString(page.title));
+    width = std::max<LONG>(width, frame.tabs->sizeHint().width());
     frame.tabs->move(kMargin, kMargin);
     frame.tabs->resize(static_cast<int>(width), frame.tabs->sizeHint().height());
     frame.tabs->show();

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform/ui/answer_queue.h"
+#include "platform/ui/dialog_window.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_object.h"
 
@@ -117,6 +118,23 @@ bool FieldSnapshot::Visible(int id) const {
   return control != nullptr && control->visible;
 }
 
+std::vector<std::u16string> FieldSnapshot::CutTexts() const {
+  std::vector<std::u16string> cut;
+  for (const ControlState& control : controls)
+    if (control.cut) {
+      std::u16string id;
+      for (char c : std::to_string(control.id)) id.push_back(static_cast<char16_t>(c));
+      cut.push_back(u"#" + id + u" " + control.text);
+    }
+  return cut;
+}
+
+int FieldSnapshot::Focused() const {
+  for (const ControlState& control : controls)
+    if (control.focused) return control.id;
+  return 0;
+}
+
 void QueueDialogAnswer(DialogAnswer answer) {
   const std::lock_guard lock(Book().mutex);
   Book().answers.emplace_back(std::move(answer));
@@ -150,6 +168,14 @@ void Reset() {
   Book().answers.clear();
   Book().firstPlace += Book().asked.size();
   Book().asked.clear();
+}
+
+FieldSnapshot SnapshotOf(HWND dialog) {
+  return detail::OnUiThread([&] {
+    Window* window = detail::Live(dialog);
+    if (window == nullptr || !window->IsDialog()) return FieldSnapshot{};
+    return static_cast<const DialogWindow*>(window)->Snapshot();
+  });
 }
 
 WindowImage RenderWindow(HWND hwnd) {

@@ -62,6 +62,8 @@ struct ControlState {
   std::vector<std::u16string> items;  // list and combo boxes: the entries in list order
   bool enabled = true;
   bool visible = true;
+  bool focused = false;  // the control that has, or gets when the dialog shows, the focus
+  bool cut = false;  // a shown text, check box, button or group box title its control cuts
 };
 
 // The controls of a dialog at one moment, in template order.
@@ -77,6 +79,10 @@ struct FieldSnapshot {
   std::vector<std::u16string> Items(int id) const;
   bool Enabled(int id) const;
   bool Visible(int id) const;
+  // The id of the focused control; 0 when none.
+  int Focused() const;
+  // The controls that cut what they show, as "#<id> <text>".
+  std::vector<std::u16string> CutTexts() const;
 };
 
 struct AskedQuestion {
@@ -87,6 +93,9 @@ struct AskedQuestion {
                                  // when it never ran); a box's caption
   std::u16string text;           // message boxes
   UINT type = 0;                 // message boxes: the MB_ flags
+  // Message boxes: the theme icon the box shows (its freedesktop name); "" for none, or where
+  // the theme has no such icon.
+  std::string icon;
   FieldSnapshot initialFields;   // dialogs: right after WM_INITDIALOG
   FieldSnapshot answeredFields;  // dialogs: just before the click that ended the dialog
   bool answered = false;         // false: the call failed (see failure)
@@ -115,6 +124,8 @@ struct WindowImage {
   COLORREF Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 WindowImage RenderWindow(HWND hwnd);
+// What a live dialog (a modeless one, a property page) shows now; empty for any other handle.
+FieldSnapshot SnapshotOf(HWND dialog);
 
 // Runs the UI thread's pending events (repaints, queued calls of other threads) once.
 void ProcessPendingEvents();

@@ -1,4 +1,5 @@
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -10,6 +11,7 @@
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/dialog_font.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/theme_icons.h"
 
 namespace platform::ui {
 namespace {
@@ -87,7 +89,13 @@ StaticControl::StaticControl(const DialogItem& item, QWidget* parent, const QFon
       label->setAlignment(Qt::AlignLeft | vertical);
       label->setWordWrap(true);
       break;
-    case SS_ICON:
+    case SS_ICON: {
+      // The theme's icon of the image id, at the 32 x 32 pixels of a standard icon.
+      label->setAlignment(Qt::AlignCenter);
+      const QIcon icon = detail::ThemeIcon(ImageIcon(item.imageId));
+      if (!icon.isNull()) label->setPixmap(icon.pixmap(QSize(32, 32)));
+      break;
+    }
     case SS_BITMAP:
       // The picture itself comes with the image resources; until then the place stays empty.
       label->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/qt_application.h"
+#include "platform/ui/theme_icons.h"
 
 namespace platform::ui::detail {
 namespace {
@@ -33,6 +34,7 @@ bool EnsureApplication() {
   if (QCoreApplication::instance() == nullptr) {
     // Kept for the life of the program; it runs offscreen when there is no display.
     new QApplication(gdi::QtArgumentCount(), gdi::QtArguments());
+    UseFallbackIconTheme();
   }
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
   TakeScreenSize();

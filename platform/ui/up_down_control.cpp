@@ -1,7 +1,11 @@
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -84,9 +88,15 @@ int UpDownControl::Clamp(int pos) const {
 void UpDownControl::SetPos(int pos) {
   pos_ = Clamp(pos);
   if ((Style() & UDS_SETBUDDYINT) == 0 || !detail::IsLiveWindow(buddy_)) return;
+  const std::u16string digits = Digits(pos_);
+  // The buddy hears it as WM_SETTEXT, so an edit buddy notifies EN_CHANGE.
+  detail::Dispatch(buddy_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(digits.c_str()));
+}
+
+std::u16string UpDownControl::Digits(int value) const {
   std::u16string digits;
-  const bool negative = pos_ < 0;
-  long long magnitude = negative ? -static_cast<long long>(pos_) : pos_;
+  const bool negative = value < 0;
+  long long magnitude = negative ? -static_cast<long long>(value) : value;
   int count = 0;
   do {
     if (count > 0 && count % 3 == 0 && (Style() & UDS_NOTHOUSANDS) == 0) digits.push_back(u',');
@@ -96,8 +106,7 @@ void UpDownControl::SetPos(int pos) {
   } while (magnitude > 0);
   if (negative) digits.push_back(u'-');
   std::reverse(digits.begin(), digits.end());
-  // The buddy hears it as WM_SETTEXT, so an edit buddy notifies EN_CHANGE.
-  detail::Dispatch(buddy_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(digits.c_str()));
+  return digits;
 }
 
 void UpDownControl::ReadBuddy() {
@@ -156,6 +165,24 @@ bool UpDownControl::UserStep(int steps, std::string*) {
 void UpDownControl::Describe(scripted::ControlState* state) const {
   Window::Describe(state);
   state->selection = pos_;
+  // Cut when the edit it writes cannot show both ends of its range whole.
+  state->cut = state->cut || (Visible() && !BuddyHolds(lower_)) || (Visible() && !BuddyHolds(upper_));
+}
+
+bool UpDownControl::BuddyHolds(int value) const {
+  if ((Style() & UDS_SETBUDDYINT) == 0 || !detail::IsLiveWindow(buddy_)) return true;
+  const auto* edit = qobject_cast<const QLineEdit*>(buddy_->Widget());
+  if (edit == nullptr) return true;
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  const QMargins margins = edit->textMargins();
+  // Qt keeps two pixels free on either side of an edit's text.
+  const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                   margins.left() - margins.right() - 4;
+  return QFontMetrics(edit->font()).horizontalAdvance(detail::ToQString(Digits(value))) <= room;
 }
 
 LRESULT UpDownControl::Proc(UINT message, WPARAM wParam, LPARAM lParam) {

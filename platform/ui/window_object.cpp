@@ -1,7 +1,16 @@
 #include "platform/ui/window_object.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QObject>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
 #include <QWidget>
+#include <climits>
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
@@ -94,12 +103,56 @@ bool Window::UserStep(int, std::string* error) {
   return false;
 }
 
+namespace {
+
+// Whether the widget shows less than its whole text: a label's wrapped lines taller than it (or
+// one line wider), a check box or radio button narrower than its box and text, a push button
+// or a group box narrower than its text.
+bool CutsItsText(const QWidget& widget) {
+  const QFontMetrics metrics(widget.font());
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+    if (label->text().isEmpty()) return false;
+    if (!label->wordWrap()) return metrics.horizontalAdvance(label->text()) > label->width();
+    const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), INT_MAX),
+                                              Qt::TextWordWrap | Qt::TextShowMnemonic,
+                                              label->text());
+    return needed.height() > label->height() || needed.width() > label->width();
+  }
+  if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+    return metrics.horizontalAdvance(box->title()) + 2 * metrics.averageCharWidth() > box->width();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+    if (button->text().isEmpty()) return false;
+    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+    if (radio || qobject_cast<const QCheckBox*>(button) != nullptr) {
+      // The box, the gap, and the text's longest line; its lines one under the other.
+      const QStyle* style = button->style();
+      const int box =
+          style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                             nullptr, button) +
+          style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                   : QStyle::PM_CheckBoxLabelSpacing,
+                             nullptr, button);
+      const QStringList lines = button->text().split(QLatin1Char('\n'));
+      int longest = 0;
+      for (const QString& line : lines) longest = std::max(longest, metrics.horizontalAdvance(line));
+      return box + longest > button->width() ||
+             metrics.height() * static_cast<int>(lines.size()) > button->height();
+    }
+    return metrics.horizontalAdvance(button->text()) + 4 > button->width();
+  }
+  return false;
+}
+
+}  // namespace
+
 void Window::Describe(scripted::ControlState* state) const {
   state->id = id_;
   state->controlClass = Class();
   state->text = Text();
   state->enabled = Enabled();
   state->visible = Visible();
+  state->focused = widget_ != nullptr && widget_->window()->focusWidget() == widget_;
+  state->cut = Visible() && widget_ != nullptr && CutsItsText(*widget_);
 }
 
 void Window::ApplyVisible() {

@@ -118,6 +118,25 @@ class Frame : public control_test::IsolatedRegistry {
   std::string pdf_;
 };
 
+// The buttons show the desktop theme's pictures (words only where no picture fits) and every
+// button of the five toolbars is in sight in the 1280-pixel window; the menus carry the same
+// pictures.
+TEST_F(Frame, ToolbarsShowPicturesAndFitTheWindow) {
+  Start();
+  platform::ui::FrameWindow* window = frame_->Window();
+  window->Relayout();
+  scripted::ProcessPendingEvents();
+  for (int bar = 0; bar < 5; ++bar) {
+    SCOPED_TRACE(bar);
+    for (const std::u16string& hidden : window->ToolbarButtonsOutOfSight(bar))
+      ADD_FAILURE() << "behind the overflow arrow: " << platform::com::Utf16ToUtf8(hidden);
+    const auto words = window->ToolbarButtonsWithoutIcon(bar);
+    EXPECT_EQ(words, bar == 1 ? std::vector<std::u16string>{u"Barcode"} : std::vector<std::u16string>{});
+  }
+  EXPECT_TRUE(window->MenuItemHasIcon(0, 0));   // File, New
+  EXPECT_TRUE(window->MenuItemHasIcon(0, 1));   // File, Open
+}
+
 TEST_F(Frame, StartsWithMenuToolbarsStatusBarAndTheControlInEditMode) {
   Start();
   platform::ui::FrameWindow* window = frame_->Window();
@@ -419,6 +438,7 @@ TEST_F(Frame, PrintDialogPrintsTheNumberEnteredAndLogsIt) {
   auto failed = scripted::TakeAsked();
   ASSERT_EQ(failed.size(), 3u);
   EXPECT_EQ(failed[0].initialFields.Text(browser::dlgid::kNumber), u"1000");
+  EXPECT_EQ(failed[0].initialFields.Focused(), IDOK);  // Enter prints
   EXPECT_NE(failed[2].text.find(u"No label was printed"), std::u16string::npos);
   Sub("Variables")->PutBool("UseDataSource", VARIANT_FALSE);
   Sub("Label")->PutLong("Width", 5000);

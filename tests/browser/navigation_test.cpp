@@ -272,7 +272,7 @@ TEST_F(Navigation, SetAsHomeThenHomeReturnsThereAndTheSaveQuestionComesFirst) {
   auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, u"Do you want to set this as your home location?");
-  EXPECT_EQ(asked[0].caption, u"");
+  EXPECT_EQ(asked[0].caption, u"test_browser");  // the program's name
   EXPECT_EQ(browser::ReadHomeLocation(), urls[0]);
   EXPECT_TRUE(browser::StartLocation().empty());
 
@@ -444,7 +444,7 @@ TEST_F(DataCommands, CacheCommandsStoreTheLabelAndShowTheirFailures) {
   frame_->OnCommand(cmd::kUpdateCache);
   auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].caption, u"");
+  EXPECT_EQ(asked[0].caption, u"test_browser");  // the program's name
   EXPECT_FALSE(asked[0].text.empty());
   // Add new cache entry whose AddNew fails: one box, nothing read or updated.
   scripted::QueueMessageBoxAnswer(IDOK);

@@ -163,7 +163,11 @@ TEST_F(Registration, WritesKeysAndTheDesktopAssociationAndRemovesThem) {
   EXPECT_EQ(Default("TessaryTemplate\\defaulticon"), module + ",1");
   const std::string desktop = Read(browser::DesktopFilePath());
   EXPECT_NE(desktop.find("MimeType=application/qv-tessary;"), std::string::npos) << desktop;
-  EXPECT_NE(desktop.find("Exec=\"/opt/tess view/bin/tessview\" %f"), std::string::npos) << desktop;
+  // Files and addresses (%u), and the program's icon beside it.
+  EXPECT_NE(desktop.find("Exec=\"/opt/tess view/bin/tessview\" %u\n"), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("\nIcon=/opt/tess view/bin/tessview.png\n"), std::string::npos) << desktop;
+  // The build ships that icon beside the program.
+  EXPECT_TRUE(std::filesystem::is_regular_file(browser::ProgramIconPath(TESSVIEW_PATH)));
   EXPECT_NE(Read(browser::MimePackagePath()).find("<glob pattern=\"*.tessary\"/>"),
             std::string::npos);
   EXPECT_EQ(browser::DesktopFilePath(), dir() + "/xdg/applications/tessview.desktop");
@@ -202,9 +206,9 @@ TEST_F(Registration, ServerModeEndsWhenNothingHoldsTheModule) {
 }
 
 TEST(DesktopExec, QuotesReservedCharacters) {
-  EXPECT_EQ(browser::DesktopExecLine("/a/b"), "\"/a/b\" %f");
-  EXPECT_EQ(browser::DesktopExecLine("/a$b\"c"), "\"/a\\\\$b\\\\\"c\" %f");
-  EXPECT_EQ(browser::DesktopExecLine("/a\\b"), "\"/a\\\\\\\\b\" %f");
+  EXPECT_EQ(browser::DesktopExecLine("/a/b"), "\"/a/b\" %u");
+  EXPECT_EQ(browser::DesktopExecLine("/a$b\"c"), "\"/a\\\\$b\\\\\"c\" %u");
+  EXPECT_EQ(browser::DesktopExecLine("/a\\b"), "\"/a\\\\\\\\b\" %u");
 }
 
 TEST(AppModuleMonitor, QuitsOnceNoLockIsHeldForTheTimeout) {

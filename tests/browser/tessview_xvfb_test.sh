@@ -84,8 +84,9 @@ sleep 0.5
 xdotool key p
 dialog=$(wait_for "^Print settings and limits$") || { echo "no print dialog"; kill "$pid"; exit 1; }
 sleep 0.5
-# Focus starts on "Page settings"; Tab reaches the number of copies, Tab again "Proceed".
-xdotool windowfocus --sync "$dialog" key Tab ctrl+a 2 Tab
+# Focus starts on "Proceed"; Shift+Tab reaches the number of copies, where Return still
+# presses "Proceed".
+xdotool windowfocus --sync "$dialog" key shift+Tab ctrl+a 2
 sleep 0.5
 shot print-settings
 xdotool key Return

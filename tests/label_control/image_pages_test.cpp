@@ -512,7 +512,7 @@ TEST_F(ImagePagesTest, ApplyAndClearAppliesForGoodClearsAndTellsTheUser) {
   for (const auto& question : asked) {
     EXPECT_EQ(question.kind, scripted::AskedQuestion::Kind::MessageBox);
     EXPECT_EQ(question.text, FindErrorText(kTextTransformApplied));
-    EXPECT_EQ(question.caption, u"");
+    EXPECT_EQ(question.caption, u"test_label_control");  // the program's name
     EXPECT_EQ(question.type & 0xF, static_cast<UINT>(MB_OK));
   }
   EXPECT_EQ(page->IsPageDirty(), S_OK);

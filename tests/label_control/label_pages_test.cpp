@@ -165,6 +165,8 @@ TEST_F(LabelPagesTest, PropertiesAndNewOpenTheElementsFrame) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].answered) << asked[0].failure;
   EXPECT_EQ(asked[0].caption, u"Element Properties");
+  // The page opens with the first type chosen, so New makes a text label at once.
+  EXPECT_EQ(ComboText(p, kNewType), u"Text label");
 
   // New creates an element of the chosen type, opens its frame and refills the list.
   SendDlgItemMessageW(p, kNewType, CB_SETCURSEL, 2, 0);
@@ -188,7 +190,7 @@ TEST_F(LabelPagesTest, NewDoesNothingWithoutATypeForPolygonsOrWhenAddingIsForbid
     const char* what;
     int typeRow;
     bool forbidden;
-  } cases[] = {{"no type chosen", -1, false},
+  } cases[] = {{"the choice taken away", -1, false},
                {"polygon, which the control does not create", 6, false},
                {"adding forbidden", 0, true}};
   for (const auto& c : cases) {
@@ -196,7 +198,7 @@ TEST_F(LabelPagesTest, NewDoesNothingWithoutATypeForPolygonsOrWhenAddingIsForbid
     Put(edit.Get(), u"AddElementsForbidden", Variant::Bool(c.forbidden));
     HWND p = OpenElements();
     ASSERT_NE(p, nullptr);
-    if (c.typeRow >= 0) SendDlgItemMessageW(p, kNewType, CB_SETCURSEL, static_cast<WPARAM>(c.typeRow), 0);
+    SendDlgItemMessageW(p, kNewType, CB_SETCURSEL, static_cast<WPARAM>(c.typeRow), 0);
     Click(p, kNew);
     EXPECT_TRUE(scripted::TakeAsked().empty());
     EXPECT_EQ(ElementNames(), (std::vector<std::string>{"Only"}));
@@ -286,7 +288,7 @@ TEST_F(LabelPagesTest, GeneralButtonsOpenTheFramesOfTheSettingsObjects) {
     const char16_t* caption;
     bool pagesBuilt;  // the object has pages here already; the others may open once built
   } cases[] = {{265, u"Page size and layout Properties", false},
-               {266, u"Properties", true},
+               {266, u"Label layout Properties", true},
                {267, u"Internal data source Properties", false},
                {268, u"Text default Properties", true},
                {269, u"Miscellaneous Properties", false},

@@ -322,7 +322,7 @@ TEST_F(LabelSecurityTest, EditorListsAddsRemovesAndWritesTheMachineList) {
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1].kind, scripted::AskedQuestion::Kind::MessageBox);
   EXPECT_EQ(asked[1].text, FindErrorText(kErrEntryExists));
-  EXPECT_EQ(asked[1].caption, u"");
+  EXPECT_EQ(asked[1].caption, u"test_label_control");  // the program's name
   EXPECT_EQ(asked[2].text, FindErrorText(kErrProtocolNoNetwork));
   const auto& dialog = asked[0];
   EXPECT_TRUE(dialog.answered) << dialog.failure;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -122,6 +124,77 @@ TEST_F(PropertyPagesTest, EveryObjectOpensAFrameOfBuiltPages) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].answered) << asked[0].failure;
   }
+}
+
+// Every object's frame as the user meets it: each tab title whole and in sight, and on every
+// page each text whole and each number edit wide enough for the largest value it allows.
+TEST_F(PropertyPagesTest, EveryFrameShowsItsTabsTextsAndLargestValuesWhole) {
+  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> objects = {{u"control", control}};
+  for (const char16_t* sub : {u"Label", u"Misc", u"Page", u"TextDefaults", u"Edit", u"Variables"})
+    objects.emplace_back(sub, GetObject(control.Get(), sub));
+  for (LONG type = 1; type <= 6; ++type) {
+    Call c = Method(control.Get(), u"CreateElement", {Variant::I4(type), Variant::Str(u"E")});
+    if (c.result.vt == VT_DISPATCH && c.result.pdispVal != nullptr)
+      objects.emplace_back(u"element " + platform::com::Utf8ToUtf16(std::to_string(type)),
+                           ComPtr<IDispatch>(c.result.pdispVal));
+  }
+  ASSERT_EQ(objects.size(), 13u);
+  for (const auto& [name, object] : objects) {
+    SCOPED_TRACE(Utf8(name.c_str()));
+    ComPtr<ISpecifyPropertyPages> specify;
+    ASSERT_EQ(object->QueryInterface(ISpecifyPropertyPages::kIid, specify.PutVoid()), S_OK);
+    CAUUID clsids{0, nullptr};
+    ASSERT_EQ(specify->GetPages(&clsids), S_OK);
+    std::vector<ComPtr<IPropertyPage>> pages;
+    for (ULONG i = 0; i < clsids.cElems; ++i) {
+      const auto* row = label_control::FindPropertyPageClass(clsids.pElems[i]);
+      ASSERT_NE(row, nullptr);
+      ComPtr<IPropertyPage> made;
+      ASSERT_EQ(row->create(nullptr, IPropertyPage::kIid, made.PutVoid()), S_OK);
+      pages.push_back(made);
+    }
+    CoTaskMemFree(clsids.pElems);
+    ui::PropertyFrameParams params;
+    params.caption = u"Element";
+    params.objects = {object.Get()};
+    for (const auto& made : pages) params.pages.push_back(made.Get());
+    HWND shown = ui::CreatePropertyFrame(params);
+    ASSERT_NE(shown, nullptr);
+    QWidget* widget = ui::WidgetOf(shown);
+    auto* tabs = widget->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const QFontMetrics metrics(tabs->font());
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect tab = tabs->tabRect(i);
+      EXPECT_GE(tab.width(), metrics.horizontalAdvance(tabs->tabText(i))) << tabs->tabText(i).toStdString();
+      EXPECT_LE(tabs->mapTo(widget, tab.topRight()).x(), widget->width())
+          << tabs->tabText(i).toStdString() << " is out of sight";
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      ASSERT_TRUE(ui::PropertyFrameSelectPage(shown, static_cast<int>(i)));
+      HWND pageWindow = static_cast<label_control::PropertyPageBase*>(pages[i].Get())->Window();
+      for (const std::u16string& cut : scripted::SnapshotOf(pageWindow).CutTexts())
+        ADD_FAILURE() << tabs->tabText(static_cast<int>(i)).toStdString() << ": cut " << Utf8(cut);
+    }
+    std::string file = "frame_" + Utf8(name.c_str()) + ".png";
+    std::replace(file.begin(), file.end(), ' ', '_');
+    page_test::SavePicture(widget, file);
+    DestroyWindow(shown);
+  }
+}
+
+TEST_F(PropertyPagesTest, SecurityPageDrawsTheThemesShield) {
+  HWND p = Open(&label_control::CreateSecurityPage, {control.Get()});
+  ASSERT_NE(p, nullptr);
+  scripted::ProcessPendingEvents();
+  const scripted::WindowImage image = scripted::RenderWindow(p);
+  const COLORREF face = image.Pixel(2, image.height - 2);
+  RECT place{14, 16, 34, 36};
+  MapDialogRect(p, &place);
+  int ink = 0;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x) ink += image.Pixel(x, y) != face;
+  EXPECT_GT(ink, 100);
 }
 
 TEST_F(PropertyPagesTest, PageInfoGivesTitleSizeAndHelpFile) {
@@ -458,13 +531,21 @@ TEST_F(PropertyPagesTest, FontPageFillsPreviewsAndAppliesTheChosenFace) {
   EXPECT_EQ(GetLong(e.Get(), u"Charset"), 0);
 }
 
-TEST_F(PropertyPagesTest, FontPageLeavesAFaceThatIsNotInstalledAlone) {
+TEST_F(PropertyPagesTest, FontPageShowsAFaceThatIsNotInstalledAndLeavesItAlone) {
   ComPtr<IDispatch> e = Create(1, u"Odd");
   Put(e.Get(), u"FontFace", Variant::Str(u"No Such Face"));
   Put(e.Get(), u"Charset", Variant::I4(77));  // no row has it
   HWND p = Open(&label_control::CreateFontPage, {e.Get()});
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(ComboText(p, 208), u"<none>");
+  // The face the label names, marked, with the installed face it is drawn in; the preview
+  // uses that face.
+  const std::u16string drawn = platform::gdi::DrawnFontFamily(u"No Such Face");
+  const auto installed = platform::gdi::ScalableFontFamilies();
+  EXPECT_NE(std::find(installed.begin(), installed.end(), drawn), installed.end()) << Utf8(drawn);
+  EXPECT_EQ(ComboText(p, 208), u"No Such Face (not installed, drawn as " + drawn + u")");
+  auto* preview = reinterpret_cast<HFONT>(SendDlgItemMessageW(p, 215, WM_GETFONT, 0, 0));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(std::u16string(preview->Info().lfFaceName), drawn);
   EXPECT_EQ(ComboText(p, 214), u"<none>");
   EXPECT_EQ(page->Apply(), S_OK);
   EXPECT_EQ(GetText(e.Get(), u"FontFace"), "No Such Face");

@@ -175,6 +175,23 @@ TEST_F(SettingsPagesTest, MiscShowsTheSaveFormatOneRowLowerAndWritesItOneHigher)
   EXPECT_EQ(GetLong(misc, u"PrintTimeout"), 7000);
 }
 
+// The read-only last load error shows the page's face, not an edit's white; the hidden print
+// time-out leaves no empty band: Cancel printing follows the last load error row.
+TEST_F(SettingsPagesTest, MiscShowsItsReadOnlyFieldAsSuchAndNoEmptyBand) {
+  HWND p = Open(&label_control::CreateMiscPage, {Sub(u"Misc")});
+  ASSERT_NE(p, nullptr);
+  scripted::ProcessPendingEvents();
+  const scripted::WindowImage page = scripted::RenderWindow(p);
+  const scripted::WindowImage field = scripted::RenderWindow(GetDlgItem(p, 276));
+  ASSERT_GT(field.width, 20);
+  EXPECT_EQ(field.Pixel(field.width - 6, field.height / 2), page.Pixel(2, 2));
+  RECT last{}, cancel{};
+  GetWindowRect(GetDlgItem(p, 276), &last);
+  GetWindowRect(GetDlgItem(p, 352), &cancel);
+  EXPECT_GT(cancel.top, last.bottom);
+  EXPECT_LT(cancel.top - last.bottom, last.bottom - last.top);
+}
+
 TEST_F(SettingsPagesTest, OnlyCancelPrintingChangedMarksMiscDirtyAndApplyWritesIt) {
   IDispatch* misc = Sub(u"Misc");
   Put(misc, u"FailPrintOnTimeout", Variant::Bool(false));
@@ -353,7 +370,7 @@ TEST_F(SettingsPagesTest, ShowPropertiesOfTheSettingsObjectsOpensTheirFrames) {
   const struct {
     const char16_t* object;
     const char16_t* caption;
-  } rows[] = {{u"Label", u"Properties"},
+  } rows[] = {{u"Label", u"Label layout Properties"},
               {u"Page", u"Page size and layout Properties"},
               {u"Misc", u"Miscellaneous Properties"},
               {u"Edit", u"Editing and View Properties"}};

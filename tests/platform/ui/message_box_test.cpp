@@ -70,12 +70,32 @@ TEST_F(MessageBoxes, CaptionAndTextAreRecordedAsShown) {
       IDOK);
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[0].caption, u"");
+  EXPECT_EQ(asked[0].caption, u"test_platform_ui");  // an empty caption gives the program's name
   EXPECT_EQ(asked[0].text, u"Cannot access the system registry.");
   EXPECT_EQ(asked[1].caption, u"Quorvane Installer");
   EXPECT_EQ(asked[1].text, u"Grüße");
   EXPECT_EQ(asked[2].caption, u"Error");
   EXPECT_EQ(asked[2].type, MB_OK | MB_ICONERROR);
+}
+
+TEST_F(MessageBoxes, BoxesShowTheStandardIconsOfTheDesktopTheme) {
+  const struct {
+    UINT type;
+    const char* icon;
+  } cases[] = {
+      {MB_OK | MB_ICONERROR, "dialog-error"},       {MB_YESNO | MB_ICONQUESTION, "dialog-question"},
+      {MB_OK | MB_ICONWARNING, "dialog-warning"},   {MB_OK | MB_ICONINFORMATION, "dialog-information"},
+      {MB_OK, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.icon);
+    scripted::QueueMessageBoxAnswer((c.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK);
+    MessageBoxW(nullptr, u"Text", u"Caption", c.type);
+    const auto asked = scripted::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    // Recorded only when the theme has the picture: the box is never left with an empty space.
+    EXPECT_EQ(asked[0].icon, c.icon);
+  }
 }
 
 TEST_F(MessageBoxes, AnUnansweredBoxFailsAndADialogAnswerIsNotTaken) {

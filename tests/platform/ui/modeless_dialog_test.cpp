@@ -189,6 +189,79 @@ TEST(ModelessDialog, PlacesChangeWithMoveWindowAndSetWindowPos) {
   EXPECT_FALSE(MoveWindow(hwnd, 0, 0, 1, 1, FALSE));
 }
 
+
+TEST(DialogPlacement, DialogsTheirTemplateDoesNotPlaceOpenCentredOnTheirOwner) {
+  DialogTemplate ownerTemplate = ProgressTemplate();
+  ownerTemplate.cx = 500;
+  ownerTemplate.cy = 300;
+  HWND owner = CreateDialogIndirectParam(nullptr, &ownerTemplate, nullptr, nullptr, 0);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_TRUE(SetWindowPos(owner, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+  RECT ownerFrame{};
+  ASSERT_TRUE(GetWindowRect(owner, &ownerFrame));
+
+  struct Case {
+    const char* what;
+    HWND owner;
+    DWORD style;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"modal at 0, 0", owner, 0, 0, 0},
+      {"DS_CENTER with a place", owner, DS_CENTER, 20, 10},
+      {"without an owner", nullptr, 0, 0, 0},
+      {"placed by its template", owner, 0, 20, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogTemplate dialog;
+    dialog.id = 130;
+    dialog.caption = u"Placed";
+    dialog.style |= c.style;
+    dialog.x = c.x;
+    dialog.y = c.y;
+    dialog.cx = 100;
+    dialog.cy = 60;
+    dialog.items = {dlg::DefPushButton(u"OK", IDOK, 25, 40, 50, 14)};
+    static RECT seen, offset;
+    seen = offset = RECT{};
+    scripted::QueueDialogAnswer(scripted::DialogAnswer::ForTemplate(130).Press(IDOK));
+    const INT_PTR result = DialogBoxIndirectParam(
+        nullptr, &dialog, c.owner,
+        [](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+          if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+            GetWindowRect(hwnd, &seen);
+            offset = {20, 10, 20, 10};
+            MapDialogRect(hwnd, &offset);
+            EndDialog(hwnd, IDOK);
+            return TRUE;
+          }
+          return message == WM_INITDIALOG;
+        },
+        0);
+    ASSERT_EQ(result, IDOK);
+    RECT around = ownerFrame;
+    if (c.owner == nullptr) {
+      const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+      around = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    }
+    if (c.x == 20 && c.style == 0) {
+      // Relative to the owner's client area, as the template says.
+      POINT origin{0, 0};
+      ClientToScreen(owner, &origin);
+      EXPECT_EQ(seen.left, origin.x + offset.left);
+      EXPECT_EQ(seen.top, origin.y + offset.top);
+    } else {
+      // Centres agree to the pixel that halving rounds away.
+      EXPECT_NEAR(seen.left + seen.right, around.left + around.right, 2);
+      EXPECT_NEAR(seen.top + seen.bottom, around.top + around.bottom, 2);
+      EXPECT_GT(seen.right - seen.left, 100);
+    }
+  }
+  scripted::Reset();
+  EXPECT_TRUE(DestroyWindow(owner));
+}
+
 TEST(ModelessDialog, EndDialogHidesAModelessDialog) {
   const DialogTemplate dialog = ProgressTemplate();
   HWND hwnd = CreateDialogIndirectParam(nullptr, &dialog, nullptr, nullptr, 0);
