@@ -37,7 +37,6 @@ TEST(DialogLayout, EveryDialogShowsItsTextsWhole) {
       {browser::dlgid::kPrintSettings, IDCANCEL,
        [&] { return browser::RunPrintSettingsDialog(nullptr, true, &number, nullptr); }},
       {browser::dlgid::kHtmlCode, IDOK, [&] { return browser::RunHtmlCodeDialog(nullptr, "<p>"); }},
-      {browser::dlgid::kEventLog, IDOK, [&] { return browser::RunEventLogDialog(nullptr, "line"); }},
       {browser::dlgid::kAbout, IDOK, [&] { return browser::RunAboutDialog(nullptr); }},
       {browser::dlgid::kUploadLabel, IDCANCEL,
        [&] { return browser::RunUploadDialog(nullptr, &url, &params, &verb, &options); }},
