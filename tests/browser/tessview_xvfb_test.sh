@@ -84,6 +84,12 @@ sleep 0.5
 xdotool key p
 dialog=$(wait_for "^Print settings and limits$") || { echo "no print dialog"; kill "$pid"; exit 1; }
 sleep 0.5
+# It opens centred on the main window, not at the screen's corner.
+centre() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"; }
+read -r mx my <<<"$(centre "$main")"
+read -r dx dy <<<"$(centre "$dialog")"
+off=$(( (mx > dx ? mx - dx : dx - mx) + (my > dy ? my - dy : dy - my) ))
+[ "$off" -le 40 ] || { shot off-centre; echo "the print settings are $off pixels off the window's centre"; kill "$pid"; exit 1; }
 # Focus starts on "Proceed"; Shift+Tab reaches the number of copies, where Return still
 # presses "Proceed".
 xdotool windowfocus --sync "$dialog" key shift+Tab ctrl+a 2
