@@ -97,15 +97,20 @@ fs::path Database(LONG n) {
   return file;
 }
 
-bool RegisterAdo() {
+// Registers the servers; marks the benchmark as failed when it cannot.
+bool RegisterAdo(benchmark::State& state) {
   WorkDir();
   void* ado = dlopen(TESSARY_ADO_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (ado == nullptr) return false;
-  auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(ado, "DllRegisterServer"));
-  if (reg == nullptr || reg() != S_OK) return false;
+  auto reg = ado != nullptr
+                 ? reinterpret_cast<DllRegisterServerFunction>(dlsym(ado, "DllRegisterServer"))
+                 : nullptr;
   // The control's names resolve through its type library, as where it is installed.
   const std::u16string path = label_control::ControlModulePath();
-  return platform::com::RegisterScript(label_control::TypeLibraryScript(path), path) == S_OK;
+  if (reg != nullptr && reg() == S_OK &&
+      platform::com::RegisterScript(label_control::TypeLibraryScript(path), path) == S_OK)
+    return true;
+  state.SkipWithError("ADODB.Connection could not be registered");
+  return false;
 }
 
 // The control with the tag label bound to the table.
@@ -158,12 +163,16 @@ bool CheckJob(benchmark::State& state, const fs::path& pdf, LONG count) {
          name_tag_jobs::CheckPdf(state, pdf, count, static_cast<int>((count + 7) / 8), {last.c_str()});
 }
 
+// Reports the figures of a job whose PDF is as it should be.
+void Finish(benchmark::State& state, LONG count, const name_tag_jobs::JobFigures& figures,
+            const fs::path& pdf) {
+  if (!CheckJob(state, pdf, count)) return;
+  name_tag_jobs::ReportJobs(state, count, figures, name_tag_jobs::PdfBytes(pdf));
+}
+
 void BM_MergePrintNameTags(benchmark::State& state) {
   const LONG count = static_cast<LONG>(state.range(0));
-  if (!RegisterAdo()) {
-    state.SkipWithError("ADODB.Connection could not be registered");
-    return;
-  }
+  if (!RegisterAdo(state)) return;
   const fs::path database = Database(count);
   const fs::path pdf = WorkDir() / "tags.pdf";
   ComPtr<IDispatch> warm = TagControl(Database(8));
@@ -184,16 +193,12 @@ void BM_MergePrintNameTags(benchmark::State& state) {
     }
     return true;
   });
-  if (!CheckJob(state, pdf, count)) return;
-  name_tag_jobs::ReportJobs(state, count, figures, name_tag_jobs::PdfBytes(pdf));
+  Finish(state, count, figures, pdf);
 }
 
 void BM_MergePrintNameTagsWholeJob(benchmark::State& state) {
   const LONG count = static_cast<LONG>(state.range(0));
-  if (!RegisterAdo()) {
-    state.SkipWithError("ADODB.Connection could not be registered");
-    return;
-  }
+  if (!RegisterAdo(state)) return;
   const fs::path database = Database(count);
   const fs::path pdf = WorkDir() / "tags-whole.pdf";
   const auto figures = name_tag_jobs::TimeJobs(state, [&] {
@@ -208,8 +213,7 @@ void BM_MergePrintNameTagsWholeJob(benchmark::State& state) {
     }
     return true;
   });
-  if (!CheckJob(state, pdf, count)) return;
-  name_tag_jobs::ReportJobs(state, count, figures, name_tag_jobs::PdfBytes(pdf));
+  Finish(state, count, figures, pdf);
 }
 
 BENCHMARK(BM_MergePrintNameTags)
