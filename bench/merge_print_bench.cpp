@@ -12,8 +12,6 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,8 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using name_tag_jobs::CpuSeconds;
-using name_tag_jobs::PeakKilobytes;
 using label_control::DispatchDriver;
 using platform::com::Bstr;
 using platform::com::ComPtr;
@@ -101,15 +97,20 @@ fs::path Database(LONG n) {
   return file;
 }
 
-bool RegisterAdo() {
+// Registers the servers; marks the benchmark as failed when it cannot.
+bool RegisterAdo(benchmark::State& state) {
   WorkDir();
   void* ado = dlopen(TESSARY_ADO_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (ado == nullptr) return false;
-  auto reg = reinterpret_cast<DllRegisterServerFunction>(dlsym(ado, "DllRegisterServer"));
-  if (reg == nullptr || reg() != S_OK) return false;
+  auto reg = ado != nullptr
+                 ? reinterpret_cast<DllRegisterServerFunction>(dlsym(ado, "DllRegisterServer"))
+                 : nullptr;
   // The control's names resolve through its type library, as where it is installed.
   const std::u16string path = label_control::ControlModulePath();
-  return platform::com::RegisterScript(label_control::TypeLibraryScript(path), path) == S_OK;
+  if (reg != nullptr && reg() == S_OK &&
+      platform::com::RegisterScript(label_control::TypeLibraryScript(path), path) == S_OK)
+    return true;
+  state.SkipWithError("ADODB.Connection could not be registered");
+  return false;
 }
 
 // The control with the tag label bound to the table.
@@ -162,24 +163,16 @@ bool CheckJob(benchmark::State& state, const fs::path& pdf, LONG count) {
          name_tag_jobs::CheckPdf(state, pdf, count, static_cast<int>((count + 7) / 8), {last.c_str()});
 }
 
-void Report(benchmark::State& state, LONG count, double cpu, long before, long after, const fs::path& pdf) {
-  std::error_code ec;
-  const auto bytes = fs::file_size(pdf, ec);
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["labels_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
-  state.counters["labels_per_cpu_s"] = cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
-  state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
-  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
-  state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+// Reports the figures of a job whose PDF is as it should be.
+void Finish(benchmark::State& state, LONG count, const name_tag_jobs::JobFigures& figures,
+            const fs::path& pdf) {
+  if (!CheckJob(state, pdf, count)) return;
+  name_tag_jobs::ReportJobs(state, count, figures, name_tag_jobs::PdfBytes(pdf));
 }
 
 void BM_MergePrintNameTags(benchmark::State& state) {
   const LONG count = static_cast<LONG>(state.range(0));
-  if (!RegisterAdo()) {
-    state.SkipWithError("ADODB.Connection could not be registered");
-    return;
-  }
+  if (!RegisterAdo(state)) return;
   const fs::path database = Database(count);
   const fs::path pdf = WorkDir() / "tags.pdf";
   ComPtr<IDispatch> warm = TagControl(Database(8));
@@ -193,45 +186,34 @@ void BM_MergePrintNameTags(benchmark::State& state) {
     state.SkipWithError("the data source could not be set up");
     return;
   }
-  const long before = PeakKilobytes();
-  const double cpuStart = CpuSeconds();
-  for (auto _ : state) {
+  const auto figures = name_tag_jobs::TimeJobs(state, [&] {
     if (FAILED(PrintAll(control.Get(), pdf, count))) {
       state.SkipWithError("the print job failed");
-      break;
+      return false;
     }
-  }
-  const double cpu = CpuSeconds() - cpuStart;
-  const long after = PeakKilobytes();
-  if (!CheckJob(state, pdf, count)) return;
-  Report(state, count, cpu, before, after, pdf);
+    return true;
+  });
+  Finish(state, count, figures, pdf);
 }
 
 void BM_MergePrintNameTagsWholeJob(benchmark::State& state) {
   const LONG count = static_cast<LONG>(state.range(0));
-  if (!RegisterAdo()) {
-    state.SkipWithError("ADODB.Connection could not be registered");
-    return;
-  }
+  if (!RegisterAdo(state)) return;
   const fs::path database = Database(count);
   const fs::path pdf = WorkDir() / "tags-whole.pdf";
-  const long before = PeakKilobytes();
-  const double cpuStart = CpuSeconds();
-  for (auto _ : state) {
+  const auto figures = name_tag_jobs::TimeJobs(state, [&] {
     ComPtr<IDispatch> control = TagControl(database);
     if (!control) {
       state.SkipWithError("the data source could not be set up");
-      break;
+      return false;
     }
     if (FAILED(PrintAll(control.Get(), pdf, count))) {
       state.SkipWithError("the print job failed");
-      break;
+      return false;
     }
-  }
-  const double cpu = CpuSeconds() - cpuStart;
-  const long after = PeakKilobytes();
-  if (!CheckJob(state, pdf, count)) return;
-  Report(state, count, cpu, before, after, pdf);
+    return true;
+  });
+  Finish(state, count, figures, pdf);
 }
 
 BENCHMARK(BM_MergePrintNameTags)

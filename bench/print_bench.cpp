@@ -9,8 +9,6 @@
 // page per eight tags, and its first page shows the tag's texts.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,13 +16,10 @@
 #include <filesystem>
 #include <string>
 
-#include "label_document/barcode_element.h"
 #include "label_document/label_printing.h"
-#include "label_document/text_label.h"
 #include "platform/com/bstr.h"
 #include "platform/dispatch/server_registration.h"
 #include "platform/registry/registry.h"
-#include "tests/support/label_hosts.h"
 #include "bench/name_tag_jobs.h"
 
 using namespace label_document;
@@ -32,42 +27,8 @@ using namespace label_document;
 namespace {
 
 namespace fs = std::filesystem;
-using name_tag_jobs::CpuSeconds;
-using name_tag_jobs::PeakKilobytes;
+using name_tag_jobs::PrintHost;
 using platform::com::Bstr;
-
-// Prints without the security question.
-class PrintHost : public DocumentLabelHost {
- public:
-  SecurityLevel GetSecurityLevel() const override { return SecurityLevel::kLow; }
-};
-
-const char16_t* const kTagLines[] = {
-    u"LABEL:Name:4500,900,0,16777215,1,0,DejaVu Sans,700,1,-1,0,0,0:Margarethe Holm:0,0,0,",
-    u"LABEL:Company:4500,1900,0,16777215,1,0,DejaVu Sans,400,1,0,0,0,0:Tessary Labels:0,0,0,",
-    u"LABEL:Role:4500,2500,0,16777215,1,0,DejaVu Sans,350,1,0,-1,0,0:Conference speaker:0,0,0,",
-    u"BARCODE:Badge:1850,3300,0,1200,1400,25,60,0,0,0:1,50,DejaVu Sans,300,1,0,0,0:"
-    u"1,TS-2024-00417,TS-2024-00417,A,B,0,0,16:0,0,0,",
-};
-
-// A document of name tags on US Letter (HIMETRIC): 2 x 4 tags of 90 x 60 mm.
-void SetUpTags(PrintHost& host) {
-  RegisterTextLabelClass();
-  RegisterBarcodeClasses();
-  LabelSettings& s = host.doc.Settings();
-  s.misc.units = 0;
-  s.page.width = 21590;
-  s.page.height = 27940;
-  s.page.leftMargin = s.page.topMargin = s.page.rightMargin = s.page.bottomMargin = 1000;
-  s.page.labelSpacingHorz = s.page.labelSpacingVert = 500;
-  s.layout.width = 9000;
-  s.layout.height = 6000;
-  s.data.useDataSource = FALSE;
-  for (const char16_t* line : kTagLines) {
-    Bstr b(line);
-    host.doc.ExecuteCommand(b.Get());
-  }
-}
 
 // The control's names resolve through its type library, registered into a registry of the
 // run's own (removed at exit).
@@ -111,54 +72,35 @@ HRESULT PrintTags(PrintHost& host, const fs::path& pdf, LONG count) {
   return label_printing::PrintTo(host, host.doc, printer.Get(), count, nullptr);
 }
 
-// The label lines as one text for the control's TextCommands.
-const char16_t* const kTagText =
-    u"LABEL:Name:4500,900,0,16777215,1,0,DejaVu Sans,700,1,-1,0,0,0:Margarethe Holm:0,0,0,\r\n"
-    u"LABEL:Company:4500,1900,0,16777215,1,0,DejaVu Sans,400,1,0,0,0,0:Tessary Labels:0,0,0,\r\n"
-    u"LABEL:Role:4500,2500,0,16777215,1,0,DejaVu Sans,350,1,0,-1,0,0:Conference speaker:0,0,0,\r\n"
-    u"BARCODE:Badge:1850,3300,0,1200,1400,25,60,0,0,0:1,50,DejaVu Sans,300,1,0,0,0:"
-    u"1,TS-2024-00417,TS-2024-00417,A,B,0,0,16:0,0,0,\r\n";
-
 // Checks the PDF, reports the figures and removes the PDF unless it is to be kept.
-void Finish(benchmark::State& state, LONG count, double cpu, long before, long after,
+void Finish(benchmark::State& state, LONG count, const name_tag_jobs::JobFigures& figures,
             const fs::path& pdf) {
-  std::error_code ec;
-  const auto bytes = fs::file_size(pdf, ec);
+  const auto bytes = name_tag_jobs::PdfBytes(pdf);
   name_tag_jobs::CheckPdf(state, pdf, count, 1,
                           {"Margarethe Holm", "Tessary Labels", "Conference speaker", "TS-2024-00417"});
+  std::error_code ec;
   if (std::getenv("PRINT_BENCH_PDF") == nullptr) fs::remove(pdf, ec);
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["labels_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
-  // Per second of processor time too: on a busy machine the wall clock says little.
-  state.counters["labels_per_cpu_s"] =
-      cpu > 0 ? static_cast<double>(state.iterations() * count) / cpu : 0.0;
-  state.counters["pdf_kB"] = static_cast<double>(ec ? 0 : bytes) / 1000.0;
-  state.counters["peak_rss_MB"] = static_cast<double>(after) / 1024.0;
-  state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+  name_tag_jobs::ReportJobs(state, count, figures, bytes);
 }
 
 void BM_PrintNameTags(benchmark::State& state) {
   const LONG count = static_cast<LONG>(state.range(0));
   PrintHost host;
-  SetUpTags(host);
+  name_tag_jobs::SetUpTagDocument(host, true);
   const fs::path pdf = OutputFile();
   // Warm-up: the first job loads fonts and the printing layer.
   if (FAILED(PrintTags(host, pdf, 8))) {
     state.SkipWithError("the PDF printer refused the job");
     return;
   }
-  const long before = PeakKilobytes();
-  const double cpuStart = CpuSeconds();
-  for (auto _ : state) {
+  const auto figures = name_tag_jobs::TimeJobs(state, [&] {
     if (FAILED(PrintTags(host, pdf, count))) {
       state.SkipWithError("the PDF printer refused the job");
-      break;
+      return false;
     }
-  }
-  const double cpu = CpuSeconds() - cpuStart;
-  const long after = PeakKilobytes();
-  Finish(state, count, cpu, before, after, pdf);
+    return true;
+  });
+  Finish(state, count, figures, pdf);
 }
 
 void BM_PrintNameTagsWholeJob(benchmark::State& state) {
@@ -168,18 +110,16 @@ void BM_PrintNameTagsWholeJob(benchmark::State& state) {
     return;
   }
   const fs::path pdf = OutputFile();
-  const long before = PeakKilobytes();
-  const double cpuStart = CpuSeconds();
-  for (auto _ : state) {
-    platform::com::ComPtr<IDispatch> control = name_tag_jobs::TagControl(kTagText);
+  const std::u16string tagText = name_tag_jobs::TagText();
+  const auto figures = name_tag_jobs::TimeJobs(state, [&] {
+    platform::com::ComPtr<IDispatch> control = name_tag_jobs::TagControl(tagText.c_str());
     if (!control || FAILED(name_tag_jobs::PrintToPdf(control.Get(), pdf, count))) {
       state.SkipWithError("the print job failed");
-      break;
+      return false;
     }
-  }
-  const double cpu = CpuSeconds() - cpuStart;
-  const long after = PeakKilobytes();
-  Finish(state, count, cpu, before, after, pdf);
+    return true;
+  });
+  Finish(state, count, figures, pdf);
 }
 
 BENCHMARK(BM_PrintNameTags)

@@ -33,52 +33,16 @@
 #include "label_document/text_label.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/qt_application.h"
-#include "tests/support/label_hosts.h"
+#include "bench/name_tag_jobs.h"
 
 using namespace label_document;
 
 namespace {
 
 namespace fs = std::filesystem;
+using name_tag_jobs::PrintHost;
 using platform::com::Bstr;
-
-class PrintHost : public DocumentLabelHost {
- public:
-  SecurityLevel GetSecurityLevel() const override { return SecurityLevel::kLow; }
-};
-
-const char16_t* const kTextLines[] = {
-    u"LABEL:Name:4500,900,0,16777215,1,0,DejaVu Sans,700,1,-1,0,0,0:Margarethe Holm:0,0,0,",
-    u"LABEL:Company:4500,1900,0,16777215,1,0,DejaVu Sans,400,1,0,0,0,0:Tessary Labels:0,0,0,",
-    u"LABEL:Role:4500,2500,0,16777215,1,0,DejaVu Sans,350,1,0,-1,0,0:Conference speaker:0,0,0,",
-};
-const char16_t* const kBarcodeLine =
-    u"BARCODE:Badge:1850,3300,0,1200,1400,25,60,0,0,0:1,50,DejaVu Sans,300,1,0,0,0:"
-    u"1,TS-2024-00417,TS-2024-00417,A,B,0,0,16:0,0,0,";
-const char* const kBadge = "TS-2024-00417";
-
-// US Letter in HIMETRIC, 2 x 4 tags of 90 x 60 mm from 10 mm margins, 5 mm apart.
-void SetUpPage(PrintHost& host, bool withBarcode) {
-  RegisterTextLabelClass();
-  RegisterBarcodeClasses();
-  LabelSettings& s = host.doc.Settings();
-  s.misc.units = 0;
-  s.page.width = 21590;
-  s.page.height = 27940;
-  s.page.leftMargin = s.page.topMargin = s.page.rightMargin = s.page.bottomMargin = 1000;
-  s.page.labelSpacingHorz = s.page.labelSpacingVert = 500;
-  s.layout.width = 9000;
-  s.layout.height = 6000;
-  s.data.useDataSource = FALSE;
-  for (const char16_t* line : kTextLines) {
-    Bstr b(line);
-    host.doc.ExecuteCommand(b.Get());
-  }
-  if (withBarcode) {
-    Bstr b(kBarcodeLine);
-    host.doc.ExecuteCommand(b.Get());
-  }
-}
+using name_tag_jobs::kTagBadge;
 
 fs::path OutputFile(const char* what) {
   return fs::temp_directory_path() /
@@ -136,8 +100,8 @@ double FloorSeconds(const fs::path& pdf, LONG count, bool withBarcode) {
   // The bars: from the Code 39 encoder once, then only drawn.
   std::vector<QRectF> bars;
   AnsiString shown;
-  shown.Assign(kBadge);
-  const BarcodePattern pattern = EncodeCode39(kBadge, shown, 0);
+  shown.Assign(kTagBadge);
+  const BarcodePattern pattern = EncodeCode39(kTagBadge, shown, 0);
   double bx = Px(1850);
   for (const char* p = pattern.get(); p && *p; ++p) {
     const BarcodeSymbol s = ClassifyBarcodeSymbol(*p);
@@ -146,7 +110,7 @@ double FloorSeconds(const fs::path& pdf, LONG count, bool withBarcode) {
     if (s.kind == BarcodeSymbolKind::kBar) bars.emplace_back(bx, Px(3300), w, Px(1200));
     bx += w;
   }
-  const FloorText barText{font(300, false, false), QString::fromLatin1(kBadge), (Px(1850) + bx) / 2,
+  const FloorText barText{font(300, false, false), QString::fromLatin1(kTagBadge), (Px(1850) + bx) / 2,
                           Px(3300 + 1200 + 50), 0};
 
   // Where each text starts on its tag, worked out once: in the loop, drawText alone.
@@ -188,7 +152,7 @@ double FloorSeconds(const fs::path& pdf, LONG count, bool withBarcode) {
 void AgainstFloor(benchmark::State& state, bool withBarcode) {
   const LONG count = static_cast<LONG>(state.range(0));
   PrintHost host;
-  SetUpPage(host, withBarcode);
+  name_tag_jobs::SetUpTagDocument(host, withBarcode);
   if (!platform::gdi::EnsureGuiApplication()) {
     state.SkipWithError("no Qt GUI application");
     return;

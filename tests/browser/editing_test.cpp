@@ -12,7 +12,6 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "label_control/pindrel_window_interfaces.h"
 #include "platform/ui/qt_windows.h"
 #include "platform/ui/scripted_answers.h"
+#include "tests/browser/browser_frame_fixture.h"
 #include "tests/browser/browser_test_support.h"
 #include "tests/label_control/control_test_registry.h"
 #include "tests/platform/net/test_http_server.h"
@@ -42,57 +42,8 @@ using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;
 
-class Editing : public control_test::IsolatedRegistry {
+class Editing : public browser_test::FrameFixture {
  protected:
-  void SetUp() override {
-    IsolatedRegistry::SetUp();
-    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(PINDRELCORE_PATH));
-    scripted::Reset();
-    browser::SetStartLocation("");
-  }
-  void TearDown() override {
-    control_.Release();
-    frame_.reset();
-    scripted::Reset();
-    browser::SetStartLocation("");
-    IsolatedRegistry::TearDown();
-  }
-  void Start() {
-    frame_ = std::make_unique<MainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->Show(SW_SHOW);
-    ASSERT_TRUE(frame_->GetControl(control_));
-  }
-  std::unique_ptr<DispatchDriver> Sub(const char* name) {
-    auto sub = std::make_unique<DispatchDriver>();
-    sub->AttachNoAddRef(control_.GetObject(name));
-    return sub;
-  }
-  std::string Src() {
-    char* text = control_.GetAnsiString("Src", 0);
-    std::string out = text != nullptr ? text : "";
-    std::free(text);
-    return out;
-  }
-  template <typename F>
-  bool PumpUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      scripted::ProcessPendingEvents();
-    }
-    return true;
-  }
-  bool Logged(const std::string& text) {
-    return frame_->EventLogText().Text().find(text) != std::string::npos;
-  }
-  void AddElement(LONG type, const char16_t* name) {
-    BSTR text = SysAllocString(name);
-    control_.AddStringArg(text);
-    control_.AddLongArg(type);
-    control_.InvokeByNameV("CreateElement");
-    SysFreeString(text);
-  }
   // The control's own window, where the mouse acts.
   QWidget* View() {
     IOleWindow* window = nullptr;
@@ -134,9 +85,6 @@ class Editing : public control_test::IsolatedRegistry {
     }
     return n;
   }
-
-  std::unique_ptr<MainFrame> frame_;
-  DispatchDriver control_;
 };
 
 // Each Insert command arms a placement; a click (point elements) or a drag (area elements) on

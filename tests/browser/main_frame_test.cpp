@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,15 +20,15 @@
 #include "platform/dispatch/class_creation.h"
 #include "platform/shell/open_document.h"
 #include "platform/ui/scripted_answers.h"
-#include "tests/label_control/control_test_registry.h"
+#include "tests/browser/browser_frame_fixture.h"
 #include "tests/browser/browser_test_support.h"
+#include "tests/label_control/control_test_registry.h"
 #include "tests/platform/net/test_http_server.h"
 
 #ifdef PINDRELCORE_PATH
 
 namespace {
 
-using browser::MainFrame;
 using label_control::DispatchDriver;
 using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
@@ -37,63 +36,21 @@ namespace scripted = platform::ui::scripted;
 
 using browser_test::ReadFile;
 
-class Frame : public control_test::IsolatedRegistry {
+class Frame : public browser_test::FrameFixture {
  protected:
   void SetUp() override {
-    IsolatedRegistry::SetUp();
-    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(PINDRELCORE_PATH));
+    ASSERT_NO_FATAL_FAILURE(FrameFixture::SetUp());
     pdf_ = dir() + "/printed.pdf";
     setenv("TESSARY_DEFAULT_PRINTER", ("pdf:" + pdf_).c_str(), 1);
-    scripted::Reset();
-    browser::SetStartLocation("");
   }
   void TearDown() override {
-    frame_.reset();
-    scripted::Reset();
     unsetenv("TESSARY_DEFAULT_PRINTER");
-    IsolatedRegistry::TearDown();
-  }
-  void Start() {
-    frame_ = std::make_unique<MainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->Show(SW_SHOW);
-    ASSERT_TRUE(frame_->GetControl(control_));
+    FrameFixture::TearDown();
   }
   DispatchDriver& Control() { return control_; }
-  std::unique_ptr<DispatchDriver> Sub(const char* name) {
-    auto sub = std::make_unique<DispatchDriver>();
-    sub->AttachNoAddRef(control_.GetObject(name));
-    return sub;
-  }
   LONG EditLong(const char* name) { return Sub("Edit")->GetLong(name); }
   bool EditBool(const char* name) { return Sub("Edit")->GetBool(name) != VARIANT_FALSE; }
-  std::string Src() {
-    char* text = control_.GetAnsiString("Src", 0);
-    std::string out = text != nullptr ? text : "";
-    std::free(text);
-    return out;
-  }
-  // Runs the event loop until done() or five seconds pass.
-  template <typename F>
-  bool PumpUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      scripted::ProcessPendingEvents();
-    }
-    return true;
-  }
-  bool Logged(const std::string& line) {
-    return frame_->EventLogText().Text().find(line + "\r\n") != std::string::npos;
-  }
   // A label with a text label, a shape and a barcode, saved to a file.
-  void AddElement(LONG type, const char16_t* name) {
-    BSTR text = SysAllocString(name);
-    control_.AddStringArg(text);
-    control_.AddLongArg(type);
-    control_.InvokeByNameV("CreateElement");
-    SysFreeString(text);
-  }
   std::string MakeLabelFile() {
     for (auto [type, name] : {std::pair{1, u"Title"}, {3, u"Box"}, {6, u"Code"}})
       AddElement(type, name);
@@ -108,13 +65,20 @@ class Frame : public control_test::IsolatedRegistry {
     control_.PutString("Src", "", 0);
     return path;
   }
+  // Print with the number entered; the control asks for the printer (the PDF printer is the
+  // default).
+  void PrintCopies(const char16_t* number) {
+    scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings)
+                                    .SetText(browser::dlgid::kNumber, number)
+                                    .Click(IDOK));
+    scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
+    frame_->OnCommand(cmd::kPrint);
+  }
   void SelectElement(LONG index) {
     Sub("Edit")->PutLong("SelectedElement", index);
     frame_->Sink()->OnElementSelected(index);
   }
 
-  std::unique_ptr<MainFrame> frame_;
-  DispatchDriver control_;
   std::string pdf_;
 };
 
@@ -165,7 +129,7 @@ TEST_F(Frame, ARefusedStartLocationIsReported) {
   Start();
   browser::SetStartLocationRefused(false);
   EXPECT_EQ(frame_->Window()->StatusText(), u"Start location refused: it holds control characters");
-  EXPECT_TRUE(Logged("Start location refused: it holds control characters"));
+  EXPECT_TRUE(LoggedLine("Start location refused: it holds control characters"));
   EXPECT_EQ(Src(), "");
 }
 
@@ -313,7 +277,7 @@ TEST_F(Frame, OpensALabelFileAfterTheSaveQuestion) {
   ASSERT_TRUE(PumpUntil([&] { return control_.GetLong("ElementCount") == 3; }));
   EXPECT_EQ(frame_->LabelPath(), file);
   EXPECT_EQ(frame_->History().size(), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return Logged("Label loaded successfully"); }))
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Label loaded successfully"); }))
       << frame_->EventLogText().Text();
   // A label that finished loading holds no change: the next open asks nothing.
   EXPECT_FALSE(frame_->EditFlag());
@@ -342,7 +306,7 @@ TEST_F(Frame, StartLocationFromAServerAndTheDownloadLog) {
   const std::u16string url = server.Url("/start.tessary");
   browser::SetStartLocation(std::string(url.begin(), url.end()));
   Start();
-  ASSERT_TRUE(PumpUntil([&] { return Logged("Label loaded successfully"); }))
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Label loaded successfully"); }))
       << frame_->EventLogText().Text();
   EXPECT_EQ(control_.GetLong("ElementCount"), 3);
   EXPECT_EQ(Src(), browser::StartLocation());
@@ -359,7 +323,7 @@ TEST_F(Frame, AStartLocationThatCannotLoadLeavesTheProgramUsable) {
   const std::u16string url = server.Url("/missing.tessary");
   browser::SetStartLocation(std::string(url.begin(), url.end()));
   Start();
-  ASSERT_TRUE(PumpUntil([&] { return Logged("Label load failed (see the log)"); }))
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Label load failed (see the log)"); }))
       << frame_->EventLogText().Text();
   // The status gives the reason with the code's text, not only a pointer to the log.
   ASSERT_TRUE(PumpUntil([&] {
@@ -382,7 +346,7 @@ TEST_F(Frame, OpenUrlDialogLoadsTheLocation) {
   scripted::QueueDialogAnswer(
       DialogAnswer::ForTemplate(browser::dlgid::kOpenUrl).SetText(browser::dlgid::kUrlCombo, url).Click(IDOK));
   frame_->OnCommand(cmd::kOpenUrl);
-  ASSERT_TRUE(PumpUntil([&] { return Logged("Label loaded successfully"); }));
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Label loaded successfully"); }));
   EXPECT_EQ(Src(), std::string(url.begin(), url.end()));
   EXPECT_TRUE(frame_->LabelPath().empty());
   // The history's locations are offered next time, sorted, the empty one left out.
@@ -401,18 +365,14 @@ TEST_F(Frame, ANewLabelPrints) {
   Start();
   ASSERT_NE(Sub("Variables")->GetBool("UseDataSource"), VARIANT_FALSE);
   AddElement(1, u"Title");
-  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings)
-                                  .SetText(browser::dlgid::kNumber, u"2")
-                                  .Click(IDOK));
-  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
-  frame_->OnCommand(cmd::kPrint);
+  PrintCopies(u"2");
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kNumber), u"1");
   EXPECT_EQ(asked[0].initialFields.Text(browser::dlgid::kQuestion),
             u"How many copies of the label do you want to print?");
-  ASSERT_TRUE(PumpUntil([&] { return Logged("Printing complete"); })) << frame_->EventLogText().Text();
-  EXPECT_TRUE(Logged("2 labels printed")) << frame_->EventLogText().Text();
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Printing complete"); })) << frame_->EventLogText().Text();
+  EXPECT_TRUE(LoggedLine("2 labels printed")) << frame_->EventLogText().Text();
   EXPECT_TRUE(std::filesystem::exists(pdf_));
 }
 
@@ -448,20 +408,15 @@ TEST_F(Frame, PrintDialogPrintsTheNumberEnteredAndLogsIt) {
   scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings).Click(IDCANCEL));
   frame_->OnCommand(cmd::kPrint);
   EXPECT_FALSE(std::filesystem::exists(pdf_));
-  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(browser::dlgid::kPrintSettings)
-                                  .SetText(browser::dlgid::kNumber, u"2")
-                                  .Click(IDOK));
-  // The control asks for the printer (the PDF printer is the default).
-  scripted::QueueDialogAnswer(DialogAnswer::ForTemplate(1538).Click(IDOK));
-  frame_->OnCommand(cmd::kPrint);
+  PrintCopies(u"2");
   const auto asked = scripted::TakeAsked();
   ASSERT_EQ(asked.size(), 3u);
   for (const auto& q : asked) EXPECT_TRUE(q.answered || q.templateId == browser::dlgid::kPrintSettings) << q.failure;
   EXPECT_EQ(asked[1].initialFields.Text(browser::dlgid::kNumber), u"1");
   EXPECT_EQ(asked[1].initialFields.Text(browser::dlgid::kQuestion),
             u"How many copies of the label do you want to print?");
-  ASSERT_TRUE(PumpUntil([&] { return Logged("Printing complete"); })) << frame_->EventLogText().Text();
-  EXPECT_TRUE(Logged("Printing starts"));
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Printing complete"); })) << frame_->EventLogText().Text();
+  EXPECT_TRUE(LoggedLine("Printing starts"));
   EXPECT_TRUE(std::filesystem::exists(pdf_));
   EXPECT_GT(std::filesystem::file_size(pdf_), 500u);
 }

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,8 +24,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/scripted_answers.h"
-#include "tests/label_control/control_test_registry.h"
+#include "tests/browser/browser_frame_fixture.h"
 #include "tests/browser/browser_test_support.h"
+#include "tests/label_control/control_test_registry.h"
 #include "tests/platform/net/test_http_server.h"
 
 namespace {
@@ -80,42 +80,8 @@ namespace scripted = platform::ui::scripted;
 
 using browser_test::ReadFile;
 
-class Navigation : public control_test::IsolatedRegistry {
+class Navigation : public browser_test::FrameFixture {
  protected:
-  void SetUp() override {
-    IsolatedRegistry::SetUp();
-    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(PINDRELCORE_PATH));
-    scripted::Reset();
-    browser::SetStartLocation("");
-  }
-  void TearDown() override {
-    control_.Release();
-    frame_.reset();
-    scripted::Reset();
-    browser::SetStartLocation("");
-    IsolatedRegistry::TearDown();
-  }
-  void Start() {
-    frame_ = std::make_unique<MainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->Show(SW_SHOW);
-    ASSERT_TRUE(frame_->GetControl(control_));
-  }
-  std::string Src() {
-    char* text = control_.GetAnsiString("Src", 0);
-    std::string out = text != nullptr ? text : "";
-    std::free(text);
-    return out;
-  }
-  template <typename F>
-  bool PumpUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      scripted::ProcessPendingEvents();
-    }
-    return true;
-  }
   int Loads() {
     const std::string& log = frame_->EventLogText().Text();
     int n = 0;
@@ -128,13 +94,6 @@ class Navigation : public control_test::IsolatedRegistry {
   void WaitLoad(int before, LONG elements) {
     ASSERT_TRUE(PumpUntil([&] { return Loads() > before; })) << frame_->EventLogText().Text();
     EXPECT_EQ(control_.GetLong("ElementCount"), elements);
-  }
-  void AddElement(LONG type, const char16_t* name) {
-    BSTR text = SysAllocString(name);
-    control_.AddStringArg(text);
-    control_.AddLongArg(type);
-    control_.InvokeByNameV("CreateElement");
-    SysFreeString(text);
   }
   // Serves labels /a, /b, /c holding 1, 2 and 3 elements; their addresses.
   std::vector<std::string> ServeLabels() {
@@ -166,8 +125,6 @@ class Navigation : public control_test::IsolatedRegistry {
   bool Enabled(UINT id) { return frame_->Window()->IsCommandEnabled(id); }
 
   nettest::TestHttpServer server_;
-  std::unique_ptr<MainFrame> frame_;
-  DispatchDriver control_;
 };
 
 TEST_F(Navigation, BackBackForwardOverServedLabels) {
@@ -353,24 +310,11 @@ class DataCommands : public Navigation {
     variables_.AttachNoAddRef(control_.GetObject("Variables"));
     ASSERT_NE(variables_.Object(), nullptr);
   }
-  std::string Title() {
-    control_.AddLongArg(0);
-    platform::com::Variant item = control_.InvokeByNameV("Element");
-    DispatchDriver title;
-    if (item.vt == VT_DISPATCH) title.Attach(item.pdispVal);
-    char* text = title.GetAnsiString("Text", 65001);
-    std::string out = text != nullptr ? text : "<none>";
-    std::free(text);
-    return out;
-  }
   std::size_t LogLines() {
     const std::string& log = frame_->EventLogText().Text();
     std::size_t n = 0;
     for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) ++n;
     return n;
-  }
-  bool Logged(const std::string& line) {
-    return frame_->EventLogText().Text().find(line + "\r\n") != std::string::npos;
   }
   DispatchDriver variables_;
 };
@@ -387,7 +331,7 @@ TEST_F(DataCommands, MovesFillTheLabelAndAFailedMoveIsLogged) {
                            Step{cmd::kMoveFirst, "one"}}) {
     const std::size_t lines = LogLines();
     frame_->OnCommand(step.command);
-    EXPECT_EQ(Title(), step.title) << step.command;
+    EXPECT_EQ(ElementText(0), step.title) << step.command;
     EXPECT_EQ(LogLines(), lines) << step.command;
   }
   // Past the first record with IgnoreErrors on (S_FALSE): the fixed hint.
@@ -395,11 +339,11 @@ TEST_F(DataCommands, MovesFillTheLabelAndAFailedMoveIsLogged) {
       "Cannot change the current record. You may need to reset the data source. Turn off the No "
       "error mode to get more info.";
   frame_->OnCommand(cmd::kMovePrevious);
-  EXPECT_TRUE(Logged(hint)) << frame_->EventLogText().Text();
+  EXPECT_TRUE(LoggedLine(hint)) << frame_->EventLogText().Text();
   // With IgnoreErrors off the control's own error text is logged instead.
   variables_.PutBool("IgnoreErrors", VARIANT_FALSE);
   frame_->OnCommand(cmd::kMoveLast);
-  EXPECT_EQ(Title(), "three");
+  EXPECT_EQ(ElementText(0), "three");
   const std::size_t lines = LogLines();
   frame_->OnCommand(cmd::kMoveNext);
   ASSERT_EQ(LogLines(), lines + 1);
@@ -425,18 +369,18 @@ TEST_F(DataCommands, CacheCommandsStoreTheLabelAndShowTheirFailures) {
   setTitle("four");
   frame_->OnCommand(cmd::kAddCache);
   frame_->OnCommand(cmd::kMoveFirst);
-  EXPECT_EQ(Title(), "one");
+  EXPECT_EQ(ElementText(0), "one");
   frame_->OnCommand(cmd::kMoveLast);
-  EXPECT_EQ(Title(), "four");
+  EXPECT_EQ(ElementText(0), "four");
   frame_->OnCommand(cmd::kMovePrevious);
-  EXPECT_EQ(Title(), "three");
+  EXPECT_EQ(ElementText(0), "three");
   // Update current cache entry: the label's text goes into the current record.
   setTitle("changed");
   frame_->OnCommand(cmd::kUpdateCache);
   frame_->OnCommand(cmd::kMoveFirst);
   frame_->OnCommand(cmd::kMoveLast);
   frame_->OnCommand(cmd::kMovePrevious);
-  EXPECT_EQ(Title(), "changed");
+  EXPECT_EQ(ElementText(0), "changed");
   EXPECT_TRUE(scripted::TakeAsked().empty());
   // Outside cache mode Update fails: one message box with the control's error text.
   variables_.PutBool("CacheMode", VARIANT_FALSE);
@@ -450,12 +394,12 @@ TEST_F(DataCommands, CacheCommandsStoreTheLabelAndShowTheirFailures) {
   scripted::QueueMessageBoxAnswer(IDOK);
   frame_->OnCommand(cmd::kAddCache);
   EXPECT_EQ(scripted::TakeAsked().size(), 1u);
-  EXPECT_EQ(Title(), "changed");
+  EXPECT_EQ(ElementText(0), "changed");
   // Clear cache empties it: no record to move to.
   variables_.PutBool("CacheMode", VARIANT_TRUE);
   frame_->OnCommand(cmd::kClearCache);
   frame_->OnCommand(cmd::kMoveFirst);
-  EXPECT_TRUE(Logged("Cannot change the current record. You may need to reset the data source. "
+  EXPECT_TRUE(LoggedLine("Cannot change the current record. You may need to reset the data source. "
                      "Turn off the No error mode to get more info."));
 }
 

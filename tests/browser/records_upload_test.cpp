@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -25,8 +24,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/scripted_answers.h"
-#include "tests/label_control/control_test_registry.h"
+#include "tests/browser/browser_frame_fixture.h"
 #include "tests/browser/browser_test_support.h"
+#include "tests/label_control/control_test_registry.h"
 #include "tests/platform/net/test_http_server.h"
 
 #if defined(PINDRELCORE_PATH) && defined(TESSARY_ADO_PATH)
@@ -38,50 +38,12 @@ using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;
 
-class RecordsAndUploads : public control_test::IsolatedRegistry {
+class RecordsAndUploads : public browser_test::FrameFixture {
  protected:
   void SetUp() override {
-    IsolatedRegistry::SetUp();
-    for (const char* path : {PINDRELCORE_PATH, TESSARY_ADO_PATH})
-      ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(path));
-    scripted::Reset();
-    browser::SetStartLocation("");
-    frame_ = std::make_unique<MainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->Show(SW_SHOW);
-    ASSERT_TRUE(frame_->GetControl(control_));
-  }
-  void TearDown() override {
-    control_.Release();
-    frame_.reset();
-    scripted::Reset();
-    IsolatedRegistry::TearDown();
-  }
-  template <typename F>
-  bool PumpUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      scripted::ProcessPendingEvents();
-    }
-    return true;
-  }
-  void AddElement(LONG type, const char16_t* name) {
-    BSTR text = SysAllocString(name);
-    control_.AddStringArg(text);
-    control_.AddLongArg(type);
-    control_.InvokeByNameV("CreateElement");
-    SysFreeString(text);
-  }
-  std::string ElementText(LONG index) {
-    control_.AddLongArg(index);
-    platform::com::Variant item = control_.InvokeByNameV("Element");
-    DispatchDriver element;
-    if (item.vt == VT_DISPATCH) element.Attach(item.pdispVal);
-    char* text = element.GetAnsiString("Text", 65001);
-    std::string out = text != nullptr ? text : "<none>";
-    std::free(text);
-    return out;
+    ASSERT_NO_FATAL_FAILURE(FrameFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(browser_test::RegisterServerLibrary(TESSARY_ADO_PATH));
+    ASSERT_NO_FATAL_FAILURE(Start());
   }
   void PutElementText(LONG index, const char* text) {
     control_.AddLongArg(index);
@@ -93,8 +55,6 @@ class RecordsAndUploads : public control_test::IsolatedRegistry {
   }
 
   nettest::TestHttpServer server_;
-  std::unique_ptr<MainFrame> frame_;
-  DispatchDriver control_;
 };
 
 void SqliteRun(const std::string& file, const std::string& sql) {

@@ -37,25 +37,6 @@ namespace {
 using namespace flow_test;
 using namespace pindrel_test;
 
-int RunZepsetup(const std::string& program, std::vector<std::string> args, std::string* errors) {
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string errFile = fs::temp_directory_path() / ("zepsetup-pkg-" + std::to_string(::getpid()));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  *errors = ReadFile(errFile);
-  ::unlink(errFile.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The mapped files of a running process whose names hold part.
 std::vector<std::string> MappedFilesOf(pid_t pid, const std::string& part) {
   std::vector<std::string> files;
@@ -126,7 +107,7 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   const auto classesBefore = control_test::DumpRoot(HKEY_CLASSES_ROOT);
 
   std::string errors;
-  ASSERT_EQ(RunZepsetup(media + "/zepsetup", {"--quiet", media + "/Setup.cfg"}, &errors), 0) << errors;
+  ASSERT_EQ(RunProgramAt(media + "/zepsetup", {"--quiet", media + "/Setup.cfg"}, &errors), 0) << errors;
   const std::string app = installer::FolderPath(Folder::kProgramFiles) + "/Tessary";
   const std::string library = app + "/lib/" + fs::path(PINDRELCORE_PATH).filename().string();
   ASSERT_TRUE(fs::exists(library));
@@ -212,7 +193,7 @@ TEST(OwnPackage, InstallsTheControlWhichPrintsAndUninstallsWithoutATrace) {
   RegCloseKey(key);
   std::vector<std::string> parts = platform::shell::SplitCommandLine(command);
   ASSERT_EQ(parts.size(), 3u);
-  ASSERT_EQ(RunZepsetup(parts[0], {"--quiet", parts[1], parts[2]}, &errors), 0) << errors;
+  ASSERT_EQ(RunProgramAt(parts[0], {"--quiet", parts[1], parts[2]}, &errors), 0) << errors;
 
   EXPECT_EQ(Snapshot(root.path(), "media"), filesBefore);
   const auto machineAfter = control_test::DumpRoot(HKEY_LOCAL_MACHINE);

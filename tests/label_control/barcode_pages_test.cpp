@@ -460,18 +460,12 @@ TEST_F(BarcodePagesTest, ARefusedSizeKeepsTheFrameOpenWithTheObjectsError) {
     ASSERT_NE(p, nullptr);
     SetDlgItemTextW(p, c.id, c.typed);
     SetDlgItemTextW(p, kWide, u"66");
-    scripted::QueueMessageBoxAnswer(IDOK);
-    Press(IDOK);
-    EXPECT_TRUE(IsWindow(frame));
-    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    std::u16string refusal;
+    ASSERT_NO_FATAL_FAILURE(PressOkRefused(u"Visualization", &refusal));
     // The barcode refuses with E_INVALIDARG and no text of its own: the page names the
     // property and the code.
     EXPECT_EQ(Put(e.Get(), c.property, Variant::I4(-5)).hr, E_INVALIDARG);
-    const auto asked = scripted::TakeAsked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
-    EXPECT_EQ(asked[0].caption, u"Visualization");
-    EXPECT_EQ(asked[0].text, std::u16string(c.property) + u": the value is not allowed (0x80070057)");
+    EXPECT_EQ(refusal, std::u16string(c.property) + u": the value is not allowed (0x80070057)");
     EXPECT_EQ(GetLong(e.Get(), u"Narrow"), 20);  // the old values stay
     EXPECT_EQ(GetLong(e.Get(), u"Height"), 500);
     EXPECT_EQ(GetLong(e.Get(), u"Wide"), 66);    // what the object took stays

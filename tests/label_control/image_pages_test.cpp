@@ -209,15 +209,9 @@ TEST_F(ImagePagesTest, SizeOnTheLabelKeepsTheFrameOpenWhenTheElementRefusesASize
     ASSERT_NE(p, nullptr);
     SetDlgItemTextW(p, kSizeWidth, c.width);
     SetDlgItemTextW(p, kSizeHeight, u"250");
-    scripted::QueueMessageBoxAnswer(IDOK);
-    Press(IDOK);
-    EXPECT_TRUE(IsWindow(frame));
-    EXPECT_EQ(page->IsPageDirty(), S_OK);
-    const auto asked = scripted::TakeAsked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
-    EXPECT_EQ(asked[0].caption, u"Size on the label");
-    EXPECT_NE(asked[0].text.find(u"Width"), std::u16string::npos) << Utf8(asked[0].text);
+    std::u16string refusal;
+    ASSERT_NO_FATAL_FAILURE(PressOkRefused(u"Size on the label", &refusal));
+    EXPECT_NE(refusal.find(u"Width"), std::u16string::npos) << Utf8(refusal);
     EXPECT_EQ(GetLong(e.Get(), u"Width"), 500);
     EXPECT_EQ(GetLong(e.Get(), u"Height"), 250);  // what the element took stays
     Press(IDCANCEL);

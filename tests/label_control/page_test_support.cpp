@@ -130,6 +130,18 @@ void PageFrame::CloseFrame() {
 
 void PageFrame::Press(int id) { SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
+void PageFrame::PressOkRefused(const std::u16string& caption, std::u16string* text) {
+  scripted::QueueMessageBoxAnswer(IDOK);
+  Press(IDOK);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+  const auto asked = scripted::TakeAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
+  EXPECT_EQ(asked[0].caption, caption);
+  *text = asked[0].text;
+}
+
 void PageFrame::SavePicture(const std::string& name) {
   page_test::SavePicture(ui::WidgetOf(frame), name);
 }

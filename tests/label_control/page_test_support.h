@@ -59,6 +59,9 @@ class PageFrame {
   void CloseFrame();
   // Presses a button of the frame (OK, Cancel, Apply).
   void Press(int id);
+  // Presses OK on a value an object refuses: the frame stays open with the page dirty, and one
+  // message box of that caption says why; its text in *text.
+  void PressOkRefused(const std::u16string& caption, std::u16string* text);
   void SavePicture(const std::string& name);
   static void SavePicture(QWidget* widget, const std::string& name) {
     page_test::SavePicture(widget, name);

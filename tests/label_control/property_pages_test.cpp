@@ -359,16 +359,10 @@ TEST_F(PropertyPagesTest, ARefusedValueKeepsTheFrameOpenWithTheObjectsError) {
   // The second element leaves the label while the frame is open: it refuses every value.
   ASSERT_EQ(Method(control.Get(), u"RemoveElement", {Variant::Str(u"B")}).hr, S_OK);
   SetDlgItemTextW(p, kX, u"55");
-  scripted::QueueMessageBoxAnswer(IDOK);
-  Press(IDOK);
-  EXPECT_TRUE(IsWindow(frame));
-  EXPECT_EQ(page->IsPageDirty(), S_OK);
-  const auto asked = scripted::TakeAsked();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
-  EXPECT_EQ(asked[0].caption, u"Position");
-  EXPECT_EQ(asked[0].text, platform::com::Utf8ToUtf16(Put(b.Get(), u"X", Variant::I4(1)).description));
-  EXPECT_FALSE(asked[0].text.empty());
+  std::u16string refusal;
+  ASSERT_NO_FATAL_FAILURE(PressOkRefused(u"Position", &refusal));
+  EXPECT_EQ(refusal, platform::com::Utf8ToUtf16(Put(b.Get(), u"X", Variant::I4(1)).description));
+  EXPECT_FALSE(refusal.empty());
   EXPECT_EQ(GetLong(a.Get(), u"X"), 55);  // what an object took stays
   Press(IDCANCEL);
   EXPECT_FALSE(IsWindow(frame));

@@ -291,15 +291,9 @@ TEST_F(SettingsPagesTest, ARefusedValueKeepsTheFrameOpenWithTheObjectsError) {
     HWND p = Open(row.create, {object});
     ASSERT_NE(p, nullptr);
     for (const auto& [id, text] : row.typed) SetDlgItemTextW(p, id, text);
-    scripted::QueueMessageBoxAnswer(IDOK);
-    Press(IDOK);
-    EXPECT_TRUE(IsWindow(frame));
-    EXPECT_EQ(page->IsPageDirty(), S_OK);
-    const auto asked = scripted::TakeAsked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, scripted::AskedQuestion::Kind::MessageBox);
-    EXPECT_EQ(asked[0].caption, row.title);
-    EXPECT_EQ(asked[0].text, std::u16string(row.refused) + u": the value is not allowed (0x80070057)");
+    std::u16string refusal;
+    ASSERT_NO_FATAL_FAILURE(PressOkRefused(row.title, &refusal));
+    EXPECT_EQ(refusal, std::u16string(row.refused) + u": the value is not allowed (0x80070057)");
     EXPECT_EQ(GetLong(object, row.refused), row.kept);
     if (row.taken != nullptr) {
       EXPECT_EQ(GetLong(object, row.taken), row.takenValue);
