@@ -3,8 +3,8 @@
 #include <map>
 
 #include "browser/resources.h"
-#include "platform/shell/open_document.h"
 #include "platform/text/code_page.h"
+#include "platform/ui/help_page.h"
 
 namespace browser {
 namespace {
@@ -209,8 +209,8 @@ INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (LOWORD(wParam)) {
       case dlgid::kGo: {
         const LRESULT entry = SendDlgItemMessageW(dialog, dlgid::kSites, CB_GETCURSEL, 0, 0);
-        if (entry == 0) platform::shell::OpenDocument(kProductWebAddress);
-        if (entry == 1) platform::shell::OpenDocument(kBrowserWebAddress);
+        if (entry == 0) platform::ui::ShowWebAddress(dialog, kProductWebAddress);
+        if (entry == 1) platform::ui::ShowWebAddress(dialog, kBrowserWebAddress);
         return TRUE;
       }
       case IDOK:

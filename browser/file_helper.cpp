@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@
 namespace browser {
 namespace {
 
-constexpr std::size_t kPathMax = 259;
+// Paths are kept whole: a longer one is refused, never cut.
+constexpr std::size_t kPathMax = PATH_MAX - 1;
 constexpr std::size_t kCopyChunk = 1024;
 
 class FileHelper final : public platform::com::RefCountedObject<false, IStream> {

@@ -20,7 +20,6 @@
 #include "platform/dispatch/connection_point.h"
 #include "platform/net/url_parts.h"
 #include "platform/net/url_tools.h"
-#include "platform/shell/open_document.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/help_page.h"
 #include "platform/ui/message_box.h"
@@ -720,7 +719,7 @@ void MainFrame::OnOpen() {
     PushHistory();
     UpdateHistoryCommands();
     ResetEditTools(false);
-    labelPath_ = file.substr(0, 259);
+    labelPath_ = file;
     if (!PutSrc(control, file)) labelPath_.clear();
   }
   UpdateUIState();
@@ -900,7 +899,7 @@ void MainFrame::OnCommand(UINT id) {
     }
     case cmd::kBrowserHelp: return OpenHelpFile(kBrowserHelpPage);
     case cmd::kProgrammingHelp: return OpenHelpFile(kProgrammingHelpPage);
-    case cmd::kWebSite: platform::shell::OpenDocument(kProductWebAddress); return;
+    case cmd::kWebSite: platform::ui::ShowWebAddress(Frame(), kProductWebAddress); return;
     case cmd::kAbout: RunAboutDialog(Frame()); return;
     case cmd::kSaveElement: return OnSaveElement();
     case cmd::kUpload: return OnUpload();

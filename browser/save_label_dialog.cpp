@@ -118,7 +118,7 @@ INT_PTR SaveLabelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(GetDlgItem(dialog, dlgid::kSaveFile));
         return TRUE;
       }
-      *state->path = file.substr(0, 259);
+      *state->path = file;
       DWORD options = 0;
       if (Checked(dialog, dlgid::kSaveImages)) options |= MainFrame::kSaveImages;
       if (Checked(dialog, dlgid::kSaveTexts)) options |= MainFrame::kSaveTexts;

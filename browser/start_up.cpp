@@ -92,7 +92,7 @@ std::string AbsoluteIfRelativeFile(const std::string& location) {
 std::string ReadHomeLocation() {
   label_control::RegKey key;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    if (key.Open(root, kBrowserKey, KEY_READ, false)) {
+    if (key.Open(root, kBrowserKey, KEY_READ, true)) {
       bool failed = false;
       std::string value = key.QueryString("HomeURL", &failed, 1);
       key.CloseKey();

@@ -24,4 +24,14 @@ bool ShowHelpPage(HWND owner, const std::string& path) {
   return false;
 }
 
+bool ShowWebAddress(HWND owner, const std::string& address) {
+  if (platform::shell::OpenDocument(address)) return true;
+  const std::u16string text =
+      u"Cannot open " + platform::text::ToWide(address, 65001) +
+      u": no program to open addresses was found. Install xdg-open (package xdg-utils) or open "
+      u"the address in a web browser.";
+  MessageBoxW(owner, text.c_str(), u"Help", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 }  // namespace platform::ui

@@ -181,7 +181,8 @@ TEST_F(ControlLoading, EveryHelpCommandOpensAPageThatExists) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(TESSVIEW_PATH).parent_path() / "help" / page)) << page;
 }
 
-// Without a program to open documents, or without the page, the user is told; never silence.
+// Without a program to open documents or addresses, or without the page, the user is told;
+// never silence.
 TEST_F(ControlLoading, AHelpPageThatCannotBeShownIsToldInAMessage) {
   ASSERT_NO_FATAL_FAILURE(StartOnInstalledCopy());
   for (UINT command : {cmd::kTessaryHelp, cmd::kBrowserHelp, cmd::kProgrammingHelp}) {
@@ -193,6 +194,13 @@ TEST_F(ControlLoading, AHelpPageThatCannotBeShownIsToldInAMessage) {
     EXPECT_EQ(asked[0].text.find(u"Cannot open the help page /"), 0u);
     EXPECT_NE(asked[0].text.find(u"xdg-open"), std::u16string::npos);
   }
+  // The web site command likewise.
+  scripted::QueueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(OpenedBy(cmd::kWebSite, false), std::vector<std::string>{browser::kProductWebAddress});
+  const auto web = scripted::TakeAsked();
+  ASSERT_EQ(web.size(), 1u);
+  EXPECT_EQ(web[0].text.find(u"Cannot open https://"), 0u);
+  EXPECT_NE(web[0].text.find(u"xdg-open"), std::u16string::npos);
   fs::remove_all(library_.parent_path() / "help");
   scripted::QueueMessageBoxAnswer(IDOK);
   EXPECT_TRUE(OpenedBy(cmd::kTessaryHelp).empty());

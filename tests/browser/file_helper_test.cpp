@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,8 +89,8 @@ TEST_F(FileHelperTest, OpenModesAndTheirErrors) {
   IStream* stream = nullptr;
   EXPECT_EQ(CreateFileHelper(nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, true, &stream),
             STG_E_INVALIDPARAMETER);
-  const std::string longName = Path((std::string(300, 'n')).c_str());
-  EXPECT_EQ(Open(longName.substr(0, 400), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, true, &stream),
+  const std::string longName = Path((std::string(PATH_MAX, 'n')).c_str());
+  EXPECT_EQ(Open(longName, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, true, &stream),
             STG_E_INVALIDPARAMETER);
   EXPECT_EQ(stream, nullptr);
   // Every stream released: the module holds no lock of theirs.

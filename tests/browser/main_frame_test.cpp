@@ -292,6 +292,26 @@ TEST_F(Frame, OpensALabelFileAfterTheSaveQuestion) {
   (void)before;
 }
 
+// A path longer than a Windows path buffer is opened and saved whole, never cut to another file.
+TEST_F(Frame, ALongPathIsOpenedAndSavedWhole) {
+  Start();
+  const std::string file = MakeLabelFile();
+  std::string folder = dir();
+  while (folder.size() < 300) folder += "/a-folder-of-forty-characters-in-a-path-";
+  std::filesystem::create_directories(folder);
+  const std::string longFile = folder + "/label.tessary";
+  std::filesystem::copy_file(file, longFile);
+  platform::ui::QueueOpenFileAnswer(longFile);
+  frame_->OnCommand(cmd::kOpen);
+  ASSERT_TRUE(PumpUntil([&] { return LoggedLine("Label loaded successfully"); }))
+      << frame_->EventLogText().Text();
+  EXPECT_EQ(frame_->LabelPath(), longFile);
+  std::filesystem::remove(longFile);
+  frame_->OnCommand(cmd::kSave);
+  EXPECT_TRUE(std::filesystem::exists(longFile));
+  EXPECT_FALSE(std::filesystem::exists(longFile.substr(0, 259)));
+}
+
 TEST_F(Frame, StartLocationFromAServerAndTheDownloadLog) {
   nettest::TestHttpServer server;
   {

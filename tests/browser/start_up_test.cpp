@@ -116,6 +116,11 @@ class HomeLocation : public control_test::IsolatedRegistry {
 
 TEST_F(HomeLocation, UserRootFirstThenMachine) {
   EXPECT_EQ(browser::ReadHomeLocation(), "");
+  // Reading creates nothing.
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(root, "Software\\Quorvane", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  }
   Put(HKEY_LOCAL_MACHINE, REG_SZ, "http://machine/home.tessary");
   EXPECT_EQ(browser::ReadHomeLocation(), "http://machine/home.tessary");
   Put(HKEY_CURRENT_USER, REG_DWORD, "");
