@@ -21,8 +21,12 @@
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "tests/support/label_hosts.h"
+#include "tests/support/tool_output.h"
 
 namespace name_tag_jobs {
+
+using test_support::PdfPages;
+using test_support::ShellOutput;
 
 inline double CpuSeconds() {
   timespec t{};
@@ -80,26 +84,9 @@ inline void ReportJobs(benchmark::State& state, LONG count, const JobFigures& fi
   state.counters["rss_growth_MB"] = static_cast<double>(figures.after - figures.before) / 1024.0;
 }
 
-inline std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
-    pclose(p);
-  }
-  return out;
-}
-
-// The page count pdfinfo reports (0 when it cannot read the file).
-inline int PdfPages(const std::filesystem::path& pdf) {
-  const std::string info = Run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-  const std::size_t at = info.find("Pages:");
-  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
-
 inline std::string PdfPageText(const std::filesystem::path& pdf, int page) {
   const std::string n = std::to_string(page);
-  return Run("pdftotext -f " + n + " -l " + n + " '" + pdf.string() + "' - 2>/dev/null");
+  return ShellOutput("pdftotext -f " + n + " -l " + n + " '" + pdf.string() + "' - 2>/dev/null");
 }
 
 // Marks the benchmark as failed unless the PDF holds one page per eight tags and the given

@@ -12,20 +12,13 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/tool_output.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::ShellOutput;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int s = pclose(p);
-    if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  }
-  return out;
-}
+namespace fs = std::filesystem;
 
 struct Host {
   const char* name;
@@ -37,7 +30,8 @@ class HostBinary : public ::testing::TestWithParam<Host> {};
 TEST_P(HostBinary, DefinesNoSymbolOfTheControlOrTheDocumentAndLinksThePlatformLibrary) {
   const Host host = GetParam();
   int status = -1;
-  const std::string symbols = Shell("nm -C --defined-only '" + std::string(host.path) + "'", &status);
+  const std::string symbols =
+      ShellOutput("nm -C --defined-only '" + std::string(host.path) + "'", &status);
   ASSERT_EQ(status, 0) << "nm failed on " << host.path;
   ASSERT_FALSE(symbols.empty());
   std::size_t start = 0;
@@ -49,7 +43,7 @@ TEST_P(HostBinary, DefinesNoSymbolOfTheControlOrTheDocumentAndLinksThePlatformLi
     EXPECT_EQ(line.find("label_document::"), std::string::npos) << host.name << ": " << line;
     start = end + 1;
   }
-  const std::string needed = Shell("readelf -d '" + std::string(host.path) + "'");
+  const std::string needed = ShellOutput("readelf -d '" + std::string(host.path) + "'");
   EXPECT_NE(needed.find("[libtessary_platform.so]"), std::string::npos) << needed;
   EXPECT_EQ(needed.find("libPindrelcore"), std::string::npos) << needed;
 }
@@ -63,7 +57,7 @@ class BuiltModule : public ::testing::TestWithParam<Host> {};
 
 TEST_P(BuiltModule, LinksTheSharedPlatformLibraryThroughARelativeRunPath) {
   const Host module = GetParam();
-  const std::string dynamic = Shell("readelf -d '" + std::string(module.path) + "'");
+  const std::string dynamic = ShellOutput("readelf -d '" + std::string(module.path) + "'");
   ASSERT_FALSE(dynamic.empty());
   EXPECT_NE(dynamic.find("Shared library: [libtessary_platform.so]"),
             std::string::npos) << dynamic;
@@ -78,7 +72,8 @@ TEST_P(BuiltModule, LinksTheSharedPlatformLibraryThroughARelativeRunPath) {
     from = colon + 1;
   }
   // A function of the platform library stands for all of its code: defined there only.
-  const std::string defined = Shell("nm -C --defined-only '" + std::string(module.path) + "'");
+  const std::string defined =
+      ShellOutput("nm -C --defined-only '" + std::string(module.path) + "'");
   EXPECT_EQ(defined.find("platform::shell::ModuleFilePath("), std::string::npos) << module.name;
 }
 
@@ -104,7 +99,7 @@ class EditHost : public ::testing::Test {
   }
   int Run(const std::string& program, const std::string& args, std::string* output) {
     int status = -1;
-    *output = Shell(env_ + "'" + program + "' " + args + " 2>&1", &status);
+    *output = ShellOutput(env_ + "'" + program + "' " + args + " 2>&1", &status);
     return status;
   }
 
@@ -129,7 +124,8 @@ TEST_F(EditHost, RegisteredItShowsTheControlsLabelInItsWindow) {
       << output;
   // The window's picture holds the control's drawing: more than the few colours of an empty
   // frame (the label's texts are antialiased).
-  const std::string colours = Shell("pngtopnm '" + picture.string() + "' | ppmhist -noheader | wc -l");
+  const std::string colours =
+      ShellOutput("pngtopnm '" + picture.string() + "' | ppmhist -noheader | wc -l");
   ASSERT_FALSE(colours.empty());
   EXPECT_GT(std::stoi(colours), 8) << picture;
 }

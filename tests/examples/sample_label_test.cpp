@@ -12,20 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tool_output.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::ShellOutput;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int s = pclose(p);
-    if (status) *status = s;
-  }
-  return out;
-}
+namespace fs = std::filesystem;
 
 struct Grey {
   int width = 0, height = 0;
@@ -38,8 +31,8 @@ struct Grey {
 
 Grey Render(const fs::path& pdf, int dpi, const fs::path& dir) {
   const fs::path base = dir / ("page-" + std::to_string(dpi));
-  Shell("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f 1 -l 1 '" + pdf.string() +
-        "' '" + base.string() + "' 2>/dev/null");
+  ShellOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f 1 -l 1 '" +
+              pdf.string() + "' '" + base.string() + "' 2>/dev/null");
   Grey g;
   std::ifstream in(base.string() + ".pgm", std::ios::binary);
   std::string magic;
@@ -55,7 +48,7 @@ Grey Render(const fs::path& pdf, int dpi, const fs::path& dir) {
 class SampleLabel : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+    if (ShellOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
     std::string tmpl = (fs::temp_directory_path() / "tessary-sample-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
@@ -75,9 +68,10 @@ TEST_F(SampleLabel, BordersShowOnAllFourSidesAtEveryResolution) {
   std::ofstream(suppressions) << "leak:libfontconfig\n";
   int status = -1;
   const std::string out =
-      Shell("LSAN_OPTIONS=suppressions='" + suppressions.string() + "' TESSARY_REGISTRY_DIR='" +
-            (dir / "registry").string() + "' '" TESSARY_SAMPLE_PATH "' '" + pdf.string() +
-            "' 2>&1", &status);
+      ShellOutput("LSAN_OPTIONS=suppressions='" + suppressions.string() +
+                      "' TESSARY_REGISTRY_DIR='" + (dir / "registry").string() +
+                      "' '" TESSARY_SAMPLE_PATH "' '" + pdf.string() + "' 2>&1",
+                  &status);
   ASSERT_EQ(status, 0) << out;
   ASSERT_NE(out.find("Printed 6 labels"), std::string::npos) << out;
 

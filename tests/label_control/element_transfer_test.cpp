@@ -24,10 +24,13 @@
 #include "tests/label_control/control_test_registry.h"
 #include "tests/label_control/pindrel_test_support.h"
 #include "tests/platform/net/test_http_server.h"
+#include "tests/support/tool_output.h"
 
 using namespace label_document;
 
 namespace {
+
+using test_support::ShellOutput;
 
 namespace fs = std::filesystem;
 using label_control::Pindrel;
@@ -42,16 +45,6 @@ using pindrel_test::PumpFor;
 using pindrel_test::PumpUntil;
 using pindrel_test::Put;
 using pindrel_test::Utf8;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // A colour picture with the boxes of its red pixels (the outline) and dark pixels (the text).
 struct Picture {
@@ -256,17 +249,17 @@ TEST_F(ElementTransferTest, TextBlocksFromTheServerDrawAndPrintInsideTheirRectan
     }
     ExpectTextInsideOutline(picture, 60, "raster");
   }
-  if (Shell("command -v pdftoppm").empty() || Shell("command -v pdftotext").empty())
+  if (ShellOutput("command -v pdftoppm").empty() || ShellOutput("command -v pdftotext").empty())
     GTEST_SKIP() << "poppler-utils are not installed";
   const fs::path pdf = dir / "blocks.pdf";
   setenv(platform::print::kDefaultPrinterVariable, ("pdf:" + pdf.string()).c_str(), 1);
   const HRESULT printed = pindrel->Print(VARIANT_TRUE, 1);
   unsetenv(platform::print::kDefaultPrinterVariable);
   ASSERT_EQ(printed, S_OK) << ErrorText();
-  Shell("pdftoppm -r 150 -singlefile -f 1 -l 1 '" + pdf.string() + "' '" +
+  ShellOutput("pdftoppm -r 150 -singlefile -f 1 -l 1 '" + pdf.string() + "' '" +
         (dir / "page").string() + "' 2>/dev/null");
   ExpectTextInsideOutline(ReadPpm((dir / "page.ppm").string()), 35, "printed");
-  std::string read = Shell("pdftotext -nopgbrk '" + pdf.string() + "' - 2>/dev/null");
+  std::string read = ShellOutput("pdftotext -nopgbrk '" + pdf.string() + "' - 2>/dev/null");
   for (char& c : read)
     if (c == '\n') c = ' ';
   EXPECT_NE(read.find("Tessary prints labels"), std::string::npos) << read;

@@ -26,10 +26,14 @@
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "platform/print/printer.h"
+#include "tests/support/tool_output.h"
 
 using namespace label_document;
 
 namespace {
+
+using test_support::PdfInfo;
+using test_support::ShellOutput;
 
 namespace fs = std::filesystem;
 using element_test::PutByName;
@@ -37,16 +41,6 @@ using element_test::TestHost;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    pclose(p);
-  }
-  return out;
-}
 
 // A printer on the loopback: takes connections one after another and keeps what each sent
 // until it closed.
@@ -143,14 +137,14 @@ class CupsPrintTest : public ::testing::Test {
     queue_ = "tessary-test-" + std::to_string(::getpid());
     const std::string server = " -h '" + scheduler_->socket + "' ";
     const std::string added =
-        Shell("lpadmin" + server + "-p " + queue_ + " -v socket://127.0.0.1:" +
+        ShellOutput("lpadmin" + server + "-p " + queue_ + " -v socket://127.0.0.1:" +
               std::to_string(printer_->port()) + " -m raw 2>&1 && cupsenable" + server + queue_ +
               " 2>&1 && cupsaccept" + server + queue_ + " 2>&1 && echo added");
     if (added.find("added") == std::string::npos) queueError_ = added;
   }
   static void TearDownTestSuite() {
     if (!queue_.empty())
-      Shell("lpadmin -h '" + scheduler_->socket + "' -x " + queue_ + " 2>/dev/null");
+      ShellOutput("lpadmin -h '" + scheduler_->socket + "' -x " + queue_ + " 2>/dev/null");
     delete printer_;
     delete scheduler_;
   }
@@ -195,10 +189,9 @@ class CupsPrintTest : public ::testing::Test {
     if (job.empty()) return r;
     const fs::path file = dir_ / "job.pdf";
     std::ofstream(file, std::ios::binary) << job;
-    const std::string info = Shell("pdfinfo '" + file.string() + "' 2>/dev/null");
-    if (const std::size_t at = info.find("Pages:"); at != std::string::npos)
-      r.pages = std::to_string(std::atoi(info.c_str() + at + 6));
-    r.text = Shell("pdftotext '" + file.string() + "' - 2>/dev/null");
+    if (const std::string pages = PdfInfo(file, "Pages"); !pages.empty())
+      r.pages = std::to_string(std::atoi(pages.c_str()));
+    r.text = ShellOutput("pdftotext '" + file.string() + "' - 2>/dev/null");
     return r;
   }
 

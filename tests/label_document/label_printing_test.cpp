@@ -22,10 +22,14 @@
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
 #include "platform/ui/scripted_answers.h"
+#include "tests/support/tool_output.h"
 
 using namespace label_document;
 
 namespace {
+
+using test_support::PdfInfo;
+using test_support::ShellOutput;
 
 namespace fs = std::filesystem;
 namespace scripted = platform::ui::scripted;
@@ -39,35 +43,11 @@ using platform::gdi::RecordingDC;
 
 constexpr HRESULT Err(unsigned id) { return static_cast<HRESULT>(0x80040000u + id); }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    pclose(p);
-  }
-  return out;
-}
-
-// One field of pdfinfo's report, trimmed; "" when the file cannot be read.
-std::string PdfInfo(const fs::path& file, const std::string& field) {
-  std::istringstream in(Shell("pdfinfo '" + file.string() + "' 2>/dev/null"));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) {
-      std::string v = line.substr(field.size() + 1);
-      v.erase(0, v.find_first_not_of(' '));
-      return v;
-    }
-  }
-  return {};
-}
-
 // Where a column of a page, rendered at 1 pixel a millimetre, turns dark going down: the
 // millimetre of each dark run's start.
 std::vector<int> DarkRunsDown(const fs::path& file, int page, int column) {
   const fs::path out = file.parent_path() / ("page" + std::to_string(page));
-  Shell("pdftoppm -gray -r 25.4 -singlefile -f " + std::to_string(page) + " -l " +
+  ShellOutput("pdftoppm -gray -r 25.4 -singlefile -f " + std::to_string(page) + " -l " +
         std::to_string(page) + " '" + file.string() + "' '" + out.string() + "' 2>/dev/null");
   FILE* f = std::fopen((out.string() + ".pgm").c_str(), "rb");
   if (f == nullptr) return {};

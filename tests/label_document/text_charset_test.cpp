@@ -22,10 +22,13 @@
 #include "platform/gdi/recording_dc.h"
 #include "platform/print/printer.h"
 #include "platform/text/code_page.h"
+#include "tests/support/tool_output.h"
 
 using namespace label_document;
 
 namespace {
+
+using test_support::ShellOutput;
 
 namespace fs = std::filesystem;
 using element_test::PutByName;
@@ -87,16 +90,6 @@ std::vector<PageCase> PageCases() {
   };
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    pclose(p);
-  }
-  return out;
-}
-
 // A line without the embedding marks pdftotext puts around right-to-left text.
 std::string WithoutEmbeddings(const std::string& line) {
   std::string out;
@@ -114,7 +107,7 @@ std::string WithoutEmbeddings(const std::string& line) {
 }
 
 bool HasFontFor(const char* language) {
-  return !Shell(std::string("fc-list :lang=") + language + " family 2>/dev/null").empty();
+  return !ShellOutput(std::string("fc-list :lang=") + language + " family 2>/dev/null").empty();
 }
 
 class TextCharsetTest : public ::testing::Test {
@@ -199,7 +192,7 @@ TEST_F(TextCharsetTest, CharactersTheTextPageLacksBecomeQuestionMarks) {
 }
 
 TEST_F(TextCharsetTest, PrintedPdfReadsBackAsWritten) {
-  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  if (ShellOutput("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
   const fs::path dir = fs::temp_directory_path() /
                        ("tessary-charset-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -213,7 +206,8 @@ TEST_F(TextCharsetTest, PrintedPdfReadsBackAsWritten) {
     setenv(platform::print::kDefaultPrinterVariable, ("pdf:" + pdf.string()).c_str(), 1);
     ASSERT_EQ(label_printing::Print(host, host.Document(), true, 1, nullptr), S_OK);
     // Each text once from the label and once under the barcode, a line each.
-    std::istringstream lines(Shell("pdftotext -nopgbrk '" + pdf.string() + "' - 2>/dev/null"));
+    std::istringstream lines(
+        ShellOutput("pdftotext -nopgbrk '" + pdf.string() + "' - 2>/dev/null"));
     std::vector<std::string> read;
     std::string all;
     for (std::string line; std::getline(lines, line);) {

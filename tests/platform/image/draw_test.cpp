@@ -16,6 +16,7 @@
 #include "platform/image/picture.h"
 #include "platform/print/printer.h"
 #include "tests/platform/image/image_test_support.h"
+#include "tests/support/tool_output.h"
 
 using namespace image_test;
 using namespace platform::image;
@@ -24,6 +25,8 @@ using platform::gdi::PrimitiveKind;
 using platform::gdi::RecordingDC;
 
 namespace {
+
+using test_support::ShellOutput;
 
 constexpr Pixel kRed = MakePixel(255, 0, 0), kGreen = MakePixel(0, 255, 0),
                 kBlue = MakePixel(0, 0, 255), kBlack = MakePixel(0, 0, 0);
@@ -124,21 +127,11 @@ TEST(ImageDraw, NothingToDrawFails) {
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 }  // namespace
 
 // A picture printed to the PDF printer lands where it was drawn.
 TEST(ImageDraw, PrintedPicturesReadBackFromThePdf) {
-  if (Shell("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler-utils not installed";
+  if (ShellOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler-utils not installed";
   namespace fs = std::filesystem;
   std::string dir = (fs::temp_directory_path() / "tessary-image-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -163,7 +156,7 @@ TEST(ImageDraw, PrintedPicturesReadBackFromThePdf) {
   DeleteDC(hdc);
 
   // At 72 dpi the quarters are one inch (72 pixels) each, starting at (72, 72).
-  Shell("pdftoppm -r 72 -singlefile '" + pdf + "' '" + dir + "/page' 2>/dev/null");
+  ShellOutput("pdftoppm -r 72 -singlefile '" + pdf + "' '" + dir + "/page' 2>/dev/null");
   std::ifstream in(dir + "/page.ppm", std::ios::binary);
   std::string magic;
   int width = 0, height = 0, maxval = 0;

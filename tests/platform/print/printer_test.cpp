@@ -19,8 +19,12 @@
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
 #include "platform/ui/scripted_answers.h"
+#include "tests/support/tool_output.h"
 
 namespace {
+
+using test_support::PdfInfo;
+using test_support::ShellOutput;
 
 namespace fs = std::filesystem;
 namespace scripted = platform::ui::scripted;
@@ -31,30 +35,6 @@ using platform::print::OpenPrinter;
 using platform::print::Printer;
 
 std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    pclose(p);
-  }
-  return out;
-}
-
-// One field of pdfinfo's report ("Pages", "Page size", "Title"), trimmed.
-std::string PdfInfo(const std::string& file, const std::string& field) {
-  std::istringstream in(Shell("pdfinfo '" + file + "' 2>/dev/null"));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) {
-      std::string v = line.substr(field.size() + 1);
-      v.erase(0, v.find_first_not_of(' '));
-      return v;
-    }
-  }
-  return {};
-}
 
 // A page rendered in grey at 72 dpi: one byte a pixel.
 struct Grey {
@@ -67,7 +47,7 @@ struct Grey {
 Grey RenderPage(const std::string& file, int page, const std::string& dir, int dpi = 72,
                 bool smooth = true) {
   const std::string base = dir + "/page";
-  Shell("pdftoppm -r " + std::to_string(dpi) + (smooth ? "" : " -aaVector no") + " -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
+  ShellOutput("pdftoppm -r " + std::to_string(dpi) + (smooth ? "" : " -aaVector no") + " -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
       " -singlefile '" + file + "' '" + base + "' 2>/dev/null");
   Grey g;
   std::ifstream in(base + ".pgm", std::ios::binary);
@@ -84,7 +64,7 @@ Grey RenderPage(const std::string& file, int page, const std::string& dir, int d
 class PdfPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v pdfinfo").empty() || Shell("command -v pdftoppm").empty())
+    if (ShellOutput("command -v pdfinfo").empty() || ShellOutput("command -v pdftoppm").empty())
       GTEST_SKIP() << "poppler-utils not installed";
     std::string tmpl = (fs::temp_directory_path() / "tessary-print-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
