@@ -9,21 +9,21 @@
 namespace browser {
 namespace {
 
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 
 constexpr unsigned kAnsi = platform::text::CP_ACP;
 
 // "source description" of the record, at most 2047 characters.
 std::string ErrorText(const EXCEPINFO& excep) {
   char text[2048];
-  label_control::FormatExcepInfo(&excep, text, sizeof text, kAnsi);
+  platform::com::FormatExcepInfo(&excep, text, sizeof text, kAnsi);
   return text;
 }
 
 // A method without arguments called straight on the object: its own code is kept, S_FALSE
 // included (the driver reports every success as S_OK).
 HRESULT CallKeepingCode(IDispatch* object, const char* name, EXCEPINFO* excep) {
-  BSTR wide = label_control::MultiByteToBstr(name, kAnsi);
+  BSTR wide = platform::com::MultiByteToBstr(name, kAnsi);
   if (wide == nullptr) return E_OUTOFMEMORY;
   LPOLESTR names[1] = {wide};
   DISPID dispid = DISPID_UNKNOWN;

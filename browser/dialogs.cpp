@@ -73,7 +73,7 @@ std::map<int, DialogTemplate> MakeTemplates() {
 }
 
 std::u16string ToUtf16(const std::string& text) {
-  BSTR b = label_control::MultiByteToBstr(text.c_str(), platform::text::CP_ACP);
+  BSTR b = platform::com::MultiByteToBstr(text.c_str(), platform::text::CP_ACP);
   std::u16string out = b != nullptr ? std::u16string(b) : std::u16string();
   SysFreeString(b);
   return out;
@@ -153,9 +153,9 @@ INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         EndDialog(dialog, IDCANCEL);
         return TRUE;
       case dlgid::kPageSettings: {
-        label_control::DispatchDriver control;
+        platform::com::DispatchDriver control;
         control.Attach(state->control);
-        label_control::DispatchDriver page;
+        platform::com::DispatchDriver page;
         page.AttachNoAddRef(control.GetObject("Page"));
         page.InvokeByNameV("ShowProperties");
         return TRUE;

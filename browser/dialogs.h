@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "label_control/dispatch_driver.h"
+#include "platform/dispatch/dispatch_driver.h"
 #include "platform/ui/dialog.h"
 
 namespace browser {

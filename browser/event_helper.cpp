@@ -11,7 +11,7 @@
 namespace browser {
 namespace {
 
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 
 std::string Format(const char* pattern, LONG value) {
   char buffer[128];
@@ -167,7 +167,7 @@ HRESULT EventHelper::OnDataDone(bool) { return S_OK; }
 
 HRESULT EventHelper::OnDebugEvent(BSTR info) {
   if (frame_ == nullptr) return S_OK;
-  char* text = info != nullptr ? label_control::BstrToAnsiCp(info, platform::text::CP_ACP) : nullptr;
+  char* text = info != nullptr ? platform::com::BstrToAnsiCp(info, platform::text::CP_ACP) : nullptr;
   frame_->SetProgressText(text);
   if (text != nullptr) frame_->Log(text);
   if (!pendingFailure_.empty() && text != nullptr && text[0] != 0) {

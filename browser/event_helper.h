@@ -3,8 +3,8 @@
 // progress texts, log lines and state changes of the frame it serves.
 #include <string>
 
-#include "label_control/dispatch_driver.h"
 #include "platform/com/unknown.h"
+#include "platform/dispatch/dispatch_driver.h"
 
 namespace browser {
 
@@ -15,7 +15,7 @@ class EventFrame {
   // The download progress window's text (null text: cleared), when the window exists.
   virtual void SetProgressText(const char* text) = 0;
   virtual void Log(const std::string& text) = 0;
-  virtual bool GetControl(label_control::DispatchDriver& control) = 0;
+  virtual bool GetControl(platform::com::DispatchDriver& control) = 0;
   virtual void EnableCommand(UINT id, bool enable) = 0;
   virtual void CheckCommand(UINT id, bool check) = 0;
   virtual void UpdateUIState() = 0;

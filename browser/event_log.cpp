@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "label_control/dispatch_driver.h"
 #include "platform/com/hresult_text.h"
+#include "platform/dispatch/dispatch_driver.h"
 #include "platform/text/code_page.h"
 
 namespace browser {
@@ -20,7 +20,7 @@ void EventLog::Append(const char* text) {
 std::string FailureText(HRESULT code, const EXCEPINFO* excep) {
   char reason[512] = {};
   if (excep != nullptr)
-    label_control::FormatExcepInfo(excep, reason, sizeof reason, platform::text::CP_ACP);
+    platform::com::FormatExcepInfo(excep, reason, sizeof reason, platform::text::CP_ACP);
   // A member's own failure travels in the error information.
   if (code == DISP_E_EXCEPTION && excep != nullptr && FAILED(excep->scode)) code = excep->scode;
   const std::string described = platform::com::DescribeHResult(code);

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "browser/app_module.h"
-#include "label_control/dispatch_driver.h"
+#include "platform/dispatch/dispatch_driver.h"
 #include "platform/text/code_page.h"
 
 namespace browser {
@@ -230,7 +230,7 @@ HRESULT CreateFileHelper(BSTR path, DWORD mode, bool create, IStream** out) {
     helper->Release();
     return STG_E_INVALIDPARAMETER;
   }
-  char* ansi = label_control::BstrToAnsiCp(path, platform::text::CP_ACP);
+  char* ansi = platform::com::BstrToAnsiCp(path, platform::text::CP_ACP);
   const std::string text = ansi != nullptr ? ansi : "";
   std::free(ansi);
   const HRESULT hr = helper->Open(text, mode, create);

@@ -10,16 +10,16 @@
 #include "browser/registration.h"
 #include "browser/resources.h"
 #include "browser/save_label_dialog.h"
-#include "browser/upload.h"
 #include "browser/start_up.h"
+#include "browser/upload.h"
 #include "label_control/control_events.h"
 #include "label_control/pindrel_window_interfaces.h"
-#include "label_control/reg_key.h"
 #include "platform/com/stream.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/dispatch/connection_point.h"
 #include "platform/net/url_parts.h"
 #include "platform/net/url_tools.h"
+#include "platform/registry/reg_key.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/help_page.h"
 #include "platform/ui/message_box.h"
@@ -28,7 +28,7 @@
 namespace browser {
 namespace {
 
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 using platform::com::Variant;
 
 constexpr unsigned kAnsi = platform::text::CP_ACP;
@@ -53,7 +53,7 @@ bool ReadBool(DispatchDriver& object, const char* name, bool* value) {
 
 bool BrowserView::Create(HWND parent, const RECT& rect) {
   CLSID clsid{};
-  BSTR text = label_control::AnsiToBstrCp(kControlClsidText, kAnsi);
+  BSTR text = platform::com::AnsiToBstrCp(kControlClsidText, kAnsi);
   const HRESULT parsed = CLSIDFromString(text, &clsid);
   SysFreeString(text);
   // The control comes from its registered in-process server; its windows and the program's
@@ -160,7 +160,7 @@ bool MainFrame::Create() {
     if (FAILED(hr)) {
       // The control refused the location (or is missing): say so, the program stays usable.
       char reason[512];
-      label_control::FormatExcepInfo(&excep, reason, sizeof reason, kAnsi);
+      platform::com::FormatExcepInfo(&excep, reason, sizeof reason, kAnsi);
       char code[16];
       std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
       std::string why = reason[0] != 0 ? std::string(reason) : std::string(code);
@@ -180,7 +180,7 @@ void MainFrame::PlaceWindow() {
   constexpr DWORD kPlaces = 10;
   constexpr int kStep = 32;
   DWORD place = 0;
-  label_control::RegKey key;
+  platform::registry::RegKey key;
   if (key.Open(HKEY_CURRENT_USER, "Software\\Quorvane\\Tessview", KEY_ALL_ACCESS, false)) {
     DWORD type = 0, value = 0, size = sizeof value;
     if (RegQueryValueExA(key.Key(), kWindowPlaceValue, nullptr, &type,
@@ -326,7 +326,7 @@ void MainFrame::DisconnectEvents() {
 
 void MainFrame::SetStatusText(const std::string& text) {
   if (frame_ == nullptr) return;
-  BSTR wide = label_control::MultiByteToBstr(text.c_str(), kAnsi);
+  BSTR wide = platform::com::MultiByteToBstr(text.c_str(), kAnsi);
   frame_->SetStatusText(wide != nullptr ? std::u16string(wide) : std::u16string());
   SysFreeString(wide);
 }
@@ -755,7 +755,7 @@ void MainFrame::OnPrint() {
   if (result.vt == VT_ERROR) {
     // A print that fails is shown with the control's own error text.
     char text[512];
-    label_control::FormatExcepInfo(&excep, text, sizeof text, kAnsi);
+    platform::com::FormatExcepInfo(&excep, text, sizeof text, kAnsi);
     MessageBoxA(Frame(), text[0] != 0 ? text : "Printing failed.", "", MB_OK | MB_ICONERROR);
   }
   ClearExcepInfo(&excep);

@@ -8,7 +8,7 @@
 #include "browser/event_helper.h"
 #include "browser/event_log.h"
 #include "browser/navigation_history.h"
-#include "label_control/dispatch_driver.h"
+#include "platform/dispatch/dispatch_driver.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_loop.h"
 
@@ -66,8 +66,8 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void UpdateUIState() override;
   void ResetEditTools(bool editMode);
   bool PromptSaveLabel() override;
-  bool GetControl(label_control::DispatchDriver& control) override;
-  bool GetSelectedElement(label_control::DispatchDriver& element);
+  bool GetControl(platform::com::DispatchDriver& control) override;
+  bool GetSelectedElement(platform::com::DispatchDriver& element);
   // Saves the label into path (a temporary file beside it, then renamed); false on failure.
   // A label that is not from the network then has path as its location, so that element
   // sources relative to the file resolve there.
@@ -146,7 +146,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void OnSave(bool ask);
   void CallOnEdit(const char* name);
   // Calls the method (with the pending arguments); a failure is reported as what failed.
-  void CallChecked(label_control::DispatchDriver& object, const char* name, const char* what);
+  void CallChecked(platform::com::DispatchDriver& object, const char* name, const char* what);
   void ToggleBool(const char* object, const char* property);
   void ShowPropertiesOf(const char* object);
   void OnElementTransfer(bool download);
@@ -170,7 +170,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   void NavigateTo(const std::string& location);
   // Puts the location into the control's Src (a local path as its file: URL); a refusal is
   // reported. False when the control refused it.
-  bool PutSrc(label_control::DispatchDriver& control, const std::string& location);
+  bool PutSrc(platform::com::DispatchDriver& control, const std::string& location);
   void OnBack();
   void OnForward();
   void OnRefresh();
@@ -181,7 +181,7 @@ class MainFrame final : public platform::ui::FrameHandler, public platform::ui::
   // Data-record commands (data_commands.cpp).
   void OnDataCommand(UINT id);
   void OnMoveRecord(UINT id);
-  bool CacheStep(label_control::DispatchDriver& variables, const char* name, bool withArg,
+  bool CacheStep(platform::com::DispatchDriver& variables, const char* name, bool withArg,
                  LONG arg);
 
   std::unique_ptr<platform::ui::FrameWindow> frame_;

@@ -5,8 +5,8 @@
 #include "browser/main_frame.h"
 #include "browser/resources.h"
 #include "browser/start_up.h"
-#include "label_control/reg_key.h"
 #include "platform/net/url_tools.h"
+#include "platform/registry/reg_key.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/message_box.h"
 
@@ -79,7 +79,7 @@ void SetOnlineLabelsLocation(const std::string& location) { OnlineLabels() = loc
 // ---- MainFrame: navigation commands
 
 std::string MainFrame::ControlSrc() {
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   if (!GetControl(control)) return {};
   char* src = control.GetAnsiString("Src", kAnsi);
   std::string out = src != nullptr ? src : "";
@@ -96,7 +96,7 @@ void MainFrame::UpdateHistoryCommands() {
 }
 
 void MainFrame::NavigateTo(const std::string& location) {
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   if (GetControl(control)) {
     ShowDownloadProgress();
     PutSrc(control, location);
@@ -104,7 +104,7 @@ void MainFrame::NavigateTo(const std::string& location) {
   labelPath_.clear();
 }
 
-bool MainFrame::PutSrc(label_control::DispatchDriver& control, const std::string& location) {
+bool MainFrame::PutSrc(platform::com::DispatchDriver& control, const std::string& location) {
   EXCEPINFO excep{};
   const HRESULT hr = control.PutString("Src", LocationForControl(location).c_str(), kAnsi, &excep);
   return !ReportFailedCall(("Opening " + location).c_str(), hr, &excep);
@@ -127,7 +127,7 @@ void MainFrame::OnForward() {
 }
 
 void MainFrame::OnRefresh() {
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   if (!GetControl(control)) return;
   if (!PromptSaveLabel()) return;
   ShowDownloadProgress();
@@ -143,7 +143,7 @@ void MainFrame::OnRefresh() {
 
 void MainFrame::OnGoTo(const std::string& location) {
   // The save question comes first: a cancelled question leaves the history as it was.
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   const bool have = GetControl(control);
   if (have && !location.empty() && !PromptSaveLabel()) return;
   PushHistory();
@@ -156,7 +156,7 @@ void MainFrame::OnHome() { OnGoTo(StartLocation()); }
 void MainFrame::OnLabelsOnline() { OnGoTo(OnlineLabelsLocation()); }
 
 void MainFrame::OnSetHome() {
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   if (!GetControl(control)) return;
   char* src = control.GetAnsiString("Src", kAnsi);
   if (src == nullptr) return;
@@ -166,7 +166,7 @@ void MainFrame::OnSetHome() {
   if (MessageBoxA(Frame(), "Do you want to set this as your home location?", "", MB_YESNO) != IDYES)
     return;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    label_control::RegKey key;
+    platform::registry::RegKey key;
     if (!key.Open(root, "Software\\Quorvane\\Tessview", KEY_ALL_ACCESS, false)) continue;
     // A write refused here (no right to the machine key) is not reported.
     RegSetValueExA(key.Key(), "HomeURL", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),

@@ -23,7 +23,7 @@
 namespace browser {
 namespace {
 
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 
 constexpr unsigned kAnsi = platform::text::CP_ACP;
 constexpr std::size_t kFolderAndNameMax = 250;

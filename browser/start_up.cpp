@@ -7,7 +7,7 @@
 #include "browser/app_module.h"
 #include "browser/main_frame.h"
 #include "browser/registration.h"
-#include "label_control/reg_key.h"
+#include "platform/registry/reg_key.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/view_window.h"
 
@@ -90,7 +90,7 @@ std::string AbsoluteIfRelativeFile(const std::string& location) {
 }
 
 std::string ReadHomeLocation() {
-  label_control::RegKey key;
+  platform::registry::RegKey key;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     if (key.Open(root, kBrowserKey, KEY_READ, true)) {
       bool failed = false;

@@ -18,7 +18,7 @@ namespace {
 
 using namespace platform::ui;
 using namespace platform::ui::dlg;
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 
 constexpr unsigned kAnsi = platform::text::CP_ACP;
 

@@ -39,8 +39,8 @@ class FrameFixture : public control_test::IsolatedRegistry {
     frame_->Show(SW_SHOW);
     ASSERT_TRUE(frame_->GetControl(control_));
   }
-  std::unique_ptr<label_control::DispatchDriver> Sub(const char* name) {
-    auto sub = std::make_unique<label_control::DispatchDriver>();
+  std::unique_ptr<platform::com::DispatchDriver> Sub(const char* name) {
+    auto sub = std::make_unique<platform::com::DispatchDriver>();
     sub->AttachNoAddRef(control_.GetObject(name));
     return sub;
   }
@@ -79,7 +79,7 @@ class FrameFixture : public control_test::IsolatedRegistry {
   std::string ElementText(LONG index) {
     control_.AddLongArg(index);
     platform::com::Variant item = control_.InvokeByNameV("Element");
-    label_control::DispatchDriver element;
+    platform::com::DispatchDriver element;
     if (item.vt == VT_DISPATCH) element.Attach(item.pdispVal);
     char* text = element.GetAnsiString("Text", 65001);
     std::string out = text != nullptr ? text : "<none>";
@@ -88,7 +88,7 @@ class FrameFixture : public control_test::IsolatedRegistry {
   }
 
   std::unique_ptr<browser::MainFrame> frame_;
-  label_control::DispatchDriver control_;
+  platform::com::DispatchDriver control_;
 };
 
 }  // namespace browser_test

@@ -106,7 +106,7 @@ class ControlLoading : public control_test::IsolatedRegistry {
   static fs::path ProgramFolder() { return fs::canonical("/proc/self/exe").parent_path(); }
 
   fs::path library_;
-  label_control::DispatchDriver control_;
+  platform::com::DispatchDriver control_;
 
   std::unique_ptr<browser::MainFrame> frame_;
 };
@@ -117,7 +117,7 @@ TEST_F(ControlLoading, TheFrameEmbedsTheControlFromTheRegisteredLibrary) {
   ASSERT_FALSE(IsMapped(library));
   frame_ = std::make_unique<browser::MainFrame>();
   ASSERT_TRUE(frame_->Create());
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   ASSERT_TRUE(frame_->GetControl(control));
   EXPECT_TRUE(IsMapped(library));
   EXPECT_FALSE(IsMapped(PINDRELCORE_PATH));
@@ -134,7 +134,7 @@ TEST_F(ControlLoading, WithoutARegisteredControlTheFrameSaysItCannotCreateIt) {
   frame_ = std::make_unique<browser::MainFrame>();
   ASSERT_TRUE(frame_->Create());
   browser::SetStartLocation("");
-  label_control::DispatchDriver control;
+  platform::com::DispatchDriver control;
   EXPECT_FALSE(frame_->GetControl(control));
   const auto asked = scripted::TakeAsked();
   ASSERT_FALSE(asked.empty());
@@ -163,7 +163,7 @@ TEST_F(ControlLoading, EveryHelpCommandOpensAPageThatExists) {
     EXPECT_TRUE(fs::is_regular_file(opened[0])) << opened[0];
   }
   // A page's topic, as its Help button asks for it.
-  label_control::DispatchDriver edit;
+  platform::com::DispatchDriver edit;
   edit.AttachNoAddRef(control_.GetObject("Edit"));
   std::vector<std::string> opened;
   platform::shell::SetOpenerForTesting([&](const std::string& target) {

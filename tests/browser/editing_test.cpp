@@ -37,7 +37,7 @@ namespace {
 
 using browser::MainFrame;
 using browser_test::ReadFile;
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;

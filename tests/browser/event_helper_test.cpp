@@ -23,7 +23,7 @@ struct RecordingFrame : browser::EventFrame {
   void SetStatusText(const std::string& text) override { status.push_back(text); }
   void SetProgressText(const char* text) override { progress.push_back(text ? text : "<clear>"); }
   void Log(const std::string& text) override { log.push_back(text); }
-  bool GetControl(label_control::DispatchDriver&) override { return false; }
+  bool GetControl(platform::com::DispatchDriver&) override { return false; }
   void EnableCommand(UINT id, bool enable) override { enabled[id] = enable; }
   void CheckCommand(UINT id, bool check) override { checked[id] = check; }
   void UpdateUIState() override { calls.push_back("update"); }

@@ -29,7 +29,7 @@
 
 namespace {
 
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;

@@ -17,9 +17,9 @@
 #include "browser/navigation_history.h"
 #include "browser/resources.h"
 #include "browser/save_label_dialog.h"
+#include "browser/start_up.h"
 #include "browser/upload.h"
 #include "label_control/label_security.h"
-#include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame_window.h"
@@ -73,7 +73,7 @@ TEST(NavigationHistory, PushBackForwardKeepTheInvariant) {
 #ifdef PINDRELCORE_PATH
 
 using browser::MainFrame;
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;

@@ -16,9 +16,9 @@
 #include "browser/dialogs.h"
 #include "browser/main_frame.h"
 #include "browser/resources.h"
+#include "browser/start_up.h"
 #include "browser/upload.h"
 #include "label_control/label_security.h"
-#include "browser/start_up.h"
 #include "platform/dispatch/class_creation.h"
 #include "platform/image/picture.h"
 #include "platform/ui/dialog.h"
@@ -33,7 +33,7 @@
 namespace {
 
 using browser::MainFrame;
-using label_control::DispatchDriver;
+using platform::com::DispatchDriver;
 using platform::ui::scripted::DialogAnswer;
 namespace cmd = browser::cmd;
 namespace scripted = platform::ui::scripted;

@@ -14,8 +14,8 @@
 #include "browser/app_module.h"
 #include "browser/registration.h"
 #include "browser/start_up.h"
-#include "label_control/reg_key.h"
 #include "platform/com/hresult.h"
+#include "platform/registry/reg_key.h"
 #include "tests/label_control/control_test_registry.h"
 
 namespace {
@@ -148,7 +148,7 @@ class Registration : public control_test::IsolatedRegistry {
     return s.str();
   }
   static std::string Default(const char* path) {
-    label_control::RegKey key;
+    platform::registry::RegKey key;
     if (!key.Open(HKEY_CLASSES_ROOT, path, KEY_READ, true)) return "<missing>";
     return key.QueryString("");
   }
